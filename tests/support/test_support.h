@@ -1,0 +1,43 @@
+#pragma once
+// Small helpers for the tests: a temporary folder per test, whole-file reads and writes,
+// and running one of the built programs with standard input closed.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary directory, removed with its contents
+// when the object goes out of scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string file(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+
+// Path of a program built into the build tree, e.g. binaryPath("fillsolver/fillsolver-shell").
+std::string binaryPath(const std::string& relative);
+
+struct ProgramResult {
+  std::string out;      // everything written to standard output and standard error
+  int exitStatus = -1;  // exit status when the program exited normally
+  int signal = 0;       // terminating signal when it did not
+};
+
+// Runs a program with the given words, in the given working folder, with standard input
+// from `input` (empty: at end of input at once).
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::string& input = "");
+
+}  // namespace testsupport
