@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Writes the example job and install tree under <build>/example and runs the filling solver on it.
+set -euo pipefail
+build=${1:-build}
+root="$build/example"
+rm -rf "$root"
+"$build/tools/make-example-job" "$root" "$build/tools"
+job="$(cd "$root/job" && pwd)/part"
+install="$(cd "$root/install" && pwd)/"
+echo "== fillsolver-shell $job 1@ $install 2@"
+"$build/fillsolver/fillsolver-shell" "$job" 1@ "$install" 2@ </dev/null
+echo "== files of the job:"
+ls -l "$root/job"

@@ -1,0 +1,21 @@
+#pragma once
+// The example job and install tree: written by the make-example-job program for `make
+// example`, and by the tests as small fixtures in a temporary folder.
+#include <string>
+
+namespace examplejob {
+
+// Writes the install tree under `installDir` (which ends with '/'): the label table
+// Standard/String.STD, the unit table Standard/Unit.STD, the default compute-data file
+// Standard/File.CPU, and the stand-in programs copied from `toolsBinaryDir` when given.
+void writeInstallTree(const std::string& installDir, const std::string& toolsBinaryDir = "");
+
+// Writes the files of the example job at `basePath` (base path + extension).
+void writeJob(const std::string& basePath);
+
+// The individual job files, for tests that vary one of them.
+std::string computeDataText();
+std::string processDataText();
+std::string materialDataText();
+
+}  // namespace examplejob

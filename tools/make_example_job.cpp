@@ -1,0 +1,24 @@
+// make-example-job <folder> [<tools binary folder>]: writes the example job as <folder>/job/part.*
+// and the install tree as <folder>/install/.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "example_job.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "Usage: make-example-job <folder> [<tools binary folder>]\n");
+    return 1;
+  }
+  std::string folder = argv[1];
+  std::string tools = argc > 2 ? argv[2] : "";
+  try {
+    examplejob::writeInstallTree(folder + "/install/", tools);
+    examplejob::writeJob(folder + "/job/part");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make-example-job: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
