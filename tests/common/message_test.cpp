@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "message.h"
+#include "test_support.h"
+
+namespace {
+
+using testsupport::readFile;
+
+// Message files in a temporary folder with the console captured in a file.
+struct Facility {
+  testsupport::TempDir dir;
+  MessageFiles files;
+  std::string consolePath = dir.file("console");
+  Facility() {
+    files.reportPath = dir.file("job.KD2");
+    files.logMessagePath = dir.file("job.KLG2");
+    files.console = std::fopen(consolePath.c_str(), "w");
+  }
+  ~Facility() {
+    vCloseMessageFile(files);
+    vCloseLogMessageFile(files);
+    std::fclose(files.console);
+  }
+  std::string console() {
+    std::fflush(files.console);
+    return readFile(consolePath);
+  }
+};
+
+struct LevelCase {
+  int level;
+  const char* console;
+  const char* report;
+  const char* log;
+};
+
+TEST(MessageFacility, LevelDecidesWhereATextGoes) {
+  const LevelCase cases[] = {
+      {0, "t\n", "", ""},
+      {1, "t\n", "<br>t\n", ""},
+      {2, "", "t\n", ""},
+      {-1, "", "<br>t\n", ""},
+      {-2, "", "t\n", ""},
+      {-3, "", "<br>t\n", ""},
+      {100, "t\n", "", "t\n"},
+      {3, "", "", ""},
+      {-4, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    Facility f;
+    bool heldOpen = c.level <= -1 && c.level >= -3;
+    if (heldOpen) vOpenMessageFile(f.files, FileOpenKind::Added);
+    vLogMessage(f.files, c.level, "%s\n", "t");
+    // -1 closes the report; -2 and -3 leave it open for the reader that owns it.
+    EXPECT_EQ(f.files.reportFile != nullptr, c.level == -2 || c.level == -3) << c.level;
+    vCloseMessageFile(f.files);
+    EXPECT_EQ(f.console(), c.console) << c.level;
+    EXPECT_EQ(readFile(f.files.reportPath), c.report) << c.level;
+    EXPECT_EQ(readFile(f.files.logMessagePath), c.log) << c.level;
+  }
+}
+
+TEST(MessageFacility, MessagesWhileAReaderHoldsTheReportStayInOrder) {
+  Facility f;
+  vOpenMessageFile(f.files, FileOpenKind::New);
+  vLogMessage(f.files, -2, "echo 1\n");
+  vLogMessage(f.files, 1, "\n !! Error D1024 !!  Coinject settings exist, but core matrl. data not found\n");
+  vLogMessage(f.files, 2, "plain\n");
+  vLogMessage(f.files, -3, "echo 2\n");
+  vCloseMessageFile(f.files);
+  EXPECT_EQ(readFile(f.files.reportPath),
+            "echo 1\n<br>\n !! Error D1024 !!  Coinject settings exist, but core matrl. data not found\n"
+            "plain\n<br>echo 2\n");
+}
+
+TEST(MessageFacility, EFormNumbersUseThreeExponentDigits) {
+  Facility f;
+  vLogMessage(f.files, 1, "      = %4.2le \n", 1.0e9);
+  EXPECT_EQ(f.console(), "      = 1.00e+009 \n");
+}
+
+TEST(InternalSnprintf, CopiesOrTruncates) {
+  Facility f;
+  char dest[8];
+  EXPECT_EQ(iInternalSnprintf(f.files, dest, sizeof dest, "%s", "abcdef"), 6);
+  EXPECT_STREQ(dest, "abcdef");
+  EXPECT_EQ(f.console(), "");
+  // A text as long as the destination keeps length - 1 characters and reports length.
+  EXPECT_EQ(iInternalSnprintf(f.files, dest, sizeof dest, "%s", "abcdefgh"), 8);
+  EXPECT_STREQ(dest, "abcdefg");
+  EXPECT_EQ(f.console(), " Warning: String too long in internal snprintf; truncated!\n");
+}
+
+TEST(InternalSnprintfDeathTest, TextBeyondTheWorkAreaIsFatal) {
+  Facility f;
+  char dest[8];
+  std::string huge(1025, 'x');
+  EXPECT_EXIT(iInternalSnprintf(f.files, dest, sizeof dest, "%s", huge.c_str()), ::testing::KilledBySignal(SIGABRT),
+              "");
+  EXPECT_EQ(f.console(), "Fatal error in internal snprintf\nBuffer overrun\n");
+}
+
+TEST(MakeFileName, AcceptsBelow1024Characters) {
+  Facility f;
+  char dest[1024];
+  std::string name(1023, 'n');
+  EXPECT_EQ(vMakeFileName(f.files, dest, name.c_str(), "caller"), 1023);
+  EXPECT_EQ(std::string(dest), name);
+}
+
+TEST(MakeFileNameDeathTest, A1024CharacterNameIsFatal) {
+  Facility f;
+  char dest[1024];
+  std::string name(1024, 'n');
+  vOpenMessageFile(f.files, FileOpenKind::New);
+  EXPECT_EXIT(vMakeFileName(f.files, dest, name.c_str(), "vOpenMessageFile"), ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EQ(f.console(),
+            " Warning: String too long in internal snprintf; truncated!\n"
+            "Fatal error in vMakeFileName()\nQuality file name too long\n");
+  // The report note is written, and kept, before the abort.
+  EXPECT_EQ(readFile(f.files.reportPath), "<br>Problem caused by call from vOpenMessageFile to vMakeFileName()\n");
+}
+
+TEST(MessageFacilityDeathTest, FatalPathKeepsWhatWasWritten) {
+  Facility f;
+  vOpenMessageFile(f.files, FileOpenKind::New);
+  vLogMessage(f.files, -2, "written before the failure\n");
+  EXPECT_EXIT(vFatalError(f.files, "place", "reason"), ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EQ(readFile(f.files.reportPath), "written before the failure\n");
+}
+
+struct OpenFailureCase {
+  bool log;
+  FileOpenKind kind;
+  const char* console;
+};
+
+TEST(MessageFacilityDeathTest, UnopenableFilesAreFatal) {
+  const OpenFailureCase cases[] = {
+      {false, FileOpenKind::New, "Fatal error in vOpenMessageFile\nCouldn't open message file for writing.\n"},
+      {false, FileOpenKind::Added, "Fatal error in vOpenMessageFile\nCouldn't open added message file for writing.\n"},
+      {true, FileOpenKind::New, "Fatal error in vOpenLogMessageFile\nCouldn't open message file for writing.\n"},
+      {true, FileOpenKind::Added,
+       "Fatal error in vOpenLogMessageFile\nCouldn't open added message file for writing.\n"},
+  };
+  for (const auto& c : cases) {
+    Facility f;
+    f.files.reportPath = f.dir.file("missing/job.KD2");
+    f.files.logMessagePath = f.dir.file("missing/job.KLG2");
+    EXPECT_EXIT(c.log ? vOpenLogMessageFile(f.files, c.kind) : vOpenMessageFile(f.files, c.kind),
+                ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(f.console(), c.console);
+  }
+}
+
+TEST(MessageFacility, CodedStopUnwindsWithStatusOne) {
+  try {
+    vStopRun();
+    FAIL() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_TRUE(stop.waitForKey);
+  }
+}
+
+}  // namespace
