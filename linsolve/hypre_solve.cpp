@@ -1,0 +1,235 @@
+#include "hypre_solve.h"
+
+#include "csr_checks.h"
+#include "mpi_session.h"
+
+#include <HYPRE.h>
+#include <HYPRE_parcsr_ls.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace linsolve {
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// hypre's error flag is global and stays set until cleared: read it and clear it.
+int takeLibraryError() {
+  const int flag = HYPRE_GetError();
+  HYPRE_ClearAllErrors();
+  return flag;
+}
+
+// The parts of the hypre Krylov interface that differ only by name between methods.
+struct KrylovMethod {
+  HYPRE_Int (*create)(MPI_Comm, HYPRE_Solver*);
+  HYPRE_Int (*destroy)(HYPRE_Solver);
+  HYPRE_Int (*setup)(HYPRE_Solver, HYPRE_ParCSRMatrix, HYPRE_ParVector, HYPRE_ParVector);
+  HYPRE_Int (*solve)(HYPRE_Solver, HYPRE_ParCSRMatrix, HYPRE_ParVector, HYPRE_ParVector);
+  HYPRE_Int (*setTol)(HYPRE_Solver, HYPRE_Real);
+  HYPRE_Int (*setMaxIter)(HYPRE_Solver, HYPRE_Int);
+  HYPRE_Int (*setPrecond)(HYPRE_Solver, HYPRE_PtrToParSolverFcn, HYPRE_PtrToParSolverFcn,
+                          HYPRE_Solver);
+  HYPRE_Int (*iterations)(HYPRE_Solver, HYPRE_Int*);
+};
+
+const KrylovMethod conjugateGradients{
+    HYPRE_ParCSRPCGCreate,     HYPRE_ParCSRPCGDestroy,      HYPRE_ParCSRPCGSetup,
+    HYPRE_ParCSRPCGSolve,      HYPRE_ParCSRPCGSetTol,       HYPRE_ParCSRPCGSetMaxIter,
+    HYPRE_ParCSRPCGSetPrecond, HYPRE_ParCSRPCGGetNumIterations};
+const KrylovMethod gmres{
+    HYPRE_ParCSRGMRESCreate,     HYPRE_ParCSRGMRESDestroy,      HYPRE_ParCSRGMRESSetup,
+    HYPRE_ParCSRGMRESSolve,      HYPRE_ParCSRGMRESSetTol,       HYPRE_ParCSRGMRESSetMaxIter,
+    HYPRE_ParCSRGMRESSetPrecond, HYPRE_ParCSRGMRESGetNumIterations};
+const KrylovMethod bicgstab{
+    HYPRE_ParCSRBiCGSTABCreate,     HYPRE_ParCSRBiCGSTABDestroy,
+    HYPRE_ParCSRBiCGSTABSetup,      HYPRE_ParCSRBiCGSTABSolve,
+    HYPRE_ParCSRBiCGSTABSetTol,     HYPRE_ParCSRBiCGSTABSetMaxIter,
+    HYPRE_ParCSRBiCGSTABSetPrecond, HYPRE_ParCSRBiCGSTABGetNumIterations};
+
+// A vector of n values on rows 1..n.
+struct LibraryVector {
+  HYPRE_IJVector ij = nullptr;
+  HYPRE_ParVector par = nullptr;
+  LibraryVector(int n, const std::vector<HYPRE_BigInt>& rows, const double* values) {
+    HYPRE_IJVectorCreate(MPI_COMM_SELF, 1, n, &ij);
+    HYPRE_IJVectorSetObjectType(ij, HYPRE_PARCSR);
+    HYPRE_IJVectorInitialize(ij);
+    HYPRE_IJVectorSetValues(ij, n, rows.data(), values);
+    HYPRE_IJVectorAssemble(ij);
+    HYPRE_IJVectorGetObject(ij, reinterpret_cast<void**>(&par));
+  }
+  ~LibraryVector() { HYPRE_IJVectorDestroy(ij); }
+  LibraryVector(const LibraryVector&) = delete;
+  LibraryVector& operator=(const LibraryVector&) = delete;
+};
+
+// The matrix with rows and columns 1..n: the kit's 1-based index values are used as they are.
+struct LibraryMatrix {
+  HYPRE_IJMatrix ij = nullptr;
+  HYPRE_ParCSRMatrix par = nullptr;
+  LibraryMatrix(const LibrarySystem& s, const std::vector<HYPRE_BigInt>& rows) {
+    std::vector<HYPRE_Int> rowSizes(static_cast<size_t>(s.n));
+    for (int i = 0; i < s.n; ++i) rowSizes[i] = s.ia[i + 1] - s.ia[i];
+    HYPRE_IJMatrixCreate(MPI_COMM_SELF, 1, s.n, 1, s.n, &ij);
+    HYPRE_IJMatrixSetObjectType(ij, HYPRE_PARCSR);
+    HYPRE_IJMatrixSetRowSizes(ij, rowSizes.data());
+    HYPRE_IJMatrixInitialize(ij);
+    HYPRE_IJMatrixSetValues(ij, s.n, rowSizes.data(), rows.data(), s.ja, s.a);
+    HYPRE_IJMatrixAssemble(ij);
+    HYPRE_IJMatrixGetObject(ij, reinterpret_cast<void**>(&par));
+  }
+  ~LibraryMatrix() { HYPRE_IJMatrixDestroy(ij); }
+  LibraryMatrix(const LibraryMatrix&) = delete;
+  LibraryMatrix& operator=(const LibraryMatrix&) = delete;
+};
+
+// BoomerAMG with settings that suit the pressure and elasticity systems of the programs:
+// HMIS coarsening, extended+i interpolation truncated to 4 entries per row, and symmetric
+// hybrid Gauss-Seidel smoothing (symmetric, so that the cycle is a valid preconditioner of
+// conjugate gradients).
+HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settings,
+                             bool asPreconditioner, std::vector<HYPRE_ParVector>& rotations) {
+  HYPRE_Solver amg = nullptr;
+  HYPRE_BoomerAMGCreate(&amg);
+  HYPRE_BoomerAMGSetPrintLevel(amg, 0);
+  HYPRE_BoomerAMGSetCoarsenType(amg, 10);
+  HYPRE_BoomerAMGSetInterpType(amg, 6);
+  HYPRE_BoomerAMGSetPMaxElmts(amg, 4);
+  HYPRE_BoomerAMGSetRelaxType(amg, 6);
+  HYPRE_BoomerAMGSetNumSweeps(amg, 1);
+  HYPRE_BoomerAMGSetStrongThreshold(amg, settings.strongThreshold);
+  HYPRE_BoomerAMGSetAggNumLevels(amg, settings.aggressiveLevels);
+  HYPRE_BoomerAMGSetCycleType(amg, settings.cycleType);
+  if (asPreconditioner) {
+    HYPRE_BoomerAMGSetTol(amg, 0.0);
+    HYPRE_BoomerAMGSetMaxIter(amg, 1);
+  } else {
+    HYPRE_BoomerAMGSetTol(amg, settings.eps);
+    HYPRE_BoomerAMGSetMaxIter(amg, settings.cycleLimit);
+  }
+  if (s.functions > 1) {
+    HYPRE_BoomerAMGSetNumFunctions(amg, s.functions);
+    // BoomerAMG takes ownership of the map and releases it with its own deallocator.
+    auto* dofFunc = static_cast<HYPRE_Int*>(malloc(sizeof(HYPRE_Int) * s.n));
+    for (int i = 0; i < s.n; ++i) dofFunc[i] = s.dofFunction[i];
+    HYPRE_BoomerAMGSetDofFunc(amg, dofFunc);
+    if (s.nodal) HYPRE_BoomerAMGSetNodal(amg, 4);
+    if (!rotations.empty()) {
+      HYPRE_BoomerAMGSetInterpVectors(amg, static_cast<int>(rotations.size()),
+                                      rotations.data());
+      HYPRE_BoomerAMGSetInterpVecVariant(amg, 2);
+    }
+  }
+  return amg;
+}
+
+}  // namespace
+
+SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& settings,
+                                double fNorm, double* u) {
+  ensureMpiSession();
+  takeLibraryError();
+  SolveOutcome out;
+  auto clock = std::chrono::steady_clock::now();
+
+  std::vector<HYPRE_BigInt> rows(static_cast<size_t>(s.n));
+  for (int i = 0; i < s.n; ++i) rows[i] = i + 1;
+  LibraryMatrix A(s, rows);
+  LibraryVector b(s.n, rows, s.f);
+  LibraryVector x(s.n, rows, u);
+  std::vector<std::unique_ptr<LibraryVector>> rotationVectors;
+  std::vector<HYPRE_ParVector> rotations;
+  for (const double* v : s.interpolationVectors) {
+    rotationVectors.push_back(std::make_unique<LibraryVector>(s.n, rows, v));
+    rotations.push_back(rotationVectors.back()->par);
+  }
+  int failure = takeLibraryError() & ~HYPRE_ERROR_CONV;
+
+  const KrylovMethod* method = nullptr;
+  if (settings.accelerator == Accelerator::conjugateGradients) method = &conjugateGradients;
+  if (settings.accelerator == Accelerator::gmres) method = &gmres;
+  if (settings.accelerator == Accelerator::bicgstab) method = &bicgstab;
+  HYPRE_Solver amg = createMultigrid(s, settings, method != nullptr, rotations);
+  HYPRE_Solver krylov = nullptr;
+  if (method) {
+    method->create(MPI_COMM_SELF, &krylov);
+    method->setTol(krylov, settings.eps);
+    method->setMaxIter(krylov, settings.cycleLimit);
+    if (method == &conjugateGradients) {
+      // Stop on the two-norm of the residual relative to that of f (the default is a
+      // preconditioned norm).
+      HYPRE_ParCSRPCGSetTwoNorm(krylov, 1);
+      HYPRE_ParCSRPCGSetPrintLevel(krylov, 0);
+    }
+    if (method == &gmres) {
+      HYPRE_ParCSRGMRESSetKDim(krylov, 50);
+      HYPRE_ParCSRGMRESSetPrintLevel(krylov, 0);
+    }
+    if (method == &bicgstab) HYPRE_ParCSRBiCGSTABSetPrintLevel(krylov, 0);
+    method->setPrecond(krylov, HYPRE_BoomerAMGSolve, HYPRE_BoomerAMGSetup, amg);
+  }
+  out.conversionSeconds = secondsSince(clock);
+
+  clock = std::chrono::steady_clock::now();
+  if (!failure) {
+    if (method) {
+      method->setup(krylov, A.par, b.par, x.par);
+    } else {
+      HYPRE_BoomerAMGSetup(amg, A.par, b.par, x.par);
+    }
+    failure = takeLibraryError() & ~HYPRE_ERROR_CONV;
+  }
+  out.setupSeconds = secondsSince(clock);
+
+  clock = std::chrono::steady_clock::now();
+  // The recurrence residual of a Krylov method can drift from the true one; when the method
+  // reports convergence that the true residual does not confirm, it is restarted from the
+  // current iterate with the iterations that remain (at most twice).
+  bool finite = true;
+  for (int restart = 0; !failure && restart < 3; ++restart) {
+    HYPRE_Int its = 0;
+    if (method) {
+      method->setMaxIter(krylov, settings.cycleLimit - out.iterations);
+      method->solve(krylov, A.par, b.par, x.par);
+      method->iterations(krylov, &its);
+    } else {
+      HYPRE_BoomerAMGSetMaxIter(amg, settings.cycleLimit - out.iterations);
+      HYPRE_BoomerAMGSolve(amg, A.par, b.par, x.par);
+      HYPRE_BoomerAMGGetNumIterations(amg, &its);
+    }
+    const int flag = takeLibraryError();
+    failure = flag & ~HYPRE_ERROR_CONV;
+    out.iterations += its;
+    HYPRE_IJVectorGetValues(x.ij, s.n, rows.data(), u);
+    finite = allFinite(u, s.n);
+    if (!finite) break;
+    out.residual = residualNorm(s.n, s.ia, s.ja, s.a, s.f, u);
+    const bool reportedConverged = !(flag & HYPRE_ERROR_CONV);
+    if (!reportedConverged || out.residual <= settings.eps * fNorm ||
+        out.iterations >= settings.cycleLimit) {
+      break;
+    }
+  }
+  out.solveSeconds = secondsSince(clock);
+
+  if (krylov) method->destroy(krylov);
+  HYPRE_BoomerAMGDestroy(amg);
+  takeLibraryError();
+
+  if (!finite) {
+    for (int i = 0; i < s.n; ++i) u[i] = 0.0;
+    out.residual = fNorm;
+    out.code = 7;
+  } else if (failure) {
+    out.code = 6;
+  }
+  return out;
+}
+
+}  // namespace linsolve
