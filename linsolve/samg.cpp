@@ -116,6 +116,11 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
     for (int i = 0; i < in.n; ++i) in.u[i] = 0.0;
   }
   if (fNorm == 0.0) return kConverged;  // u = 0 solves A u = 0 exactly
+  if (in.ifirst == 0) {
+    // A start vector that already meets the request is the answer.
+    report.finalResidual = linsolve::residualNorm(in.n, in.ia, in.ja, in.a, in.f, in.u);
+    if (report.finalResidual <= in.eps * fNorm) return kConverged;
+  }
 
   report.symmetricFound = linsolve::numericallySymmetric(in.n, in.ia, in.ja, in.a);
   linsolve::SolveSettings settings;
