@@ -2,6 +2,7 @@
 
 #include "csr_checks.h"
 #include "mpi_session.h"
+#include "samg_codes.h"
 
 #include <HYPRE.h>
 #include <HYPRE_parcsr_ls.h>
@@ -225,9 +226,9 @@ SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& set
   if (!finite) {
     for (int i = 0; i < s.n; ++i) u[i] = 0.0;
     out.residual = fNorm;
-    out.code = 7;
+    out.code = kNonFiniteResult;
   } else if (failure) {
-    out.code = 6;
+    out.code = kSolverFailure;
   }
   return out;
 }

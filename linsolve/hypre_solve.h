@@ -32,7 +32,7 @@ struct SolveSettings {
 };
 
 struct SolveOutcome {
-  int code = 0;  // 0 the iteration ran, 6 the library failed, 7 non-finite numbers
+  int code = 0;  // 0 the iteration ran, else kSolverFailure or kNonFiniteResult
   int iterations = 0;
   double residual = 0.0;  // ||f - A u||_2 of the returned u
   double conversionSeconds = 0.0;  // building the library's matrix and vectors

@@ -3,6 +3,7 @@
 #include "csr_checks.h"
 #include "hypre_solve.h"
 #include "point_layout.h"
+#include "samg_codes.h"
 
 #include <chrono>
 #include <cmath>
@@ -20,14 +21,15 @@ int galerkinType = 0;
 std::optional<SamgSystemsOptions> nextSystemsOptions;
 SamgSolveReport lastReport;
 
-// Error codes of SAMG (see samg.h).
-constexpr int kConverged = 0;
-constexpr int kCycleLimitReached = -1;
-constexpr int kInvalidArgument = 1;
-constexpr int kInvalidPattern = 2;
-constexpr int kNonFiniteInput = 3;
-constexpr int kInvalidUnknownMap = 4;
-constexpr int kNonPositiveDiagonal = 5;
+using linsolve::kConverged;
+using linsolve::kCycleLimitReached;
+using linsolve::kInvalidArgument;
+using linsolve::kInvalidPattern;
+using linsolve::kInvalidUnknownMap;
+using linsolve::kNonFiniteInput;
+using linsolve::kNonFiniteResult;
+using linsolve::kNonPositiveDiagonal;
+using linsolve::kSolverFailure;
 
 struct CycleControl {
   int cycleType = 1;
@@ -180,13 +182,16 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
   }
   report.iterations = outcome.iterations;
   report.finalResidual =
-      outcome.code == 7 ? fNorm : linsolve::residualNorm(in.n, in.ia, in.ja, in.a, in.f, in.u);
+      outcome.code == kNonFiniteResult ? fNorm : linsolve::residualNorm(in.n, in.ia, in.ja, in.a, in.f, in.u);
   report.setupSeconds = outcome.setupSeconds;
   report.solveSeconds = outcome.solveSeconds;
   report.checkSeconds = checkSeconds + outcome.conversionSeconds +
                         std::chrono::duration<double>(Clock::now() - finishStart).count();
   if (outcome.code != 0) return outcome.code;
-  return report.finalResidual <= in.eps * fNorm ? kConverged : kCycleLimitReached;
+  if (report.finalResidual <= in.eps * fNorm) return kConverged;
+  // Stopped short of both the reduction and the cycle limit: the method broke down, as it
+  // does on a singular or indefinite matrix.
+  return outcome.iterations >= settings.cycleLimit ? kCycleLimitReached : kSolverFailure;
 }
 
 }  // namespace

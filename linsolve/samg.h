@@ -50,8 +50,9 @@
 //    3  non-finite value in a, f or, with ifirst = 0, the start vector u
 //    4  invalid unknown map iu (values outside 1..nsys, or n not a multiple of nsys)
 //    5  a diagonal entry that is not positive
-//    6  the solver failed (breakdown or set-up failure reported by the multigrid library);
-//       this is also what a singular system usually gives
+//    6  the solver failed: a set-up or iteration failure reported by the multigrid library,
+//       or the iteration stopped before the cycle limit without the requested reduction
+//       (breakdown, as on a singular or indefinite matrix); u holds the last iterate
 //    7  the iteration produced non-finite numbers; u is set to zero
 //  With a positive code before the solve (1..5) u is left as it was.
 //
