@@ -6,7 +6,9 @@
 
 #include <HYPRE.h>
 #include <HYPRE_parcsr_ls.h>
+#include <_hypre_parcsr_mv.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -53,39 +55,60 @@ const KrylovMethod bicgstab{
     HYPRE_ParCSRBiCGSTABSetTol,     HYPRE_ParCSRBiCGSTABSetMaxIter,
     HYPRE_ParCSRBiCGSTABSetPrecond, HYPRE_ParCSRBiCGSTABGetNumIterations};
 
-// A vector of n values on rows 1..n.
+// The library's objects are built directly in its single-process compressed-row form: the
+// matrix is one diagonal block (no off-process part), vectors one local array.
+HYPRE_BigInt partition[2] = {0, 0};
+
 struct LibraryVector {
-  HYPRE_IJVector ij = nullptr;
-  HYPRE_ParVector par = nullptr;
-  LibraryVector(int n, const std::vector<HYPRE_BigInt>& rows, const double* values) {
-    HYPRE_IJVectorCreate(MPI_COMM_SELF, 1, n, &ij);
-    HYPRE_IJVectorSetObjectType(ij, HYPRE_PARCSR);
-    HYPRE_IJVectorInitialize(ij);
-    HYPRE_IJVectorSetValues(ij, n, rows.data(), values);
-    HYPRE_IJVectorAssemble(ij);
-    HYPRE_IJVectorGetObject(ij, reinterpret_cast<void**>(&par));
+  hypre_ParVector* par = nullptr;
+  LibraryVector(int n, const double* values) {
+    partition[1] = n;
+    par = hypre_ParVectorCreate(MPI_COMM_SELF, n, partition);
+    hypre_ParVectorInitialize(par);
+    std::copy(values, values + n, data());
   }
-  ~LibraryVector() { HYPRE_IJVectorDestroy(ij); }
+  ~LibraryVector() { hypre_ParVectorDestroy(par); }
+  double* data() { return hypre_VectorData(hypre_ParVectorLocalVector(par)); }
   LibraryVector(const LibraryVector&) = delete;
   LibraryVector& operator=(const LibraryVector&) = delete;
 };
 
-// The matrix with rows and columns 1..n: the kit's 1-based index values are used as they are.
+// Rows and columns from 0; the kit's 1-based columns move down by one. Entries that are
+// exactly zero (couplings that cancelled in assembly) are left out except the diagonal:
+// they change nothing in the product and only cost set-up work.
 struct LibraryMatrix {
-  HYPRE_IJMatrix ij = nullptr;
-  HYPRE_ParCSRMatrix par = nullptr;
-  LibraryMatrix(const LibrarySystem& s, const std::vector<HYPRE_BigInt>& rows) {
-    std::vector<HYPRE_Int> rowSizes(static_cast<size_t>(s.n));
-    for (int i = 0; i < s.n; ++i) rowSizes[i] = s.ia[i + 1] - s.ia[i];
-    HYPRE_IJMatrixCreate(MPI_COMM_SELF, 1, s.n, 1, s.n, &ij);
-    HYPRE_IJMatrixSetObjectType(ij, HYPRE_PARCSR);
-    HYPRE_IJMatrixSetRowSizes(ij, rowSizes.data());
-    HYPRE_IJMatrixInitialize(ij);
-    HYPRE_IJMatrixSetValues(ij, s.n, rowSizes.data(), rows.data(), s.ja, s.a);
-    HYPRE_IJMatrixAssemble(ij);
-    HYPRE_IJMatrixGetObject(ij, reinterpret_cast<void**>(&par));
+  hypre_ParCSRMatrix* par = nullptr;
+  explicit LibraryMatrix(const LibrarySystem& s) {
+    const int n = s.n;
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+      kept += 1;
+      for (int k = s.ia[i]; k < s.ia[i + 1] - 1; ++k) kept += s.a[k] != 0.0;
+    }
+    partition[1] = n;
+    par = hypre_ParCSRMatrixCreate(MPI_COMM_SELF, n, n, partition, partition, 0, kept, 0);
+    hypre_ParCSRMatrixInitialize(par);
+    hypre_CSRMatrix* diag = hypre_ParCSRMatrixDiag(par);
+    HYPRE_Int* rowStart = hypre_CSRMatrixI(diag);
+    HYPRE_Int* column = hypre_CSRMatrixJ(diag);
+    HYPRE_Real* value = hypre_CSRMatrixData(diag);
+    int next = 0;
+    for (int i = 0; i < n; ++i) {
+      rowStart[i] = next;
+      const int first = s.ia[i] - 1;
+      column[next] = s.ja[first] - 1;  // the diagonal, first as the library wants it
+      value[next++] = s.a[first];
+      for (int k = first + 1; k < s.ia[i + 1] - 1; ++k) {
+        if (s.a[k] == 0.0) continue;
+        column[next] = s.ja[k] - 1;
+        value[next++] = s.a[k];
+      }
+    }
+    rowStart[n] = next;
+    hypre_CSRMatrixSetRownnz(diag);
+    hypre_ParCSRMatrixSetNumNonzeros(par);
   }
-  ~LibraryMatrix() { HYPRE_IJMatrixDestroy(ij); }
+  ~LibraryMatrix() { hypre_ParCSRMatrixDestroy(par); }
   LibraryMatrix(const LibraryMatrix&) = delete;
   LibraryMatrix& operator=(const LibraryMatrix&) = delete;
 };
@@ -139,16 +162,14 @@ SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& set
   SolveOutcome out;
   auto clock = std::chrono::steady_clock::now();
 
-  std::vector<HYPRE_BigInt> rows(static_cast<size_t>(s.n));
-  for (int i = 0; i < s.n; ++i) rows[i] = i + 1;
-  LibraryMatrix A(s, rows);
-  LibraryVector b(s.n, rows, s.f);
-  LibraryVector x(s.n, rows, u);
+  LibraryMatrix A(s);
+  LibraryVector b(s.n, s.f);
+  LibraryVector x(s.n, u);
   std::vector<std::unique_ptr<LibraryVector>> rotationVectors;
   std::vector<HYPRE_ParVector> rotations;
   for (const double* v : s.interpolationVectors) {
-    rotationVectors.push_back(std::make_unique<LibraryVector>(s.n, rows, v));
-    rotations.push_back(rotationVectors.back()->par);
+    rotationVectors.push_back(std::make_unique<LibraryVector>(s.n, v));
+    rotations.push_back(reinterpret_cast<HYPRE_ParVector>(rotationVectors.back()->par));
   }
   int failure = takeLibraryError() & ~HYPRE_ERROR_CONV;
 
@@ -207,7 +228,7 @@ SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& set
     const int flag = takeLibraryError();
     failure = flag & ~HYPRE_ERROR_CONV;
     out.iterations += its;
-    HYPRE_IJVectorGetValues(x.ij, s.n, rows.data(), u);
+    std::copy(x.data(), x.data() + s.n, u);
     finite = allFinite(u, s.n);
     if (!finite) break;
     out.residual = residualNorm(s.n, s.ia, s.ja, s.a, s.f, u);

@@ -7,9 +7,10 @@
 #include <cstdio>
 
 #ifdef LSAN_SUPPRESSIONS_FILE
-// Started with an empty environment, the sanitizer build finds its MPI suppressions here.
+// Started with an empty environment, the sanitizer build finds its MPI suppressions here
+// (and keeps quiet about having used them, as the test expects no output at all).
 extern "C" const char* __lsan_default_options() {
-  return "suppressions=" LSAN_SUPPRESSIONS_FILE ":fast_unwind_on_malloc=0";
+  return "suppressions=" LSAN_SUPPRESSIONS_FILE ":fast_unwind_on_malloc=0:print_suppressions=0";
 }
 #endif
 
