@@ -113,6 +113,7 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
   if (!linsolve::diagonalsPositive(in.n, in.ia, in.a)) return kNonPositiveDiagonal;
 
   const double fNorm = linsolve::twoNorm(in.f, in.n);
+  if (!std::isfinite(fNorm)) return kNonFiniteInput;  // values so large their norm overflows
   report.initialResidual = fNorm;
   if (in.ifirst == 1 || fNorm == 0.0) {
     for (int i = 0; i < in.n; ++i) in.u[i] = 0.0;

@@ -47,7 +47,8 @@
 //       positive, ifirst not 0 or 1, unknown matrix or ncyc digits, malformed system options)
 //    2  invalid compressed-row pattern (row starts, column range, diagonal not first,
 //       a column twice in a row)
-//    3  non-finite value in a, f or, with ifirst = 0, the start vector u
+//    3  non-finite value in a, f or, with ifirst = 0, the start vector u, or values of f so
+//       large that ||f||_2 overflows
 //    4  invalid unknown map iu (values outside 1..nsys, or n not a multiple of nsys)
 //    5  a diagonal entry that is not positive
 //    6  the solver failed: a set-up or iteration failure reported by the multigrid library,

@@ -4,12 +4,12 @@
 // state, which linear elements represent exactly: with the end faces held at the exact
 // displacement and the side faces free, the nodal solution is the exact field.
 #include "linear_systems.h"
+#include "solve_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -170,10 +170,7 @@ TEST(SamgElasticity, StretchedBarReproducedWithEverySystemsSetting) {
     control.systemsOptions = &options;
     SparseSystem view = bar.system.view();
     ASSERT_EQ(iSolveWithSamg(view, control), 0);
-    const SamgSolveReport report = samgLastSolveReport();
-    EXPECT_TRUE(report.symmetricFound);
-    EXPECT_EQ(std::string(report.method), "cg");
-    EXPECT_LE(report.finalResidual, 1e-8 * report.initialResidual);
+    expectSolvedWith("cg", true);
     EXPECT_LT(fixture::maxDifference(bar.system.solution, bar.exact, bar.system.n),
               1e-6 * kStrain * 8.0);
   }

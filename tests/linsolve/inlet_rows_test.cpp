@@ -3,12 +3,12 @@
 // inflow. The matrix is then not symmetric (inlet rows keep their couplings, inlet columns
 // have none), and conjugate gradients would be wrong for it.
 #include "linear_systems.h"
+#include "solve_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
-#include <string>
 
 namespace {
 
@@ -34,10 +34,7 @@ TEST(SamgInletRows, PressureControlledSystemMatchesDenseSolution) {
   const std::vector<double> lu = fixture::denseSolve(s);
   SparseSystem view = s.view();
   ASSERT_EQ(iSolveWithSamg(view), 0);
-  const SamgSolveReport report = samgLastSolveReport();
-  EXPECT_FALSE(report.symmetricFound);
-  EXPECT_EQ(std::string(report.method), "gmres");
-  EXPECT_LE(report.finalResidual, 1e-8 * report.initialResidual);
+  expectSolvedWith("gmres", false);
   double scale = 0.0;
   for (int i = 1; i <= s.n; ++i) scale = std::max(scale, std::fabs(lu[i]));
   EXPECT_LT(fixture::maxDifference(s.solution, lu, s.n), 1e-7 * scale);

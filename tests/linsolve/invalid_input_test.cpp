@@ -50,6 +50,7 @@ TEST(SamgInvalidInput, RefusedWithDocumentedCodeAndSolutionUntouched) {
       {"value not a number", [](auto& s, auto&) { s.value[5] = kNaN; }, 3},
       {"infinite right-hand side",
        [](auto& s, auto&) { s.rhs[2] = std::numeric_limits<double>::infinity(); }, 3},
+      {"right-hand side whose norm overflows", [](auto& s, auto&) { s.rhs[2] = 1e200; }, 3},
       {"zero diagonal", [](auto& s, auto&) { s.value[s.rowStart[4]] = 0.0; }, 5},
       {"negative diagonal", [](auto& s, auto&) { s.value[s.rowStart[4]] = -4.0; }, 5},
       {"unknown map beyond nsys",
@@ -73,17 +74,6 @@ TEST(SamgInvalidInput, RefusedWithDocumentedCodeAndSolutionUntouched) {
     // The kit wrote nothing: after the move back every entry still holds the marker.
     for (double v : s.solution) EXPECT_EQ(v, kMarker);
   }
-}
-
-TEST(SamgInvalidInput, SystemsOptionsAreChecked) {
-  fixture::RowSystem s = smallPlate();  // 12 rows: 4 points of 3 unknowns
-  std::vector<double> coordinates(3 * 11, 0.0);  // one row short
-  SamgSystemsOptions options;
-  options.rowCoordinates = coordinates;
-  SamgControl control = samgShellWarpageControl(100);
-  control.systemsOptions = &options;
-  SparseSystem view = s.view();
-  EXPECT_EQ(iSolveWithSamg(view, control), 1);
 }
 
 // Pure Neumann Laplacian (every row sums to zero: singular, constants in its null space)

@@ -2,6 +2,7 @@
 // solution is exact for linear and quadratic fields (the element equations reduce to the
 // five-point difference star there, which differentiates quadratics exactly).
 #include "linear_systems.h"
+#include "solve_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,8 @@ TEST(SamgPlateLaplacian, ExactFieldsReproducedToSolverTolerance) {
     fixture::RowSystem s = fixture::plateLaplacian(kNx, kNy, kH, field.u, field.source);
     SparseSystem view = s.view();
     ASSERT_EQ(iSolveWithSamg(view), 0);
-    const SamgSolveReport report = samgLastSolveReport();
-    EXPECT_TRUE(report.symmetricFound);
-    EXPECT_EQ(std::string(report.method), "cg");
-    EXPECT_LE(report.finalResidual, 1e-8 * report.initialResidual);
-    EXPECT_LE(report.iterations, 15);  // multigrid: a handful of cycles
+    expectSolvedWith("cg", true);
+    EXPECT_LE(samgLastSolveReport().iterations, 15);  // multigrid: a handful of cycles
     EXPECT_LT(largestError(s, field), 1e-6);
   }
 }
