@@ -1,0 +1,48 @@
+#pragma once
+// One solve with hypre: BoomerAMG, alone or as preconditioner of a Krylov method, on a
+// checked system in the kit's compressed-row form (0-based arrays, 1-based index values).
+#include <vector>
+
+namespace linsolve {
+
+enum class Accelerator { none, conjugateGradients, bicgstab, gmres };
+
+struct LibrarySystem {
+  int n = 0;
+  const int* ia = nullptr;
+  const int* ja = nullptr;
+  const double* a = nullptr;
+  const double* f = nullptr;
+  // Systems of several unknowns per point: the unknown (0-based component) of every row.
+  int functions = 1;
+  const int* dofFunction = nullptr;
+  // Rows are whole points (functions consecutive rows each): coarsen by point.
+  bool nodal = false;
+  // Extra vectors for the interpolation (rigid rotations), n values each.
+  std::vector<const double*> interpolationVectors;
+};
+
+struct SolveSettings {
+  double eps = 1e-8;  // required ||f - A u|| / ||f||
+  int cycleType = 1;  // 1 V, 2 W
+  Accelerator accelerator = Accelerator::conjugateGradients;
+  int cycleLimit = 100;
+  double strongThreshold = 0.25;
+  int aggressiveLevels = 0;
+};
+
+struct SolveOutcome {
+  int code = 0;  // 0 the iteration ran, else kSolverFailure or kNonFiniteResult
+  int iterations = 0;
+  double residual = 0.0;  // ||f - A u||_2 of the returned u
+  double conversionSeconds = 0.0;  // building the library's matrix and vectors
+  double setupSeconds = 0.0;
+  double solveSeconds = 0.0;
+};
+
+// Solves A u = f; u holds the start vector on entry and the result on return (zero when the
+// iteration produced non-finite numbers). ||f|| must be positive.
+SolveOutcome solveWithBoomerAmg(const LibrarySystem& system, const SolveSettings& settings,
+                                double fNorm, double* u);
+
+}  // namespace linsolve
