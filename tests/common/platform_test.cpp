@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <vector>
+
+#include "platform.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(OpenWithRetry, TriesTheGivenNumberOfTimesWithPausesBetween) {
+  testsupport::TempDir dir;
+  Platform p = makeSystemPlatform();
+  std::vector<int> pauses;
+  p.sleepMs = [&](int ms) { pauses.push_back(ms); };
+  EXPECT_EQ(pOpenWithRetry(p, dir.file("missing"), "r", 10, 1000), nullptr);
+  EXPECT_EQ(pauses, std::vector<int>(9, 1000));
+
+  // The file appears while the program waits for it.
+  pauses.clear();
+  std::string late = dir.file("late");
+  p.sleepMs = [&](int ms) {
+    pauses.push_back(ms);
+    if (pauses.size() == 3) testsupport::writeFile(late, "x");
+  };
+  FILE* f = pOpenWithRetry(p, late, "r", 10, 1000);
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(pauses.size(), 3u);
+}
+
+TEST(SpawnAndWait, PassesWordsUnchangedAndReturnsTheStatus) {
+  // Words with blanks and shell characters reach the program as they are: no shell runs.
+  EXPECT_EQ(iSpawnAndWait("/usr/bin/test", {"test", "a b;$(x)", "=", "a b;$(x)"}), 0);
+  EXPECT_EQ(iSpawnAndWait("/usr/bin/test", {"test", "a", "=", "b"}), 1);
+  EXPECT_EQ(iSpawnAndWait("/nonexistent/program", {"program"}), -1);
+}
+
+TEST(PlatformServices, DateAndModificationTimeForms) {
+  testsupport::TempDir dir;
+  testsupport::writeFile(dir.file("f"), "x");
+  std::string stamp = sFileModificationTime(dir.file("f"));
+  EXPECT_TRUE(std::regex_match(stamp, std::regex("[0-9]{4}/[0-9]{1,2}/[0-9]{1,2} [0-9]{1,2}:[0-9]{1,2}"))) << stamp;
+  EXPECT_EQ(sFileModificationTime(dir.file("missing")), "");
+  EXPECT_EQ(sLocalDateTime().size(), 24u);
+  EXPECT_FALSE(sExecutablePath().empty());
+}
+
+}  // namespace
