@@ -1,5 +1,7 @@
 #include "labelled_input.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -159,6 +161,22 @@ void vLoadLabelTables(MessageFiles& files, LabelledInput& input) {
     if (std::sscanf(line.c_str(), "%d", &code) == 1) input.units.emplace(code, sUnitText(line));
   }
   input.loaded = true;
+}
+
+bool bFindSectionLine(FILE* file, const char* name) {
+  char line[1024];
+  const size_t length = std::strlen(name);
+  while (std::fgets(line, sizeof line, file)) {
+    if (std::strncmp(line, name, length) == 0) return true;
+  }
+  return false;
+}
+
+int iItemInteger(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
 }
 
 void vSkipToEquals(FILE* file) {

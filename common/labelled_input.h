@@ -57,6 +57,16 @@ int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file);
 // copy what they read, the others drop it. Stops at the end of the file.
 void vEchoInputText(MessageFiles& files, FILE* file, int mode);
 
+// Reads whole lines (pieces of at most 1023 characters) until one that begins with `name`,
+// the bracketed section name of a settings file; returns false at the end of the file.
+// Only the leading characters are compared: text after the name is allowed, a blank before
+// it is not.
+bool bFindSectionLine(FILE* file, const char* name);
+
+// Integer settings are the value read as a real and truncated toward zero; values beyond
+// the int range are held at its ends, and a value that is not a number gives 0.
+int iItemInteger(double value);
+
 // Reads characters up to and including the first "=" and one more character after it (so
 // a number must follow "= " with its blank). Stops at the end of the file.
 void vSkipToEquals(FILE* file);

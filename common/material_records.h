@@ -25,3 +25,22 @@ struct FillerProperties {
   double poissonRatio = -1.0;
   double density = -1.0;       // g/cm³
 };
+
+// Filler density that stands in for an absent one (the composite-property rules' default).
+inline constexpr double kFillerDefaultDensity = 2.5;  // g/cm³
+
+// Fibre mixing of the density: with `fibreFilled` 1 the density of the filled material is the
+// inverse rule of mixtures over the weight fraction. An absent filler density (below 0)
+// takes the filler default.
+struct FibreMixing {
+  int fibreFilled = 0;
+  double weightFraction = 0.0;
+  double fillerDensity = -1.0;  // g/cm³
+};
+
+// Density (g/cm³), its pressure derivative (g/(cm³ dyn/cm²)) and the transition temperature
+// (K, 0 for the models without one) of the PVT model `pvtModel` at pressure P (dyn/cm²) and
+// temperature T (K). Pure: safe to call from parallel loops.
+void vTaitDensity(const TaitCoefficients& tait, double pressure, double temperature, int pvtModel,
+                  const FibreMixing& fibre, double& density, double& derivative,
+                  double& transitionTemperature);
