@@ -9,6 +9,7 @@
 #include "file_handle.h"
 #include "format.h"
 #include "labelled_input.h"
+#include "mesh_checks.h"
 #include "mesh_input.h"
 #include "message.h"
 #include "model_allocation.h"
@@ -96,26 +97,6 @@ void vReadElements(FillRun& run, FILE* file) {
   if (continuous < m.elementCount) {
     vLogMessage(s, 1, "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n");
     s.inputErrorFlag = 1;
-  }
-}
-
-// Element nodes outside the part would be read past the node arrays by every later stage.
-// The surface build reports them in its overlap check; the shell build has no such check and
-// reports them here.
-void vCheckElementNodeNumbers(FillRun& run) {
-  if (kFillVariant.modelStyle == 0) return;
-  RunSettings& s = run.settings;
-  const MeshModel& m = run.mesh;
-  for (int e = 1; e <= m.elementCount; ++e) {
-    const size_t i = static_cast<size_t>(e);
-    const int nodes[3] = {m.node1[i], m.node2[i], m.node3[i]};
-    const int used = m.node3[i] == 0 ? 2 : 3;
-    for (int k = 0; k < used; ++k) {
-      if (nodes[k] < 1 || nodes[k] > m.nodeCount) {
-        vLogMessage(s, 1, "\n !! error D4012 !!  Elm. # %5d has error node(# %5d), not in node coord.\n", e, nodes[k]);
-        s.inputErrorFlag = 1;
-      }
-    }
   }
 }
 
@@ -321,7 +302,9 @@ void vReadGeometryData(FillRun& run) {
   vLogMessage(s, 2, "\n # Thickness Correction= %2d\n\n", m.thicknessCorrection);
   const int continuousNodes = iReadNodes(run, file.get());
   file.reset();
-  vCheckElementNodeNumbers(run);
+  // Element nodes outside the part would be read past the node arrays by every later stage.
+  // The surface build reports them in its overlap check; the shell build has no such check.
+  if (kFillVariant.modelStyle == 1) markElementNodes(run, m.elementCount, m.nodeCount);
 
   vReadGates(run);
   if (run.state.inletGateCount <= 0) {

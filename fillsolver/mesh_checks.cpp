@@ -103,11 +103,29 @@ void vReportCoincidentNodes(FillRun& run) {
 }
 
 void vReportElementNodes(FillRun& run) {
+  const int nodes = run.state.activeNodeCount;
+  std::vector<char> used = markElementNodes(run, run.state.activeElementCount, nodes);
+  for (int n = 1; n <= nodes; ++n) {
+    if (!used[static_cast<size_t>(n)]) {
+      vLogMessage(run.settings, 1, "\n !! error D4013 !!  Node # %5d is an isolated node\n", n);
+      run.settings.inputErrorFlag = 1;
+    }
+  }
+}
+
+double dDistance(const MeshModel& m, int a, int b) {
+  const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+  const double dx = m.nodeX[i] - m.nodeX[j], dy = m.nodeY[i] - m.nodeY[j], dz = m.nodeZ[i] - m.nodeZ[j];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+std::vector<char> markElementNodes(FillRun& run, int elements, int nodes) {
   RunSettings& s = run.settings;
   const MeshModel& m = run.mesh;
-  const int nodes = run.state.activeNodeCount;
   std::vector<char> used(static_cast<size_t>(std::max(nodes, 0)) + 1, 0);
-  for (int e = 1; e <= run.state.activeElementCount; ++e) {
+  for (int e = 1; e <= elements; ++e) {
     const size_t i = static_cast<size_t>(e);
     const int list[3] = {m.node1[i], m.node2[i], m.node3[i]};
     const int count = m.node3[i] == 0 ? 2 : 3;
@@ -120,21 +138,8 @@ void vReportElementNodes(FillRun& run) {
       }
     }
   }
-  for (int n = 1; n <= nodes; ++n) {
-    if (!used[static_cast<size_t>(n)]) {
-      vLogMessage(s, 1, "\n !! error D4013 !!  Node # %5d is an isolated node\n", n);
-      s.inputErrorFlag = 1;
-    }
-  }
+  return used;
 }
-
-double dDistance(const MeshModel& m, int a, int b) {
-  const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
-  const double dx = m.nodeX[i] - m.nodeX[j], dy = m.nodeY[i] - m.nodeY[j], dz = m.nodeZ[i] - m.nodeZ[j];
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-}  // namespace
 
 void vCheckDataStructure(FillRun& run) {
   RunSettings& s = run.settings;

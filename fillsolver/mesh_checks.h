@@ -3,6 +3,7 @@
 // only the aspect-ratio count; the surface build runs all four and stops after the isolated-
 // node check when any input error was collected.
 #include <cstdio>
+#include <vector>
 
 #include "fill_run.h"
 
@@ -24,6 +25,10 @@ void vCheckAspectRatio(FillRun& run);
 
 // Nodes that no gate can reach through the elements.
 void vCheckIsolatedNode(FillRun& run);
+
+// Flags every node of elements 1..elements that is not a node 1..nodes (D4012); returns the
+// marks of the nodes used, entries 1..nodes.
+std::vector<char> markElementNodes(FillRun& run, int elements, int nodes);
 
 // Writes the part-geometry file from the model (title, header, elements, nodes) in the
 // layout it is read in; the file is replaced only once it is written completely.
