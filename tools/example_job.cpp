@@ -110,7 +110,7 @@ std::string computeDataText() {
          " Temperature relaxation   = 30006  unit = 0  value = 1.0\n"
          " Max. iterations          = 30007  unit = 0  value = 50\n"
          " Gapwise layers           = 30008  unit = 0  value = 20\n"
-         " Short-shot flow fraction = 30009  unit = 4  value = 0.05\n"
+         " Short-shot flow fraction = 30009  unit = 0  value = 0.05\n"
          " Reserved 10              = 30010  unit = 0  value = 0\n"
          " Reserved 11              = 30011  unit = 0  value = 0\n"
          " Reserved 12              = 30012  unit = 0  value = 0\n"
