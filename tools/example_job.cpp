@@ -15,6 +15,17 @@ void writeText(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// The model-processing program goes where the shell programs start it from: the modelprep
+// folder of the install tree, under the program file name the solvers use.
+void copyModelPrep(const std::string& installDir, const std::string& toolsBinaryDir) {
+  namespace fs = std::filesystem;
+  const fs::path program = fs::path(toolsBinaryDir) / "modelprep";
+  if (!fs::exists(program)) return;
+  const fs::path folder = fs::path(installDir) / "Software/R-Ivuru/modelprep";
+  fs::create_directories(folder);
+  fs::copy_file(program, folder / "modelprep.exe", fs::copy_options::overwrite_existing);
+}
+
 }  // namespace
 
 std::string computeDataText() { return "[Fhld_ComputeData]\n"; }
@@ -23,8 +34,9 @@ std::string processDataText() { return "[Fhld_ProcessData]\n"; }
 
 std::string materialDataText() { return "[First_Kind]\n"; }
 
-void writeInstallTree(const std::string& installDir, const std::string& /*toolsBinaryDir*/) {
+void writeInstallTree(const std::string& installDir, const std::string& toolsBinaryDir) {
   writeText(installDir + "Standard/File.CPU", computeDataText());
+  if (!toolsBinaryDir.empty()) copyModelPrep(installDir, toolsBinaryDir);
 }
 
 void writeJob(const std::string& basePath) {
