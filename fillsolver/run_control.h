@@ -13,6 +13,9 @@ int iFillSolverMain(FillRun& run, const std::vector<std::string>& words);
 void vWriteReportHead(FillRun& run);
 void vReadInputData(FillRun& run);
 void vCheckWorkingFiles(FillRun& run);
+// After the settings and material are read: the thermoset overrides and the QuickFill
+// switches of the run.
+void vSetAnalysisSwitches(FillRun& run);
 void vCheckAndSetup(FillRun& run);
 void vRunTimeSteps(FillRun& run);
 void vEndOfRun(FillRun& run);

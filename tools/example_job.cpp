@@ -26,15 +26,186 @@ void copyModelPrep(const std::string& installDir, const std::string& toolsBinary
   fs::copy_file(program, folder / "modelprep.exe", fs::copy_options::overwrite_existing);
 }
 
+// ASCII text as UTF-16LE with a byte-order mark, as the label table is stored.
+std::string utf16le(const std::string& ascii) {
+  std::string out("\xFF\xFE", 2);
+  for (char c : ascii) {
+    out.push_back(c);
+    out.push_back('\0');
+  }
+  return out;
+}
+
+// Label table: "code unit text" per line after the section line. The compute-data items are
+// read by position and carry the codes 30001..30022; the process conditions are read by
+// code; codes above 50000 head the profile blocks and copy their comment block.
+const char kLabelTable[] =
+    "Label texts of the settings files\n"
+    "[Language= ENGLISH]\n"
+    "30001 0 QuickFill mode\n"
+    "30002 0 Sparse linear solver\n"
+    "30003 0 Pressure tolerance\n"
+    "30004 2 Temperature tolerance\n"
+    "30005 0 Pressure relaxation factor\n"
+    "30006 0 Temperature relaxation factor\n"
+    "30007 0 Max. iterations per step\n"
+    "30008 0 Full gapwise layers\n"
+    "30009 0 Short-shot flow rate fraction\n"
+    "30010 0 Reserved setting 10\n"
+    "30011 0 Reserved setting 11\n"
+    "30012 0 Reserved setting 12\n"
+    "30013 0 Reserved setting 13\n"
+    "30014 0 Reserved setting 14\n"
+    "30015 0 Reserved setting 15\n"
+    "30016 0 Reserved setting 16\n"
+    "30017 0 Reserved setting 17\n"
+    "30018 0 Reserved setting 18\n"
+    "30019 0 Reserved setting 19\n"
+    "30020 0 Reserved setting 20\n"
+    "30021 0 Reserved setting 21\n"
+    "30022 0 Node-history sampling factor\n"
+    "31001 1 Filling time\n"
+    "31002 2 Melt temperature\n"
+    "31003 2 Mould temperature\n"
+    "31004 3 Max. injection pressure\n"
+    "31005 4 Max. flow rate\n"
+    "31006 5 Flow/pressure switch-over\n"
+    "31007 0 Packing stage\n"
+    "31008 1 Holding time\n"
+    "31009 1 Total packing time\n"
+    "31010 0 Residual stress\n"
+    "31011 0 Fibre-filled material\n"
+    "31012 0 Fibre fraction by weight\n"
+    "31013 5 Fibre fraction\n"
+    "31014 0 Two-material injection\n"
+    "31015 2 Melt temperature of the core material\n"
+    "31016 0 Thermoset end criterion\n"
+    "31017 5 Target conversion\n"
+    "31018 0 Reserved condition 18\n"
+    "31019 0 Gate sequence mode\n"
+    "31020 0 Reserved condition 20\n"
+    "31021 0 Reserved condition 21\n"
+    "31022 0 Reserved condition 22\n"
+    "31023 0 Reserved condition 23\n"
+    "31024 0 Reserved condition 24\n"
+    "50001 0 Ram-speed profile\n"
+    "/* stroke (%) and ram speed (%) */\n"
+    "50002 0 Packing pressure profile\n"
+    "/* time (%) and pressure (%) */\n";
+
+// Unit table: the unit text starts at column 8 and ends before its third blank.
+const char kUnitTable[] =
+    "Units of the settings files\n"
+    "[Unit= Metrics]\n"
+    "1       sec   \n"
+    "2       oC   \n"
+    "3       MPa   \n"
+    "4       cm3/sec   \n"
+    "5       %   \n";
+
 }  // namespace
 
-std::string computeDataText() { return "[Fhld_ComputeData]\n"; }
+std::string computeDataText() {
+  return "[Fhld_ComputeData]\n"
+         " Filling computing parameters\n"
+         " ----------------------------\n"
+         " QuickFill mode           = 30001  unit = 0  value = 0\n"
+         " Sparse linear solver     = 30002  unit = 0  value = 1\n"
+         " Pressure tolerance       = 30003  unit = 0  value = 0.005\n"
+         " Temperature tolerance    = 30004  unit = 2  value = 0.1\n"
+         " Pressure relaxation      = 30005  unit = 0  value = 1.0\n"
+         " Temperature relaxation   = 30006  unit = 0  value = 1.0\n"
+         " Max. iterations          = 30007  unit = 0  value = 50\n"
+         " Gapwise layers           = 30008  unit = 0  value = 20\n"
+         " Short-shot flow fraction = 30009  unit = 4  value = 0.05\n"
+         " Reserved 10              = 30010  unit = 0  value = 0\n"
+         " Reserved 11              = 30011  unit = 0  value = 0\n"
+         " Reserved 12              = 30012  unit = 0  value = 0\n"
+         " Reserved 13              = 30013  unit = 0  value = 0\n"
+         " Reserved 14              = 30014  unit = 0  value = 0\n"
+         " Reserved 15              = 30015  unit = 0  value = 0\n"
+         " Reserved 16              = 30016  unit = 0  value = 0\n"
+         " Reserved 17              = 30017  unit = 0  value = 0\n"
+         " Reserved 18              = 30018  unit = 0  value = 0\n"
+         " Reserved 19              = 30019  unit = 0  value = 0\n"
+         " Reserved 20              = 30020  unit = 0  value = 0\n"
+         " Reserved 21              = 30021  unit = 0  value = 0\n"
+         " History sampling         = 30022  unit = 0  value = 1\n";
+}
 
-std::string processDataText() { return "[Fhld_ProcessData]\n"; }
+std::string processDataText() {
+  return "[Fhld_ProcessData]\n"
+         " Filling time              = 31001  unit = 1  value = 1.0\n"
+         " Melt temperature          = 31002  unit = 2  value = 230\n"
+         " Mould temperature         = 31003  unit = 2  value = 50\n"
+         " Max. injection pressure   = 31004  unit = 3  value = 100\n"
+         " Max. flow rate            = 31005  unit = 4  value = 100\n"
+         " F/P switch-over           = 31006  unit = 5  value = 99\n"
+         " Packing stage             = 31007  unit = 0  value = 0\n"
+         " Holding time              = 31008  unit = 1  value = 0\n"
+         " Total packing time        = 31009  unit = 1  value = 0\n"
+         " Residual stress           = 31010  unit = 0  value = 0\n"
+         " Fibre filled              = 31011  unit = 0  value = 0\n"
+         " Fibre fraction basis      = 31012  unit = 0  value = 1\n"
+         " Fibre fraction            = 31013  unit = 5  value = 0\n"
+         " Two-material injection    = 31014  unit = 0  value = 0\n"
+         " Core melt temperature     = 31015  unit = 2  value = 230\n"
+         " Thermoset end criterion   = 31016  unit = 0  value = 1\n"
+         " Target conversion         = 31017  unit = 5  value = 90\n"
+         " Reserved 18               = 31018  unit = 0  value = 0\n"
+         " Gate sequence mode        = 31019  unit = 0  value = 0\n"
+         " Reserved 20               = 31020  unit = 0  value = 0\n"
+         " Reserved 21               = 31021  unit = 0  value = 0\n"
+         " Reserved 22               = 31022  unit = 0  value = 0\n"
+         " Reserved 23               = 31023  unit = 0  value = 0\n"
+         " Reserved 24               = 31024  unit = 0  value = 0\n"
+         " Ram-speed profile         = 50001\n"
+         "1\n"
+         "N 3\n"
+         "S 0 50 100\n"
+         "V 100 100 100\n"
+         " Packing pressure profile  = 50002\n"
+         "1 100\n"
+         "N 2\n"
+         "T 0 100\n"
+         "P 80 80\n";
+}
 
-std::string materialDataText() { return "[First_Kind]\n"; }
+// An ABS grade: Cross-WLF viscosity (model 7: D1 P, T* K, unused, A1, A2 K, tau* dyn/cm², n)
+// and a two-domain Tait PVT (model 13: cm³/g, cm³/(g K), dyn/cm², 1/K per domain, then
+// b5 K, b6 K/(dyn/cm²) and no transition terms, as for an amorphous polymer).
+std::string materialDataText() {
+  return " Example material: ABS, general-purpose injection grade\n"
+         "[First_Kind]\n"
+         " Data present          = 1\n"
+         " Grade                 = 0\n"
+         " Trade name            = Example ABS 100\n"
+         " Supplier              = Example Polymers\n"
+         " Melt density          = 0.95\n"
+         " Solid density         = 1.05\n"
+         " Ejection temperature  = 90\n"
+         " Transition temp.      = 1 105\n"
+         " Specific heat         = 1 2.1e7\n"
+         " Conductivity          = 1 1.8e4\n"
+         " Viscosity             = 7 3.49e12 373.15 0 28.36 51.6 3.8e5 0.2881\n"
+         " PVT                   = 13 0.9700 5.8e-4 1.7e9 4.5e-3 0.9700 2.2e-4 2.3e9 3.0e-3 378.15 2.5e-8 0 0 0\n"
+         " Relaxation moduli     = -1\n"
+         "-1\n"
+         " Expansion             = 1 8.5e-5\n"
+         " Modulus               = 1 2.3e10\n"
+         " Poisson ratio         = 1 0.38\n"
+         " Cure                  = 0\n"
+         " Item 19               = 0\n"
+         " Item 20               = 0\n"
+         " Filler                = 0\n"
+         " Item 22               = 0\n"
+         " Item 23               = 0\n"
+         " Item 24               = 0\n";
+}
 
 void writeInstallTree(const std::string& installDir, const std::string& toolsBinaryDir) {
+  writeText(installDir + "Standard/String.STD", utf16le(kLabelTable));
+  writeText(installDir + "Standard/Unit.STD", kUnitTable);
   writeText(installDir + "Standard/File.CPU", computeDataText());
   if (!toolsBinaryDir.empty()) copyModelPrep(installDir, toolsBinaryDir);
 }

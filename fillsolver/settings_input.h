@@ -1,0 +1,18 @@
+#pragma once
+// What the settings readers of the input stage share.
+#include "fill_run.h"
+#include "labelled_input.h"
+
+// The run's label and unit tables, pointed at the install directory on first use.
+inline LabelledInput& labelledInput(FillRun& run) {
+  if (!run.labels.loaded) {
+    run.labels.labelTablePath = run.settings.labelTablePath;
+    run.labels.unitTablePath = run.settings.unitTablePath;
+  }
+  return run.labels;
+}
+
+// A required input gets this many attempts, this far apart, before its "not found" error: the
+// front end may still be writing it when the solver starts.
+inline constexpr int kInputOpenAttempts = 10;
+inline constexpr int kInputOpenIntervalMs = 1000;

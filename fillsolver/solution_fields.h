@@ -1,0 +1,43 @@
+#pragma once
+// Node, element and layer arrays of the filling solution, sized and zeroed once by
+// vAllocateMeshArrays (node arrays N + 122, element arrays 3E + 1, 1-based). Pressure arrays
+// are indexed by equation number (entry 0 is the sentinel read for unreached nodes).
+// Per-layer tables are [layer][node] (or [layer][element]) for layers 0..layerCount, layer 1
+// on the mid-plane, single precision. Pressures in dyn/cm², temperatures in K.
+#include <vector>
+
+template <class T>
+using LayerTable = std::vector<std::vector<T>>;
+
+struct SolutionFields {
+  // By equation number.
+  std::vector<double> pressure;
+  std::vector<double> previousPressure;
+  std::vector<double> stepStartPressure;
+  std::vector<double> pressureWork;
+  std::vector<double> rightHandSide;
+  // By node.
+  std::vector<double> switchOverNodePressure;
+  std::vector<int> nodeState;  // -1 not reached, 100 reached, 1 front, 2 filled
+  std::vector<int> equationIndex;
+  int fillOrderCount = 0;
+  int equationCount = 0;
+  std::vector<double> nodeFill, nodeVolume, nodeInflow, activeVolume;
+  std::vector<float> nodeFillTime;
+  std::vector<int> newlyFilled;
+  // By element.
+  std::vector<double> elementFluidity;
+  std::vector<int> activeElements;
+  int activeElementListCount = 0;
+  std::vector<double> elementFlux, elementShearRate;  // QuickFill only
+  // Per layer.
+  LayerTable<float> layerTemperature, layerTemperatureOld, layerTemperatureIterate;
+  LayerTable<float> layerConversion, layerConversionOld, layerConversionIterate;  // thermoset
+  LayerTable<float> layerFraction, layerFractionOld, layerFractionIterate;
+  LayerTable<float> layerVelocity;  // [layer][element]
+  // Gapwise node results.
+  std::vector<float> centralTemperature, bulkTemperature, averageTemperature, averageSpeed,
+      averageDensity, shearStress, shearRate, frozenFraction;
+  std::vector<float> thicknessMean;
+  std::vector<float> frontTemperature;
+};
