@@ -4,6 +4,7 @@
 #include "compute_parameters.h"
 #include "element_node_row.h"
 #include "fibre_orientation_fields.h"
+#include "fill_snapshot_state.h"
 #include "injection_state.h"
 #include "labelled_input.h"
 #include "material_data.h"
@@ -31,4 +32,5 @@ struct FillRun {
   ResultHistory history;
   FibreOrientationFields fibre;  // empty unless fibre orientation is computed
   ResidualStressFields stress;   // empty unless residual stress is computed
+  SnapshotFileState snapshotFile;
 };

@@ -186,3 +186,13 @@ void vSetStepHistory(ResultHistory& h, int step, const StepHistoryEntry& e) {
   h.historyClampY[step] = e.clampY;
   h.historyClampZ[step] = e.clampZ;
 }
+
+int iAppendElement(FillRun& run) {
+  const int e = run.state.activeElementCount + 1;
+  if (static_cast<size_t>(e) >= run.mesh.node1.size()) {
+    vLogMessage(run.settings, 1, "\n !! Error !!  Too many elements: no room for element %d of the model\n", e);
+    vStopRun();
+  }
+  run.state.activeElementCount = e;
+  return e;
+}

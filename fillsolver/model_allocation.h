@@ -22,3 +22,8 @@ void vAllocateAdjacencyArrays(FillRun& run, int maxAdjacency);
 // Entry counts of the two array kinds for the run's counts.
 size_t uElementEntries(int elementCount);
 size_t uNodeEntries(int nodeCount);
+
+// Appends one element behind the active elements (activeElementCount grows by one) and
+// returns its number. The element arrays have room for 3E elements; an append beyond them
+// stops the run with a message instead of writing past the arrays.
+int iAppendElement(FillRun& run);
