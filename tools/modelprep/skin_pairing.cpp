@@ -6,18 +6,14 @@
 #include <cstdlib>
 #include <limits>
 
+#include "vec3.h"
+
 namespace modelprep {
 
 namespace {
 
-using Vec = std::array<double, 3>;
-
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec cross(const Vec& a, const Vec& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+using Vec = Vec3;
+using Axes = std::array<double, 3>;
 
 struct Triangle {
   Vec p1, p2, p3;
@@ -30,8 +26,9 @@ struct Triangle {
 class TriangleGrid {
  public:
   explicit TriangleGrid(const std::vector<Triangle>& triangles) : triangles_(triangles) {
-    lo_ = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-    Vec hi = {-lo_[0], -lo_[1], -lo_[2]};
+    lo_.fill(std::numeric_limits<double>::max());
+    Axes hi;
+    hi.fill(-std::numeric_limits<double>::max());
     double edgeSum = 0;
     std::size_t usable = 0;
     for (const Triangle& t : triangles_) {
@@ -39,15 +36,15 @@ class TriangleGrid {
       ++usable;
       for (const Vec* p : {&t.p1, &t.p2, &t.p3})
         for (int a = 0; a < 3; ++a) {
-          lo_[a] = std::min(lo_[a], (*p)[a]);
-          hi[a] = std::max(hi[a], (*p)[a]);
+          lo_[a] = std::min(lo_[a], component(*p, a));
+          hi[a] = std::max(hi[a], component(*p, a));
         }
-      edgeSum += norm(sub(t.p2, t.p1)) + norm(sub(t.p3, t.p2)) + norm(sub(t.p1, t.p3));
+      edgeSum += norm(t.p2 - t.p1) + norm(t.p3 - t.p2) + norm(t.p1 - t.p3);
     }
     if (usable == 0) return;
     // Pad the box so that points on its faces fall inside a cell.
-    Vec span = sub(hi, lo_);
-    const double diagonal = norm(span);
+    Axes span = {hi[0] - lo_[0], hi[1] - lo_[1], hi[2] - lo_[2]};
+    const double diagonal = norm({span[0], span[1], span[2]});
     const double pad = 1e-6 * diagonal + 1e-12;
     for (int a = 0; a < 3; ++a) {
       lo_[a] -= pad;
@@ -84,8 +81,9 @@ class TriangleGrid {
         if (!t.usable) continue;
         std::array<int, 3> from, to;
         for (int a = 0; a < 3; ++a) {
-          from[a] = cellIndex(a, std::min({t.p1[a], t.p2[a], t.p3[a]}));
-          to[a] = cellIndex(a, std::max({t.p1[a], t.p2[a], t.p3[a]}));
+          const double c1 = component(t.p1, a), c2 = component(t.p2, a), c3 = component(t.p3, a);
+          from[a] = cellIndex(a, std::min({c1, c2, c3}));
+          to[a] = cellIndex(a, std::max({c1, c2, c3}));
         }
         for (int i = from[0]; i <= to[0]; ++i)
           for (int j = from[1]; j <= to[1]; ++j)
@@ -107,17 +105,18 @@ class TriangleGrid {
     distance = std::numeric_limits<double>::infinity();
     if (start_.empty()) return best;
     std::array<int, 3> cell, step;
-    Vec next, delta;
+    Axes next, delta;
     for (int a = 0; a < 3; ++a) {
-      cell[a] = cellIndex(a, origin[a]);
-      if (direction[a] > 0) {
+      const double o = component(origin, a), d = component(direction, a);
+      cell[a] = cellIndex(a, o);
+      if (d > 0) {
         step[a] = 1;
-        next[a] = (lo_[a] + (cell[a] + 1) * size_[a] - origin[a]) / direction[a];
-        delta[a] = size_[a] / direction[a];
-      } else if (direction[a] < 0) {
+        next[a] = (lo_[a] + (cell[a] + 1) * size_[a] - o) / d;
+        delta[a] = size_[a] / d;
+      } else if (d < 0) {
         step[a] = -1;
-        next[a] = (lo_[a] + cell[a] * size_[a] - origin[a]) / direction[a];
-        delta[a] = -size_[a] / direction[a];
+        next[a] = (lo_[a] + cell[a] * size_[a] - o) / d;
+        delta[a] = -size_[a] / d;
       } else {
         step[a] = 0;
         next[a] = delta[a] = std::numeric_limits<double>::infinity();
@@ -161,13 +160,13 @@ class TriangleGrid {
   // a ray through a shared edge or node still meets one of the triangles there.
   static bool intersect(const Vec& origin, const Vec& direction, const Triangle& t, double& s) {
     constexpr double tolerance = 1e-9;
-    const Vec e1 = sub(t.p2, t.p1);
-    const Vec e2 = sub(t.p3, t.p1);
+    const Vec e1 = t.p2 - t.p1;
+    const Vec e2 = t.p3 - t.p1;
     const Vec p = cross(direction, e2);
     const double det = dot(e1, p);
     if (std::fabs(det) < 1e-300) return false;
     const double inverse = 1.0 / det;
-    const Vec q = sub(origin, t.p1);
+    const Vec q = origin - t.p1;
     const double u = dot(q, p) * inverse;
     if (u < -tolerance || u > 1 + tolerance) return false;
     const Vec r = cross(q, e1);
@@ -178,7 +177,7 @@ class TriangleGrid {
   }
 
   const std::vector<Triangle>& triangles_;
-  Vec lo_{}, size_{1, 1, 1};
+  Axes lo_{}, size_{1, 1, 1};
   std::array<int, 3> dims_{1, 1, 1};
   std::vector<std::size_t> start_;
   std::vector<int> items_;
@@ -200,10 +199,10 @@ std::vector<ModelPrepRecord> pairSkinTriangles(const SkinMesh& mesh) {
     t.p1 = position(el.node1);
     t.p2 = position(el.node2);
     t.p3 = position(el.node3);
-    const Vec n = cross(sub(t.p2, t.p1), sub(t.p3, t.p2));
+    const Vec n = cross(t.p2 - t.p1, t.p3 - t.p2);
     const double length = norm(n);
     if (!(length > 0) || !std::isfinite(length)) continue;
-    t.normal = {n[0] / length, n[1] / length, n[2] / length};
+    t.normal = (1.0 / length) * n;
     t.usable = true;
   }
 
@@ -222,9 +221,8 @@ std::vector<ModelPrepRecord> pairSkinTriangles(const SkinMesh& mesh) {
     }
     const Triangle& t = triangles[k];
     if (!t.usable) continue;
-    const Vec centroid = {(t.p1[0] + t.p2[0] + t.p3[0]) / 3.0, (t.p1[1] + t.p2[1] + t.p3[1]) / 3.0,
-                          (t.p1[2] + t.p2[2] + t.p3[2]) / 3.0};
-    const Vec inward = {-t.normal[0], -t.normal[1], -t.normal[2]};
+    const Vec centroid = (1.0 / 3.0) * (t.p1 + t.p2 + t.p3);
+    const Vec inward = -1.0 * t.normal;
     double inwardDistance, outwardDistance;
     const int inwardHit = grid.nearestHit(centroid, inward, static_cast<int>(k), t.normal, inwardDistance);
     const int outwardHit = grid.nearestHit(centroid, t.normal, static_cast<int>(k), t.normal, outwardDistance);
