@@ -16,10 +16,7 @@ void vReadComputeData(FillRun& run) {
   RunSettings& s = run.settings;
   ComputeParameters& c = run.compute;
   c.relaxationCap = 0.01;
-  vLogMessage(s, 2, "<b>\n");
-  vLogMessage(s, 1, "\n # Calculating parameter information ......   \n");
-  vLogMessage(s, 2, "</b>\n");
-  vLogMessage(s, 2, "<br>\n");
+  vWriteInputHeading(s, "\n # Calculating parameter information ......   \n");
 
   // The install's default settings stand in for a job without its own file.
   FileHandle file(pOpenWithRetry(run.platform, s.computePath, "r", kInputOpenAttempts, kInputOpenIntervalMs));

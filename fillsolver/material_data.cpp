@@ -252,10 +252,7 @@ void vReadMaterialData(FillRun& run) {
   RunSettings& s = run.settings;
   MaterialData& d = run.material;
   vLogMessage(s, 2, "<br>\n");
-  vLogMessage(s, 2, "<b>\n");
-  vLogMessage(s, 1, "\n # Material data information ......                \n");
-  vLogMessage(s, 2, "</b>\n");
-  vLogMessage(s, 2, "<br>\n");
+  vWriteInputHeading(s, "\n # Material data information ......                \n");
   vLogMessage(s, 2, "<br>\n");
   FileHandle file(pOpenWithRetry(run.platform, s.materialPath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
   if (!file) {

@@ -7,16 +7,14 @@ namespace {
 
 constexpr double kPressureCap = 3e9;  // dyn/cm²: the viscosity models are not fitted beyond
 
-// Solves x = 1/(1 + (g/(x c))^(1-n)) for the Cross shear-thinning factor by Newton's method
-// from x = 1: full steps for the first 30 passes, then relaxed by 0.4, until the relative
-// change is 1e-5 or less or after 1001 passes. Returns the Newton value of the last pass.
-double dCrossFactor(double g, double c, double n) {
+// Newton's method from x = 1 on a residual F with derivative dF (`step` returns F / dF):
+// full steps for the first 30 passes, then relaxed by 0.4, until the relative change of a
+// pass is 1e-5 or less or after 1001 passes. Returns the Newton value of the last pass.
+template <class NewtonStep>
+double dRelaxedNewton(NewtonStep step) {
   double x = 1.0, newton = 1.0;
   for (int pass = 1; pass <= 1001; ++pass) {
-    const double u = std::pow(g / (x * c), 1.0 - n);
-    const double F = x - 1.0 / (1.0 + u);
-    const double dF = 1.0 + (n - 1.0) * u / (x * (1.0 + u) * (1.0 + u));
-    newton = x - F / dF;
+    newton = x - step(x);
     const double change = std::fabs((newton - x) / newton);
     x += (pass <= 30 ? 1.0 : 0.4) * (newton - x);
     if (change <= 1e-5) break;
@@ -24,19 +22,24 @@ double dCrossFactor(double g, double c, double n) {
   return newton;
 }
 
-// Solves x = (1 + (D2/D1) g/x)^(-D3) for the Carreau-type factor, same scheme as above.
+// The Cross shear-thinning factor: x = 1/(1 + (g/(x c))^(1-n)).
+double dCrossFactor(double g, double c, double n) {
+  return dRelaxedNewton([=](double x) {
+    const double u = std::pow(g / (x * c), 1.0 - n);
+    const double F = x - 1.0 / (1.0 + u);
+    const double dF = 1.0 + (n - 1.0) * u / (x * (1.0 + u) * (1.0 + u));
+    return F / dF;
+  });
+}
+
+// The Carreau-type factor: x = (1 + (D2/D1) g/x)^(-D3), `ratio` = D2/D1.
 double dCarreauFactor(double g, double ratio, double exponent) {
-  double x = 1.0, newton = 1.0;
-  for (int pass = 1; pass <= 1001; ++pass) {
+  return dRelaxedNewton([=](double x) {
     const double b = 1.0 + ratio * g / x;
     const double F = x - std::pow(b, -exponent);
     const double dF = 1.0 - exponent * ratio * g / (x * x * std::pow(b, exponent + 1.0));
-    newton = x - F / dF;
-    const double change = std::fabs((newton - x) / newton);
-    x += (pass <= 30 ? 1.0 : 0.4) * (newton - x);
-    if (change <= 1e-5) break;
-  }
-  return newton;
+    return F / dF;
+  });
 }
 
 // log10 of the WLF-type shift of model 8 at Tc (°C): reference D4, base temperature D5.

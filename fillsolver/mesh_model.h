@@ -37,6 +37,11 @@ struct MeshModel {
   std::vector<double> thickness;       // thickness factor x value read (diameter for a line)
   std::vector<double> fileThickness;   // thickness factor x value read, when corrected
   std::vector<double> thicknessRatio;  // 1 / correction value (1 without correction)
+  // The remaining columns of each element line as read, so that a rewrite of the file keeps
+  // them: wall temperature (°C), the further value, the correction value and whether the line
+  // carried one.
+  std::vector<double> fileWallTemperature, fileExtraValue, fileCorrection;
+  std::vector<int> fileHasCorrection;
   std::vector<double> elementSize;     // triangle area, line length
   std::vector<double> normalX, normalY, normalZ;  // unit normal of each triangle
   // Geometric coefficients of the pressure equation by local node slots 0, 1, 2.
@@ -47,6 +52,7 @@ struct MeshModel {
                                   // "[Gate_Info]"; reset every step from boundaryCode and used as
                                   // the working node code of the step
   std::vector<int> boundaryCode;  // gateNodeCode as it stood at the end of the reading
+  std::vector<int> fileNodeCode;  // the node's code in the part-geometry file
   std::vector<int> gateType;      // 0 none, 1 gate of code 1, >= 2 inlet code
   std::vector<int> gateWindowStart1, gateWindowEnd1;  // injection windows, percent of the fill
   std::vector<int> gateWindowStart2, gateWindowEnd2;

@@ -48,15 +48,16 @@ void vAllocateMeshArrays(FillRun& run) {
     const size_t layers = static_cast<size_t>(run.compute.layerCount > 0 ? run.compute.layerCount : 0) + 1;
 
     for (auto* v : {&m.node1, &m.node2, &m.node3, &m.elementType, &m.flowElementType,
-                    &m.setupElementCode, &m.pairedElement, &m.thickElement, &m.gateRegionLink})
+                    &m.setupElementCode, &m.pairedElement, &m.thickElement, &m.gateRegionLink,
+                    &m.fileHasCorrection})
       vZeroed(*v, ne);
     vZeroed(m.wallTemperatureA, ne);
     vZeroed(m.wallTemperatureB, ne);
     for (auto* v : {&m.thickness, &m.fileThickness, &m.thicknessRatio, &m.elementSize, &m.normalX,
                     &m.normalY, &m.normalZ, &m.coefK00, &m.coefK11, &m.coefK22, &m.coefK01,
-                    &m.coefK12, &m.coefK02})
+                    &m.coefK12, &m.coefK02, &m.fileWallTemperature, &m.fileExtraValue, &m.fileCorrection})
       vZeroed(*v, ne);
-    for (auto* v : {&m.gateNodeCode, &m.boundaryCode, &m.gateType, &m.gateWindowStart1,
+    for (auto* v : {&m.gateNodeCode, &m.boundaryCode, &m.fileNodeCode, &m.gateType, &m.gateWindowStart1,
                     &m.gateWindowEnd1, &m.gateWindowStart2, &m.gateWindowEnd2, &m.gateNumber,
                     &m.gateRegionNode, &m.lineEndNode, &m.gateElementCount, &m.cornerNode,
                     &m.connectorCount, &m.nodeThicknessClass})

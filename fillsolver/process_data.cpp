@@ -97,10 +97,7 @@ void vStoreProfile(RunSettings& s, const ProfileBlock& b, const char* end, int& 
 void vReadProcessData(FillRun& run) {
   RunSettings& s = run.settings;
   vLogMessage(s, 2, "<br>\n");
-  vLogMessage(s, 2, "<b>\n");
-  vLogMessage(s, 1, "\n # Process condition information ......       \n");
-  vLogMessage(s, 2, "</b>\n");
-  vLogMessage(s, 2, "<br>\n");
+  vWriteInputHeading(s, "\n # Process condition information ......       \n");
   FileHandle file(pOpenWithRetry(run.platform, s.processPath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
   if (!file) {
     vLogMessage(s, 1, "\n !! Error D1003 !!  FILLHOLD process condition file 'filename.PRC' not found \n");

@@ -5,7 +5,10 @@
 
 #include "command_line.h"
 #include "material_models.h"
+#include "mesh_checks.h"
+#include "mesh_input.h"
 #include "message.h"
+#include "model_allocation.h"
 #include "platform.h"
 #include "variant.h"
 
@@ -76,6 +79,9 @@ void vReadInputData(FillRun& run) {
   vReadProcessData(run);
   vReadMaterialData(run);
   vSetAnalysisSwitches(run);
+  vReadGeometryData(run);
+  vAllocateFieldArrays(run);
+  vAllocateThermosetArrays(run);
 }
 
 void vSetAnalysisSwitches(FillRun& run) {
@@ -103,7 +109,25 @@ void vSetAnalysisSwitches(FillRun& run) {
   }
 }
 
-void vCheckAndSetup(FillRun&) {}
+void vCheckAndSetup(FillRun& run) {
+  run.history.historySampleCount = 0;
+  run.history.snapshotCount = 0;
+  const bool surface = run.settings.modelStyle == 0;
+  if (surface) {
+    vCheckDataStructure(run);
+    vCheckElementOverlap(run);
+  }
+  vCheckAspectRatio(run);
+  if (surface) {
+    vCheckIsolatedNode(run);
+    if (run.settings.inputErrorFlag > 0) vStopRun();
+  }
+  vPrintModelSummary(run);
+  vNumberGateNodes(run);
+  // The analysis set-up comes here, before the mould-wall temperatures.
+  if (run.material.materialKind == 1 || run.material.materialKind == 2) vReadMoldWallTemperature(run);
+  // The mesh graph and the first frame of the fill-snapshot file follow the wall temperatures.
+}
 
 void vRunTimeSteps(FillRun&) {}
 

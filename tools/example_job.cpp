@@ -1,8 +1,12 @@
 #include "example_job.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace examplejob {
 
@@ -117,7 +121,7 @@ std::string computeDataText() {
          " Temperature relaxation   = 30006  unit = 0  value = 1.0\n"
          " Max. iterations          = 30007  unit = 0  value = 50\n"
          " Gapwise layers           = 30008  unit = 0  value = 20\n"
-         " Short-shot flow fraction = 30009  unit = 4  value = 0.05\n"
+         " Short-shot flow fraction = 30009  unit = 0  value = 0.05\n"
          " Reserved 10              = 30010  unit = 0  value = 0\n"
          " Reserved 11              = 30011  unit = 0  value = 0\n"
          " Reserved 12              = 30012  unit = 0  value = 0\n"
@@ -203,6 +207,109 @@ std::string materialDataText() {
          " Item 24               = 0\n";
 }
 
+// The part: a closed thin box 4 x 2 x 0.2 cm, its outer skin meshed in 56 triangles (top and
+// bottom faces on a 4 x 2 grid of squares, one band of side walls), and a sprue of diameter
+// 0.5 cm standing 1 cm above the middle of the top face. Every element line carries the
+// thickness correction value 1.
+namespace {
+
+constexpr int kBoxCellsX = 4, kBoxCellsY = 2;
+constexpr double kBoxLengthX = 4.0, kBoxLengthY = 2.0, kBoxGap = 0.2;
+constexpr int kBoxGridNodes = (kBoxCellsX + 1) * (kBoxCellsY + 1);
+constexpr int kSprueTopNode = 2 * kBoxGridNodes + 1;
+
+int gridNode(int i, int j, int face) { return face * kBoxGridNodes + j * (kBoxCellsX + 1) + i + 1; }
+
+std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string line(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+}  // namespace
+
+int geometryElementCount() { return 4 * kBoxCellsX * kBoxCellsY + 4 * (kBoxCellsX + kBoxCellsY) + 1; }
+
+std::string geometryText() {
+  struct Tri {
+    int a, b, c;
+  };
+  std::vector<Tri> tris;
+  for (int face = 0; face < 2; ++face) {
+    for (int j = 0; j < kBoxCellsY; ++j) {
+      for (int i = 0; i < kBoxCellsX; ++i) {
+        int a = gridNode(i, j, face), b = gridNode(i + 1, j, face), c = gridNode(i + 1, j + 1, face),
+            d = gridNode(i, j + 1, face);
+        // The bottom face is wound the other way round: both normals point out of the box.
+        if (face == 0) {
+          tris.push_back({a, b, c});
+          tris.push_back({a, c, d});
+        } else {
+          tris.push_back({a, c, b});
+          tris.push_back({a, d, c});
+        }
+      }
+    }
+  }
+  // The side walls: the rim of the top face joined to the rim of the bottom face.
+  std::vector<std::pair<int, int>> rim;
+  for (int i = 0; i < kBoxCellsX; ++i) rim.push_back({i, 0});
+  for (int j = 0; j < kBoxCellsY; ++j) rim.push_back({kBoxCellsX, j});
+  for (int i = kBoxCellsX; i > 0; --i) rim.push_back({i, kBoxCellsY});
+  for (int j = kBoxCellsY; j > 0; --j) rim.push_back({0, j});
+  for (size_t k = 0; k < rim.size(); ++k) {
+    auto [i0, j0] = rim[k];
+    auto [i1, j1] = rim[(k + 1) % rim.size()];
+    int p = gridNode(i0, j0, 0), q = gridNode(i1, j1, 0), pb = gridNode(i0, j0, 1), qb = gridNode(i1, j1, 1);
+    tris.push_back({p, q, qb});
+    tris.push_back({p, qb, pb});
+  }
+  const int elements = static_cast<int>(tris.size()) + 1;
+  const int nodes = kSprueTopNode;
+  std::string text = "/* Example part: closed thin box 4 x 2 x 0.2 cm, shell model, with a sprue */\n";
+  text += line("%6d %6d  %lf  %lf\n", elements, nodes, 1.0, 1.0);
+  int e = 0;
+  for (const Tri& t : tris)
+    text += line(" %6d %6d %6d %6d  %lf  %3d  %lf  %lf  %lf\n", ++e, t.a, t.b, t.c, kBoxGap, 0, 0.0, 0.0, 1.0);
+  text += line(" %6d %6d %6d %6d  %lf  %3d  %lf  %lf  %lf\n", ++e, kSprueTopNode, gridNode(kBoxCellsX / 2, kBoxCellsY / 2, 0),
+               0, 0.5, 0, 0.0, 0.0, 1.0);
+  for (int face = 0; face < 2; ++face) {
+    for (int j = 0; j <= kBoxCellsY; ++j) {
+      for (int i = 0; i <= kBoxCellsX; ++i) {
+        text += line(" %6d    %lf    %lf    %lf    %3d\n", gridNode(i, j, face), kBoxLengthX * i / kBoxCellsX,
+                     kBoxLengthY * j / kBoxCellsY, face == 0 ? kBoxGap : 0.0, 0);
+      }
+    }
+  }
+  text += line(" %6d    %lf    %lf    %lf    %3d\n", kSprueTopNode, kBoxLengthX / 2, kBoxLengthY / 2, kBoxGap + 1.0, 0);
+  return text;
+}
+
+// One inlet gate at the top of the sprue, open over the whole fill; the gate and a corner of
+// the top face are gate-monitor nodes.
+std::string boundaryText() {
+  return "[Gate_Info]\n" + line(" %6d  %3d   0.0   0.0   100.0   0.0   100.0   0.0\n", kSprueTopNode, 2) +
+         "[EOF]\n"
+         "[Gate_Flow_Rate_Info]\n" +
+         line("%d\n%d\n%d\n", 2, kSprueTopNode, 1) + "[EOF]\n";
+}
+
+std::string wallTemperatureText(int elementCount, double celsius) {
+  std::string text = " /* COOL Mold Wall Temperature Profile for FILLHOLD */\n";
+  for (int e = 1; e <= elementCount; ++e) {
+    // The cooling solver writes its e-forms with three exponent digits.
+    std::string value = line("%e", celsius);
+    size_t sign = value.find_last_of("+-");
+    if (value.size() - sign - 1 == 2) value.insert(sign + 1, "0");
+    text += line(" %8d   %s\n", e, value.c_str());
+  }
+  return text;
+}
+
 void writeInstallTree(const std::string& installDir, const std::string& toolsBinaryDir) {
   writeText(installDir + "Standard/String.STD", utf16le(kLabelTable));
   writeText(installDir + "Standard/Unit.STD", kUnitTable);
@@ -214,6 +321,8 @@ void writeJob(const std::string& basePath) {
   writeText(basePath + ".CPU", computeDataText());
   writeText(basePath + ".PRC", processDataText());
   writeText(basePath + ".MAL", materialDataText());
+  writeText(basePath + ".PG2", geometryText());
+  writeText(basePath + ".BC2", boundaryText());
 }
 
 }  // namespace examplejob

@@ -17,5 +17,12 @@ void writeJob(const std::string& basePath);
 std::string computeDataText();
 std::string processDataText();
 std::string materialDataText();
+// The shell model of the part (a closed thin box with a sprue), its boundary conditions (one
+// inlet gate, two gate-monitor nodes) and a mould-wall temperature file of a cooling run that
+// gives every one of `elementCount` elements the same temperature in °C.
+std::string geometryText();
+int geometryElementCount();
+std::string boundaryText();
+std::string wallTemperatureText(int elementCount, double celsius);
 
 }  // namespace examplejob
