@@ -101,7 +101,7 @@ void vWriteSnapshotStep(FillRun& run) {
   vPutFloat(frame, static_cast<float>(10 * (c + 1)));
   for (int i = 1; i <= n; ++i) {
     const float t = sf.nodeFillTime[i];
-    vPutFloat(frame, t < 1e-20f ? -0.001f : t);  // not yet filled
+    vPutFloat(frame, static_cast<double>(t) < 1e-20 ? -0.001f : t);  // not yet filled
   }
   for (int i = 1; i <= n; ++i) vPutFloat(frame, static_cast<float>(sf.pressure[sf.equationIndex[i]] * 1e-7));
   for (int i = 1; i <= n; ++i) {

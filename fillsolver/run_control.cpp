@@ -3,9 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "analysis_setup.h"
 #include "command_line.h"
+#include "fill_snapshot.h"
 #include "material_models.h"
 #include "mesh_checks.h"
+#include "mesh_graph.h"
 #include "mesh_input.h"
 #include "message.h"
 #include "model_allocation.h"
@@ -124,9 +127,12 @@ void vCheckAndSetup(FillRun& run) {
   }
   vPrintModelSummary(run);
   vNumberGateNodes(run);
-  // The analysis set-up comes here, before the mould-wall temperatures.
+  vAnalysisSetup(run);
   if (run.material.materialKind == 1 || run.material.materialKind == 2) vReadMoldWallTemperature(run);
-  // The mesh graph and the first frame of the fill-snapshot file follow the wall temperatures.
+  if (run.compute.linearSolver >= 1) vNodeAdjacency(run);
+  vNodeElementLists(run);
+  if (run.compute.quickFill == 1) vCentroidEdgeDistances(run);
+  vWriteSnapshotFirstFrame(run);
 }
 
 void vRunTimeSteps(FillRun&) {}
@@ -167,6 +173,7 @@ int iFillSolverMain(FillRun& run, const std::vector<std::string>& words) {
     vStartRun(run);
     vWriteReportHead(run);
     vReadInputData(run);
+    vWriteSnapshotHeader(run);
     vCheckAndSetup(run);
     vRunTimeSteps(run);
     vEndOfRun(run);

@@ -265,8 +265,9 @@ std::string geometryText() {
     auto [i0, j0] = rim[k];
     auto [i1, j1] = rim[(k + 1) % rim.size()];
     int p = gridNode(i0, j0, 0), q = gridNode(i1, j1, 0), pb = gridNode(i0, j0, 1), qb = gridNode(i1, j1, 1);
-    tris.push_back({p, q, qb});
-    tris.push_back({p, qb, pb});
+    // The rim runs counter-clockwise seen from above: p, qb, q winds the wall outward.
+    tris.push_back({p, qb, q});
+    tris.push_back({p, pb, qb});
   }
   const int elements = static_cast<int>(tris.size()) + 1;
   const int nodes = kSprueTopNode;

@@ -1,22 +1,13 @@
 #include "mesh_fixture.h"
 
-#include <utility>
-
+#include "box_job.h"
 #include "model_allocation.h"
 
 MeshBuilder boxSkin(double lx, double ly, double lz, bool outward, double thickness) {
+  const examplejob::BoxSkin skin = examplejob::boxSkin(lx, ly, lz, outward);
   MeshBuilder b;
-  // Corner k has x from bit 0, y from bit 1, z from bit 2.
-  for (int k = 0; k < 8; ++k) b.node(k & 1 ? lx : 0.0, k & 2 ? ly : 0.0, k & 4 ? lz : 0.0);
-  // Each face as a quad a-b-c-d, counter-clockwise seen from outside.
-  const int faces[6][4] = {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
-  for (const auto& f : faces) {
-    int a = f[0], c = f[2];
-    int b1 = f[1], d = f[3];
-    if (!outward) std::swap(b1, d);
-    b.triangle(a, b1, c, thickness);
-    b.triangle(a, c, d, thickness);
-  }
+  for (const auto& p : skin.nodes) b.node(p[0], p[1], p[2]);
+  for (const auto& t : skin.triangles) b.triangle(t[0], t[1], t[2], thickness);
   return b;
 }
 
@@ -37,6 +28,7 @@ void MeshBuilder::vBuild(FillRun& run) const {
     m.node2[e] = el.n2;
     m.node3[e] = el.n3;
     m.thickness[e] = el.thickness;
+    m.thicknessRatio[e] = 1.0;  // as read from a line without a correction value
     m.elementType[e] = el.type;
     if (el.n3 == 0) ++m.runnerElementCount;
   }
