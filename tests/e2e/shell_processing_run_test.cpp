@@ -51,7 +51,7 @@ TEST(ShellProcessingRun, FreshRunWritesTheCacheAndTheSecondRunReadsIt) {
   // The same model: the same volume lines.
   auto volumes = [](const std::string& out) {
     const std::size_t from = out.find("Total Volume");
-    return out.substr(from, out.find("Sprue/Runer") - from);
+    return out.substr(from, out.find(" ** CPU Time", from) - from);
   };
   EXPECT_EQ(volumes(second.out), volumes(first.out));
 }
