@@ -24,16 +24,7 @@ int main() {
   std::printf("%10s %10s %12s %10s\n", "triangles", "seconds", "at the wall", "peak MB");
   for (int cells : {50, 158, 500}) {
     const examplejob::ShellShape box = examplejob::thinBox(100.0, 100.0, 0.2, cells, cells, 1);
-    modelprep::SkinMesh mesh;
-    mesh.x.push_back(0);
-    mesh.y.push_back(0);
-    mesh.z.push_back(0);
-    for (const auto& p : box.nodes) {
-      mesh.x.push_back(p[0]);
-      mesh.y.push_back(p[1]);
-      mesh.z.push_back(p[2]);
-    }
-    for (const auto& e : box.elements) mesh.elements.push_back({e.node1, e.node2, e.node3, e.thickness});
+    const modelprep::SkinMesh mesh = examplejob::skinMesh(box);
     const auto start = std::chrono::steady_clock::now();
     const auto records = modelprep::pairSkinTriangles(mesh);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -33,12 +33,7 @@ bool bReadModelPrepRecords(const std::string& path, int maxCount, std::vector<Mo
 bool bWriteModelPrepRecords(const std::string& path, const std::vector<ModelPrepRecord>& records) {
   std::string text;
   for (const ModelPrepRecord& r : records) text += strFormat("%ld   %ld   %lf\n", r.element, r.pairedElement, r.thickness);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  return bWriteWholeFile(path, text.data(), text.size());
 }
 
 std::string sModelPrepProgram(const std::string& modelPrepDirectory) { return modelPrepDirectory + "/modelprep.exe"; }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform.h"
+
 namespace {
 
 constexpr double kCacheVersion = 2000.2;
@@ -130,12 +132,7 @@ std::vector<std::uint8_t> shellCacheBytes(const ShellModelCache& cache) {
 
 bool bWriteShellCache(const std::string& path, const ShellModelCache& cache) {
   const std::vector<std::uint8_t> bytes = shellCacheBytes(cache);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  return bWriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 ShellCacheRead eReadShellCache(const std::string& path, ShellModelCache& cache) {

@@ -121,4 +121,18 @@ std::string geometryFileText(const ShellShape& shape, double thicknessFactor, do
   return text;
 }
 
+modelprep::SkinMesh skinMesh(const ShellShape& shape) {
+  modelprep::SkinMesh mesh;
+  mesh.x.assign(1, 0.0);
+  mesh.y.assign(1, 0.0);
+  mesh.z.assign(1, 0.0);
+  for (const auto& p : shape.nodes) {
+    mesh.x.push_back(p[0]);
+    mesh.y.push_back(p[1]);
+    mesh.z.push_back(p[2]);
+  }
+  for (const auto& e : shape.elements) mesh.elements.push_back({e.node1, e.node2, e.node3, e.thickness});
+  return mesh;
+}
+
 }  // namespace examplejob

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "skin_pairing.h"
+
 namespace examplejob {
 
 struct ShapeElement {
@@ -41,5 +43,8 @@ int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, 
 // the thickness factor, wall temperature and the further real 0), node records (coordinates
 // divided by the coordinate factor, boundary code).
 std::string geometryFileText(const ShellShape& shape, double thicknessFactor = 1.0, double coordinateFactor = 1.0);
+
+// The shape as the model-processing program sees it after reading its part-geometry file.
+modelprep::SkinMesh skinMesh(const ShellShape& shape);
 
 }  // namespace examplejob

@@ -11,20 +11,6 @@ namespace {
 using testsupport::readFile;
 using testsupport::writeFile;
 
-int intAt(const std::string& bytes, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
-  return static_cast<int>(u);
-}
-
-double doubleAt(const std::string& bytes, std::size_t at) {
-  std::uint64_t u = 0;
-  for (int k = 0; k < 8; ++k) u |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
-  double d;
-  std::memcpy(&d, &u, sizeof d);
-  return d;
-}
-
 // Two nodes, a triangle-free model is not needed: one triangle on three nodes and one
 // plain-pass connector, thickness factor 2 and coordinate factor 10.
 ShellModelCache sampleCache() {
@@ -46,52 +32,52 @@ TEST(ShellModelCache, ByteLayoutOfHeaderNodeAndElementRecords) {
 
   // Header: markers Q U O R I N around Ep, E, N, (N + Ep) / 2, version, factors.
   EXPECT_EQ(bytes[0], 'Q');
-  EXPECT_EQ(intAt(bytes, 1), 1);
+  EXPECT_EQ(testsupport::int32At(bytes, 1), 1);
   EXPECT_EQ(bytes[5], 'U');
-  EXPECT_EQ(intAt(bytes, 6), 2);
+  EXPECT_EQ(testsupport::int32At(bytes, 6), 2);
   EXPECT_EQ(bytes[10], 'O');
-  EXPECT_EQ(intAt(bytes, 11), 3);
-  EXPECT_EQ(intAt(bytes, 15), 2);
-  EXPECT_EQ(doubleAt(bytes, 19), 2000.2);
+  EXPECT_EQ(testsupport::int32At(bytes, 11), 3);
+  EXPECT_EQ(testsupport::int32At(bytes, 15), 2);
+  EXPECT_EQ(testsupport::float64At(bytes, 19), 2000.2);
   EXPECT_EQ(bytes[27], 'R');
-  EXPECT_EQ(doubleAt(bytes, 28), 2.0);
+  EXPECT_EQ(testsupport::float64At(bytes, 28), 2.0);
   EXPECT_EQ(bytes[36], 'I');
-  EXPECT_EQ(doubleAt(bytes, 37), 10.0);
+  EXPECT_EQ(testsupport::float64At(bytes, 37), 10.0);
   EXPECT_EQ(bytes[45], 'N');
 
   // Node 2: coordinates in file units (divided by the coordinate factor), code 0 -> -1.
   const std::size_t n2 = 46 + 34;
-  EXPECT_EQ(intAt(bytes, n2), 2);
-  EXPECT_EQ(doubleAt(bytes, n2 + 4), 1.0);
+  EXPECT_EQ(testsupport::int32At(bytes, n2), 2);
+  EXPECT_EQ(testsupport::float64At(bytes, n2 + 4), 1.0);
   EXPECT_EQ(bytes[n2 + 12], 'I');
-  EXPECT_EQ(doubleAt(bytes, n2 + 13), 0.0);
-  EXPECT_EQ(doubleAt(bytes, n2 + 21), 0.5);
+  EXPECT_EQ(testsupport::float64At(bytes, n2 + 13), 0.0);
+  EXPECT_EQ(testsupport::float64At(bytes, n2 + 21), 0.5);
   EXPECT_EQ(bytes[n2 + 29], 'N');
-  EXPECT_EQ(intAt(bytes, n2 + 30), -1);
-  EXPECT_EQ(intAt(bytes, 46 + 30), 3);  // node 1 keeps its code 3
+  EXPECT_EQ(testsupport::int32At(bytes, n2 + 30), -1);
+  EXPECT_EQ(testsupport::int32At(bytes, 46 + 30), 3);  // node 1 keeps its code 3
 
   // Element 1: t = 0.4, tf = 2: a = 0.2, b = 2.13 x 0.4, c = (3b + 2a) / 5, d = (a + b + c) / 3.
   const std::size_t e1 = 46 + 34 * 3;
-  EXPECT_EQ(intAt(bytes, e1), 1);
+  EXPECT_EQ(testsupport::int32At(bytes, e1), 1);
   EXPECT_EQ(bytes[e1 + 4], 'Q');
-  EXPECT_EQ(intAt(bytes, e1 + 5), 1);
-  EXPECT_EQ(intAt(bytes, e1 + 9), 2);
-  EXPECT_EQ(intAt(bytes, e1 + 13), 3);
-  EXPECT_EQ(intAt(bytes, e1 + 17), 1);  // |2 - 3 + 1| + 1
-  EXPECT_EQ(intAt(bytes, e1 + 21), 100);
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 5), 1);
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 9), 2);
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 13), 3);
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 17), 1);  // |2 - 3 + 1| + 1
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 21), 100);
   EXPECT_EQ(bytes[e1 + 25], 'U');
-  EXPECT_EQ(doubleAt(bytes, e1 + 26), 0.2);
-  EXPECT_NEAR(doubleAt(bytes, e1 + 34), 0.852, 1e-15);
-  EXPECT_NEAR(doubleAt(bytes, e1 + 42), 0.5912, 1e-15);
-  EXPECT_NEAR(doubleAt(bytes, e1 + 50), (0.2 + 0.852 + 0.5912) / 3, 1e-15);
+  EXPECT_EQ(testsupport::float64At(bytes, e1 + 26), 0.2);
+  EXPECT_NEAR(testsupport::float64At(bytes, e1 + 34), 0.852, 1e-15);
+  EXPECT_NEAR(testsupport::float64At(bytes, e1 + 42), 0.5912, 1e-15);
+  EXPECT_NEAR(testsupport::float64At(bytes, e1 + 50), (0.2 + 0.852 + 0.5912) / 3, 1e-15);
   EXPECT_EQ(bytes[e1 + 58], 'O');
-  EXPECT_EQ(intAt(bytes, e1 + 59), 1);
-  EXPECT_EQ(intAt(bytes, e1 + 63), -2);
-  EXPECT_NEAR(doubleAt(bytes, e1 + 67), (0.2 + 0.852 + 0.5912 + (0.2 + 0.852 + 0.5912) / 3) / 4, 1e-15);
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 59), 1);
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 63), -2);
+  EXPECT_NEAR(testsupport::float64At(bytes, e1 + 67), (0.2 + 0.852 + 0.5912 + (0.2 + 0.852 + 0.5912) / 3) / 4, 1e-15);
   EXPECT_EQ(bytes[e1 + 75], 'R');
   // Element 2, the connector: |3 - 0 + 2| + 1 = 6, pair class -2.
-  EXPECT_EQ(intAt(bytes, e1 + 76 + 17), 6);
-  EXPECT_EQ(intAt(bytes, e1 + 76 + 59), -2);
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 76 + 17), 6);
+  EXPECT_EQ(testsupport::int32At(bytes, e1 + 76 + 59), -2);
 }
 
 TEST(ShellModelCache, WrittenCacheReadsBackItsValues) {

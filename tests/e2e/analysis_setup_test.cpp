@@ -8,6 +8,7 @@
 
 #include "box_job.h"
 #include "job_fixture.h"
+#include "shell_texts.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ TEST(AnalysisSetupRun, ExampleJobReportsTheSetUpAndWritesTheFirstSnapshotFrame) 
   // holds π 0.25 / 4 = 0.196 cm³.
   EXPECT_NE(r.out.find("\n # Shell FILLHOLD V2016 analysis is beginning ......\n"
                        "   Part Max. Extent= 4.00  cm\n"
-                       "\n # Shell model processing ......\n"
-                       "    Model Processing 1 ....\n"
-                       "    Model Processing 2 ....\n"
-                       "    Model Processing 3 ....\n"
-                       "    Model Processing 4 ....\n"
-                       "    Model Processing Complete \n"
+                       SHELL_PROCESSING_LINES
                        "\n"
                        "   Total Volume..........=    1.80 cm3 (  0.06 Ounces)\n"
                        "       Part Volume.......=    1.60 cm3 (  0.05 Ounces)\n"

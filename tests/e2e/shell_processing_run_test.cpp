@@ -4,30 +4,19 @@
 #include <cstring>
 
 #include "job_fixture.h"
+#include "shell_texts.h"
 
 namespace {
 
 using testsupport::writeFile;
 
-constexpr const char* kProcessing =
-    "\n # Shell model processing ......\n"
-    "    Model Processing 1 ....\n"
-    "    Model Processing 2 ....\n"
-    "    Model Processing 3 ....\n"
-    "    Model Processing 4 ....\n"
-    "    Model Processing Complete \n";
-constexpr const char* kCached = "\n # Shell model processing has been done ......\n\n";
+constexpr const char* kProcessing = SHELL_PROCESSING_LINES;
+constexpr const char* kCached = SHELL_CACHE_READ_LINE;
 
 int records(const std::string& text) {
   int lines = 0;
   for (char c : text) lines += c == '\n';
   return lines;
-}
-
-double doubleAt(const std::string& bytes, std::size_t at) {
-  double d;
-  std::memcpy(&d, bytes.data() + at, sizeof d);  // little-endian host
-  return d;
 }
 
 // The example job: a closed 4 x 2 x 0.2 cm box of 56 triangles on 30 nodes and a sprue of one
@@ -81,8 +70,10 @@ TEST(ShellProcessingRun, MovedNodeOrTruncatedCacheIsProcessedAgain) {
     EXPECT_NE(r.out.find(kProcessing), std::string::npos) << r.out;
     const std::string rewritten = job.read(".3DS");
     ASSERT_EQ(rewritten.size(), cache.size());
-    EXPECT_EQ(doubleAt(rewritten, 46 + 4), c.moveNode1 ? 2e-5 : 0.0);  // node 1's x in the cache
-    if (!c.moveNode1) EXPECT_EQ(rewritten, cache);
+    EXPECT_EQ(testsupport::float64At(rewritten, 46 + 4), c.moveNode1 ? 2e-5 : 0.0);  // node 1's x in the cache
+    if (!c.moveNode1) {
+      EXPECT_EQ(rewritten, cache);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "mesh_fixture.h"
 #include "model_allocation.h"
+#include "shell_texts.h"
 #include "test_support.h"
 
 namespace {
@@ -53,12 +54,7 @@ TEST(AnalysisSetup, ClosedBoxWithOutwardNormalsEnclosesItsVolume) {
   EXPECT_EQ(s.console(),
             "\n # Shell FILLHOLD V2016 analysis is beginning ......\n"
             "   Part Max. Extent= 10.00  cm\n"
-            "\n # Shell model processing ......\n"
-            "    Model Processing 1 ....\n"
-            "    Model Processing 2 ....\n"
-            "    Model Processing 3 ....\n"
-            "    Model Processing 4 ....\n"
-            "    Model Processing Complete \n"
+            SHELL_PROCESSING_LINES
             "\n"
             "   Total Volume..........=   20.00 cm3 (  0.68 Ounces)\n"
             "       Part Volume.......=   20.00 cm3 (  0.68 Ounces)\n"

@@ -8,18 +8,13 @@
 #include "shell_fixture.h"
 #include "shell_model_cache.h"
 #include "shell_processing.h"
+#include "shell_texts.h"
 
 namespace {
 
 using testsupport::fileExists;
 using testsupport::readFile;
 using testsupport::writeFile;
-
-int intAt(const std::string& bytes, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
-  return static_cast<int>(u);
-}
 
 // The elements of a processed model, for comparing two runs.
 struct ElementList {
@@ -39,14 +34,8 @@ ElementList elements(const FillRun& run) {
   return list;
 }
 
-constexpr const char* kFreshLines =
-    "\n # Shell model processing ......\n"
-    "    Model Processing 1 ....\n"
-    "    Model Processing 2 ....\n"
-    "    Model Processing 3 ....\n"
-    "    Model Processing 4 ....\n"
-    "    Model Processing Complete \n";
-constexpr const char* kCachedLine = "\n # Shell model processing has been done ......\n\n";
+constexpr const char* kFreshLines = SHELL_PROCESSING_LINES;
+constexpr const char* kCachedLine = SHELL_CACHE_READ_LINE;
 
 TEST(ShellModelProcessing, FreshRunStartsModelPrepPairsTheSkinsAndWritesTheCache) {
   const examplejob::ShellShape shape = gatedThinBox();
@@ -101,10 +90,10 @@ TEST(ShellModelProcessing, FreshRunStartsModelPrepPairsTheSkinsAndWritesTheCache
   // The cache: 46 + 34 N + 76 E' bytes; the gate-region connector is not in it.
   const std::string cache = readFile(job.path(".3DS"));
   ASSERT_EQ(cache.size(), 46u + 34u * 52 + 76u * 107);
-  EXPECT_EQ(intAt(cache, 1), 98);
-  EXPECT_EQ(intAt(cache, 6), 107);
-  EXPECT_EQ(intAt(cache, 11), 52);
-  EXPECT_EQ(intAt(cache, 15), (52 + 98) / 2);
+  EXPECT_EQ(testsupport::int32At(cache, 1), 98);
+  EXPECT_EQ(testsupport::int32At(cache, 6), 107);
+  EXPECT_EQ(testsupport::int32At(cache, 11), 52);
+  EXPECT_EQ(testsupport::int32At(cache, 15), (52 + 98) / 2);
   // Walls are no thinner than 0.025 cm and the sprue keeps its diameter.
   for (int e = 1; e <= 96; ++e) EXPECT_GE(m.thickness[e], 0.025) << e;
   EXPECT_EQ(m.thickness[97], 0.5);
@@ -148,7 +137,7 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
   // A cache with more connectors than the fresh model (its element count raised and
   // records appended), whose node 30 no longer matches: nothing of it may stay behind.
   std::string padded = cache + cache.substr(cache.size() - 76 * 3);
-  const int storedElements = intAt(cache, 6) + 3;
+  const int storedElements = testsupport::int32At(cache, 6) + 3;
   std::memcpy(&padded[6], &storedElements, 4);
   struct Case {
     const char* what;
@@ -177,8 +166,11 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
     EXPECT_EQ(elements(job.run), fresh);
     const std::string rewritten = readFile(job.path(".3DS"));
     EXPECT_EQ(rewritten.size(), cache.size());
-    if (c.node == 0) EXPECT_EQ(rewritten, cache);
-    else EXPECT_NE(rewritten, cache);
+    if (c.node == 0) {
+      EXPECT_EQ(rewritten, cache);
+    } else {
+      EXPECT_NE(rewritten, cache);
+    }
   }
 }
 

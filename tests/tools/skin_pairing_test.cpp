@@ -9,21 +9,6 @@
 namespace {
 
 using examplejob::ShellShape;
-using modelprep::SkinMesh;
-
-SkinMesh skinMesh(const ShellShape& shape) {
-  SkinMesh mesh;
-  mesh.x.push_back(0);
-  mesh.y.push_back(0);
-  mesh.z.push_back(0);
-  for (const auto& p : shape.nodes) {
-    mesh.x.push_back(p[0]);
-    mesh.y.push_back(p[1]);
-    mesh.z.push_back(p[2]);
-  }
-  for (const auto& e : shape.elements) mesh.elements.push_back({e.node1, e.node2, e.node3, e.thickness});
-  return mesh;
-}
 
 std::array<double, 3> centroid(const ShellShape& s, int element) {
   const auto& e = s.elements[static_cast<std::size_t>(element - 1)];
@@ -57,7 +42,7 @@ TEST(SkinPairing, ParallelPlatesPairFacingTrianglesAtTheGap) {
     const int half = static_cast<int>(plates.elements.size()) / 2;
     if (flipUpper)
       for (int k = half; k < 2 * half; ++k) std::swap(plates.elements[k].node2, plates.elements[k].node3);
-    const auto records = modelprep::pairSkinTriangles(skinMesh(plates));
+    const auto records = modelprep::pairSkinTriangles(examplejob::skinMesh(plates));
     ASSERT_EQ(records.size(), 64u);
     for (int k = 1; k <= 2 * half; ++k) {
       SCOPED_TRACE(k);
@@ -73,7 +58,7 @@ TEST(SkinPairing, ClosedBoxPairsEachWallWithTheFacingWall) {
   // Box 10 x 6 x 1.3 cm: the top and bottom skins are 1.3 apart, the side walls face the far
   // side wall across the box (10 or 6), and every partner lies straight across.
   const ShellShape box = examplejob::thinBox(10.0, 6.0, 1.3, 9, 5, 2);
-  const auto records = modelprep::pairSkinTriangles(skinMesh(box));
+  const auto records = modelprep::pairSkinTriangles(examplejob::skinMesh(box));
   const int faceZ = 2 * 9 * 5, faceX = 2 * 5 * 2, faceY = 2 * 2 * 9;
   ASSERT_EQ(records.size(), static_cast<std::size_t>(2 * (faceZ + faceX + faceY)));
   struct Wall {
@@ -113,7 +98,7 @@ TEST(SkinPairing, RunnersKeepTheirDiameterAndTiltedOrFlatFacesStayUnpaired) {
   // A zero-area triangle and a sprue of two segments with diameter 0.45.
   shape.elements.push_back({1, 2, 2, 0.0, 0});
   examplejob::addRunner(shape, 1, 0.0, 0.0, -1.0, 2.0, 2, 0.45);
-  const auto records = modelprep::pairSkinTriangles(skinMesh(shape));
+  const auto records = modelprep::pairSkinTriangles(examplejob::skinMesh(shape));
   ASSERT_EQ(records.size(), 8u);
   for (int k = 1; k <= 4; ++k) EXPECT_NEAR(records[k - 1].thickness, 0.2, 1e-12) << k;  // plates
   EXPECT_EQ(records[4].pairedElement, 0);  // the tilted triangle
