@@ -73,6 +73,15 @@ bool bFileExists(const std::string& path) {
 
 void vDeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 
+bool bWriteWholeFile(const std::string& path, const void* bytes, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes, 1, size, f) == size;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
 int iSpawnAndWait(const std::string& program, const std::vector<std::string>& argv) {
   std::vector<std::string> words = argv;
   if (words.empty()) words.push_back(program);

@@ -19,6 +19,17 @@ void writeText(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// The model-processing program goes where the shell programs start it from: the modelprep
+// folder of the install tree, under the program file name the solvers use.
+void copyModelPrep(const std::string& installDir, const std::string& toolsBinaryDir) {
+  namespace fs = std::filesystem;
+  const fs::path program = fs::path(toolsBinaryDir) / "modelprep";
+  if (!fs::exists(program)) return;
+  const fs::path folder = fs::path(installDir) / "Software/R-Ivuru/modelprep";
+  fs::create_directories(folder);
+  fs::copy_file(program, folder / "modelprep.exe", fs::copy_options::overwrite_existing);
+}
+
 // ASCII text as UTF-16LE with a byte-order mark, as the label table is stored.
 std::string utf16le(const std::string& ascii) {
   std::string out("\xFF\xFE", 2);
@@ -300,10 +311,11 @@ std::string wallTemperatureText(int elementCount, double celsius) {
   return text;
 }
 
-void writeInstallTree(const std::string& installDir, const std::string& /*toolsBinaryDir*/) {
+void writeInstallTree(const std::string& installDir, const std::string& toolsBinaryDir) {
   writeText(installDir + "Standard/String.STD", utf16le(kLabelTable));
   writeText(installDir + "Standard/Unit.STD", kUnitTable);
   writeText(installDir + "Standard/File.CPU", computeDataText());
+  if (!toolsBinaryDir.empty()) copyModelPrep(installDir, toolsBinaryDir);
 }
 
 void writeJob(const std::string& basePath) {

@@ -8,6 +8,7 @@
 
 #include "box_job.h"
 #include "job_fixture.h"
+#include "shell_texts.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST(AnalysisSetupRun, ExampleJobReportsTheSetUpAndWritesTheFirstSnapshotFrame) 
   // holds π 0.25 / 4 = 0.196 cm³.
   EXPECT_NE(r.out.find("\n # Shell FILLHOLD V2016 analysis is beginning ......\n"
                        "   Part Max. Extent= 4.00  cm\n"
+                       SHELL_PROCESSING_LINES
                        "\n"
                        "   Total Volume..........=    1.80 cm3 (  0.06 Ounces)\n"
                        "       Part Volume.......=    1.60 cm3 (  0.05 Ounces)\n"
@@ -55,8 +57,8 @@ TEST(AnalysisSetupRun, ExampleJobReportsTheSetUpAndWritesTheFirstSnapshotFrame) 
 }
 
 // The closed 10 x 10 x 0.2 cm box: the divergence theorem over its skin gives 20 cm³ with
-// outward normals; inward normals give the starred lines with half the element volume
-// (both skins of 208 cm² with a 0.1 cm wall: 20.8 cm³ in all).
+// outward normals; inward normals give the starred lines with half the element volume (the
+// model processing measures the 0.2 cm wall between the skins: 208 cm² x 0.2 = 41.6 cm³).
 TEST(AnalysisSetupRun, ClosedBoxVolumeByItsNormals) {
   struct Case {
     bool outward;
@@ -68,8 +70,8 @@ TEST(AnalysisSetupRun, ClosedBoxVolumeByItsNormals) {
        "       Part Volume.......=   20.00 cm3 (  0.68 Ounces)\n"
        "       Sprue/Runer Volume=    0.00 cm3 (  0.00 Ounces)\n"},
       {false,
-       "   *Total VOlume..........=   10.40 cm3 (  0.35 Ounces)\n"
-       "       *Part VOlume.......=   10.40 cm3 (  0.35 Ounces)\n"
+       "   *Total VOlume..........=   20.80 cm3 (  0.70 Ounces)\n"
+       "       *Part VOlume.......=   20.80 cm3 (  0.70 Ounces)\n"
        "       Sprue/Runer Volume=    0.00 cm3 (  0.00 Ounces)\n"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "mesh_fixture.h"
 #include "model_allocation.h"
+#include "shell_texts.h"
 #include "test_support.h"
 
 namespace {
@@ -21,14 +22,22 @@ struct SetupRun {
   std::string consolePath = dir.file("console.txt");
 
   explicit SetupRun(const MeshBuilder& mesh, int layers = 3) {
-    run.settings.reportPath = dir.file("part.KD2");
+    run.settings.baseName = dir.file("part");
+    run.settings.installDirectory = dir.file("install/");
+    vBuildFileNames(run.settings);
     run.settings.console = std::fopen(consolePath.c_str(), "w");
+    run.platform.runProgram = [](const std::string&, const std::vector<std::string>&) { return -1; };
     run.settings.modelStyle = 1;
     run.compute.layerCount = layers;
     run.compute.historySampling = 1;
     run.process.meltTemperature[1] = 503.0;
     run.material.materialKind = 1;
     mesh.vBuild(run);
+    // The model-processing output of skins without an opposite skin: nothing is paired and
+    // every element keeps its wall, so the shell-model processing leaves the mesh as built.
+    std::string tks;
+    for (int e = 1; e <= run.mesh.elementCount; ++e) tks += std::to_string(e) + " 0 " + std::to_string(run.mesh.thickness[e]) + "\n";
+    testsupport::writeFile(run.settings.modelPrepOutputPath, tks);
   }
   ~SetupRun() { std::fclose(run.settings.console); }
   std::string console() const {
@@ -45,6 +54,7 @@ TEST(AnalysisSetup, ClosedBoxWithOutwardNormalsEnclosesItsVolume) {
   EXPECT_EQ(s.console(),
             "\n # Shell FILLHOLD V2016 analysis is beginning ......\n"
             "   Part Max. Extent= 10.00  cm\n"
+            SHELL_PROCESSING_LINES
             "\n"
             "   Total Volume..........=   20.00 cm3 (  0.68 Ounces)\n"
             "       Part Volume.......=   20.00 cm3 (  0.68 Ounces)\n"

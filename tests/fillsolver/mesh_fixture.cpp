@@ -28,6 +28,7 @@ void MeshBuilder::vBuild(FillRun& run) const {
     m.node2[e] = el.n2;
     m.node3[e] = el.n3;
     m.thickness[e] = el.thickness;
+    m.thicknessRatio[e] = 1.0;  // as read from a line without a correction value
     m.elementType[e] = el.type;
     if (el.n3 == 0) ++m.runnerElementCount;
   }

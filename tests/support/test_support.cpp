@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,20 @@
 extern char** environ;
 
 namespace testsupport {
+
+int int32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t u = 0;
+  for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(at + k))) << (8 * k);
+  return static_cast<int>(u);
+}
+
+double float64At(const std::string& bytes, std::size_t at) {
+  std::uint64_t u = 0;
+  for (int k = 0; k < 8; ++k) u |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes.at(at + k))) << (8 * k);
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "mouldsim-XXXXXX").string();

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for the tests: a temporary folder per test, whole-file reads and writes,
 // and running one of the built programs with standard input closed.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class TempDir {
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+
+// Little-endian values at a byte offset of a binary file image.
+int int32At(const std::string& bytes, std::size_t at);
+double float64At(const std::string& bytes, std::size_t at);
 
 // Path of a program built into the build tree, e.g. binaryPath("fillsolver/fillsolver-shell").
 std::string binaryPath(const std::string& relative);

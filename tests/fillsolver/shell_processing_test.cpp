@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "model_prep.h"
+#include "shell_fixture.h"
+#include "shell_model_cache.h"
+#include "shell_processing.h"
+#include "shell_texts.h"
+
+namespace {
+
+using testsupport::fileExists;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+// The elements of a processed model, for comparing two runs.
+struct ElementList {
+  std::vector<std::array<int, 4>> nodesAndType;
+  std::vector<double> thickness;
+  std::vector<int> links;
+  bool operator==(const ElementList&) const = default;
+};
+ElementList elements(const FillRun& run) {
+  ElementList list;
+  const MeshModel& m = run.mesh;
+  for (int e = 1; e <= run.state.activeElementCount; ++e) {
+    list.nodesAndType.push_back({m.node1[e], m.node2[e], m.node3[e], m.elementType[e]});
+    list.thickness.push_back(m.thickness[e]);
+    list.links.push_back(m.gateRegionLink[e]);
+  }
+  return list;
+}
+
+constexpr const char* kFreshLines = SHELL_PROCESSING_LINES;
+constexpr const char* kCachedLine = SHELL_CACHE_READ_LINE;
+
+TEST(ShellModelProcessing, FreshRunStartsModelPrepPairsTheSkinsAndWritesTheCache) {
+  const examplejob::ShellShape shape = gatedThinBox();
+  ShellRun job(shape);
+  vShellModelProcessing(job.run);
+  const MeshModel& m = job.run.mesh;
+
+  // modelprep started once, with the program file and the four words.
+  ASSERT_EQ(job.starts.size(), 1u);
+  const std::string folder = job.run.settings.installDirectory + "Software/R-Ivuru/modelprep";
+  const std::vector<std::string> words = {folder + "/modelprep.exe", folder + "/modelprep.exe",
+                                          "\"" + job.run.settings.baseName + "\"", "1@", "\"" + folder + "\"", "2@"};
+  EXPECT_EQ(job.starts[0], words);
+  EXPECT_EQ(iCountModelPrepRecords(job.path(".TKS")), 98);  // 96 triangles, 2 sprue elements
+  EXPECT_EQ(job.consoleText(), kFreshLines);
+  EXPECT_NE(job.report().find("<br>\n<br>\n # Shell model processing ......\n<br>    Model Processing 1 ....\n"
+                              "<br>    Model Processing 2 ....\n<br>    Model Processing 3 ....\n"
+                              "<br>    Model Processing 4 ....\n<br>    Model Processing Complete \n"),
+            std::string::npos);
+
+  // Connectors behind the 98 part elements: the plain pass joins the 9 interior nodes of the
+  // bottom face to the nodes 0.2 cm above (type -2); the gate region of the sprue's foot takes
+  // one of them over as its type -1 link.
+  const int total = job.run.state.activeElementCount;
+  ASSERT_EQ(m.elementCount, total);
+  int plain = 0, gate = 0;
+  for (int e = 99; e <= total; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(m.node3[e], 0);
+    EXPECT_EQ(m.thickness[e], 0.0);
+    const int a = m.node1[e], b = m.node2[e];
+    EXPECT_DOUBLE_EQ(m.nodeX[a], m.nodeX[b]);
+    EXPECT_DOUBLE_EQ(m.nodeY[a], m.nodeY[b]);
+    EXPECT_NEAR(std::fabs(m.nodeZ[a] - m.nodeZ[b]), 0.2, 1e-12);
+    if (m.elementType[e] == -2) {
+      ++plain;
+      EXPECT_EQ(m.gateRegionLink[e], 0);
+      EXPECT_GT(m.nodeX[a], 0.0);
+      EXPECT_LT(m.nodeX[a], 10.0);
+      EXPECT_GT(m.nodeY[a], 0.0);
+      EXPECT_LT(m.nodeY[a], 10.0);
+    } else {
+      ++gate;
+      EXPECT_EQ(m.elementType[e], -1);
+      EXPECT_EQ(m.gateRegionLink[e], 1);
+      EXPECT_LE(std::hypot(m.nodeX[a] - 5.0, m.nodeY[a] - 5.0), 2.5 * std::sqrt(2.0));  // beside the sprue
+    }
+  }
+  EXPECT_EQ(plain, 8);
+  EXPECT_EQ(gate, 1);
+
+  // The cache: 46 + 34 N + 76 E' bytes; the gate-region connector is not in it.
+  const std::string cache = readFile(job.path(".3DS"));
+  ASSERT_EQ(cache.size(), 46u + 34u * 52 + 76u * 107);
+  EXPECT_EQ(testsupport::int32At(cache, 1), 98);
+  EXPECT_EQ(testsupport::int32At(cache, 6), 107);
+  EXPECT_EQ(testsupport::int32At(cache, 11), 52);
+  EXPECT_EQ(testsupport::int32At(cache, 15), (52 + 98) / 2);
+  // Walls are no thinner than 0.025 cm and the sprue keeps its diameter.
+  for (int e = 1; e <= 96; ++e) EXPECT_GE(m.thickness[e], 0.025) << e;
+  EXPECT_EQ(m.thickness[97], 0.5);
+  EXPECT_EQ(m.elementType[97], 2);
+}
+
+TEST(ShellModelProcessing, SecondRunReadsTheCacheAndBuildsTheSameModel) {
+  const examplejob::ShellShape shape = gatedThinBox();
+  ShellRun first(shape);
+  vShellModelProcessing(first.run);
+  const std::string cache = readFile(first.path(".3DS"));
+
+  // A second run on the same job files.
+  ShellRun second(shape);
+  writeFile(second.path(".TKS"), readFile(first.path(".TKS")));
+  writeFile(second.path(".3DS"), cache);
+  vShellModelProcessing(second.run);
+  EXPECT_TRUE(second.starts.empty());
+  EXPECT_EQ(second.consoleText(), kCachedLine);
+  EXPECT_EQ(second.report().find("Model Processing"), std::string::npos);
+  EXPECT_EQ(readFile(second.path(".3DS")), cache);
+  EXPECT_EQ(elements(second.run), elements(first.run));
+  EXPECT_EQ(second.run.mesh.elementCount, first.run.mesh.elementCount);
+
+  // Without ".TKS" the gate-region processing starts modelprep for the pairs.
+  ShellRun third(shape);
+  writeFile(third.path(".3DS"), cache);
+  vShellModelProcessing(third.run);
+  EXPECT_EQ(third.starts.size(), 1u);
+  EXPECT_EQ(elements(third.run), elements(first.run));
+}
+
+TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
+  const examplejob::ShellShape shape = gatedThinBox();
+  ShellRun reference(shape);
+  vShellModelProcessing(reference.run);
+  const std::string cache = readFile(reference.path(".3DS"));
+  const std::string tks = readFile(reference.path(".TKS"));
+  const ElementList fresh = elements(reference.run);
+
+  // A cache with more connectors than the fresh model (its element count raised and
+  // records appended), whose node 30 no longer matches: nothing of it may stay behind.
+  std::string padded = cache + cache.substr(cache.size() - 76 * 3);
+  const int storedElements = testsupport::int32At(cache, 6) + 3;
+  std::memcpy(&padded[6], &storedElements, 4);
+  struct Case {
+    const char* what;
+    int node;      // node moved in the model, 0 none
+    int axis;      // coordinate moved
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"node 1 moved by 2e-5", 1, 0, cache},
+      {"node 30 moved by 2e-5 in y only", 30, 1, cache},
+      {"node 30 moved, cache with extra connectors", 30, 2, padded},
+      {"cache cut short", 0, 0, cache.substr(0, cache.size() - 10)},
+      {"cache with a foreign header", 0, 0, "3DS" + cache.substr(3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellRun job(shape);
+    if (c.node > 0) {
+      auto& v = c.axis == 0 ? job.run.mesh.nodeX : c.axis == 1 ? job.run.mesh.nodeY : job.run.mesh.nodeZ;
+      v[c.node] += 2e-5;
+    }
+    writeFile(job.path(".TKS"), tks);
+    writeFile(job.path(".3DS"), c.bytes);
+    vShellModelProcessing(job.run);
+    EXPECT_EQ(job.consoleText(), kFreshLines);
+    EXPECT_EQ(elements(job.run), fresh);
+    const std::string rewritten = readFile(job.path(".3DS"));
+    EXPECT_EQ(rewritten.size(), cache.size());
+    if (c.node == 0) {
+      EXPECT_EQ(rewritten, cache);
+    } else {
+      EXPECT_NE(rewritten, cache);
+    }
+  }
+}
+
+TEST(ShellModelProcessing, ModelPrepOutputMissingShortOrStale) {
+  const examplejob::ShellShape shape = gatedThinBox();
+  ShellRun reference(shape);
+  vShellModelProcessing(reference.run);
+  const std::string tks = readFile(reference.path(".TKS"));
+  const std::string oneShort = tks.substr(0, tks.rfind('\n', tks.size() - 2) + 1);
+
+  // One record short: modelprep runs again although the file exists.
+  {
+    ShellRun job(shape);
+    writeFile(job.path(".TKS"), oneShort);
+    vShellModelProcessing(job.run);
+    EXPECT_EQ(job.starts.size(), 1u);
+    EXPECT_EQ(readFile(job.path(".TKS")), tks);
+    EXPECT_EQ(elements(job.run), elements(reference.run));
+  }
+  // modelprep leaves nothing, or a short file: a coded stop, nothing read past the file.
+  struct Case {
+    const char* what;
+    const char* before;  // ".TKS" before the run, nullptr none
+    std::string message;
+  };
+  const std::string path = reference.path(".TKS");
+  const Case cases[] = {
+      {"missing", nullptr, "\n !! Error D1026 !!  Model processing output file '" + path + "' not found \n"},
+      {"short", "", "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 97 of 98 element records \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellRun job(shape);
+    job.modelPrep = ShellRun::ModelPrep::Nothing;
+    if (c.before) writeFile(job.path(".TKS"), oneShort);
+    EXPECT_TRUE(job.stops(vShellModelProcessing));
+    EXPECT_EQ(job.starts.size(), 1u);
+    const std::string message = std::string(c.message).replace(c.message.find(path), path.size(), job.path(".TKS"));
+    EXPECT_NE(job.consoleText().find(message), std::string::npos) << job.consoleText();
+    EXPECT_FALSE(fileExists(job.path(".3DS")));
+  }
+}
+
+TEST(ShellModelProcessing, PairsOutsideThePartCountAsNone) {
+  // Plates 0.2 apart whose ".TKS" names elements beyond the part and negative ones: the
+  // triangles concerned get no connectors, the others do.
+  const examplejob::ShellShape plates = examplejob::parallelPlates(10.0, 4, 0.2);
+  ShellRun job(plates);
+  std::vector<ModelPrepRecord> records;
+  for (long k = 1; k <= 64; ++k) records.push_back({k, k <= 32 ? k + 32 : k - 32, 0.2});
+  for (long k : {1, 2, 33, 34}) records[static_cast<std::size_t>(k - 1)].pairedElement = k < 33 ? 64 + k : -k;
+  ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), records));
+  vRunModelPrep(job.run);
+  EXPECT_TRUE(job.starts.empty());
+  const MeshModel& m = job.run.mesh;
+  for (int k : {1, 2, 33, 34}) EXPECT_EQ(m.pairedElement[k], 0) << k;
+  // Of the 25 facing node pairs only the corner (0, 0), whose triangles are the unpaired
+  // 1, 2 and 33, 34, stays apart.
+  EXPECT_EQ(job.run.state.activeElementCount, 64 + 24);
+}
+
+TEST(ShellModelProcessing, WallBoundsReachTheCache) {
+  // modelprep thicknesses below 0.025 cm and above the smallest part extent: the cache holds
+  // the bounded walls (the geometry file has no correction values).
+  const examplejob::ShellShape plates = examplejob::parallelPlates(10.0, 2, 0.2);
+  struct Case {
+    double measured, cached;
+  };
+  for (const Case c : {Case{0.01, 0.025}, Case{0.5, 0.2}}) {
+    SCOPED_TRACE(c.measured);
+    ShellRun job(plates);
+    std::vector<ModelPrepRecord> records;
+    for (long k = 1; k <= 16; ++k) records.push_back({k, 0, c.measured});
+    ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), records));
+    vProcessShellModel(job.run);
+    ShellModelCache cache;
+    ASSERT_EQ(eReadShellCache(job.path(".3DS"), cache), ShellCacheRead::Read);
+    ASSERT_EQ(cache.elements.size(), 16u);
+    for (const auto& el : cache.elements) EXPECT_DOUBLE_EQ(el.thickness, c.cached);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "element_pairing.h"
+#include "shell_fixture.h"
+#include "thickness_passes.h"
+
+namespace {
+
+// A run holding `shape` with the given triangle thicknesses and the neighbour table built.
+struct PassRun {
+  FillRun run;
+  explicit PassRun(const examplejob::ShellShape& shape, const std::vector<double>& thickness = {}) {
+    ShellRun::load(run, shape);
+    for (std::size_t k = 0; k < thickness.size(); ++k) run.mesh.thickness[k + 1] = thickness[k];
+    vBuildElementNeighbours(run);
+  }
+  double t(int e) const { return run.mesh.thickness[e]; }
+};
+
+// A strip of `count` triangles, each sharing an edge with the next one.
+examplejob::ShellShape strip(int count) {
+  examplejob::ShellShape s;
+  for (int i = 0; i <= count / 2 + 1; ++i) {
+    s.addNode(i, 0, 0);
+    s.addNode(i, 1, 0);
+  }
+  for (int k = 0; k < count; ++k) {
+    const int i = k / 2;
+    if (k % 2 == 0)
+      s.elements.push_back({2 * i + 1, 2 * i + 3, 2 * i + 2, 0.0, 0});
+    else
+      s.elements.push_back({2 * i + 2, 2 * i + 3, 2 * i + 4, 0.0, 0});
+  }
+  return s;
+}
+
+TEST(ThicknessPasses, MissingThicknessIsFilledFromNeighboursInOnePass) {
+  // Strip 1-2-3-4-5-6 plus a lone triangle 7 of its own.
+  examplejob::ShellShape s = strip(6);
+  const int a = s.addNode(20, 0, 0), b = s.addNode(21, 0, 0), c = s.addNode(20, 1, 0);
+  s.elements.push_back({a, b, c, 0.0, 0});
+  struct Case {
+    const char* what;
+    std::vector<double> before, after;
+  };
+  const Case cases[] = {
+      {"hole among 0.2 cm walls", {0.2, 0.2, 0.0, 0.2, 0.2, 0.2, 0.2}, {0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2}},
+      // The border of the patch (2, 4) takes its walled neighbour, the inside (3, no walled
+      // neighbour) the mean g = 0.3 of all walled triangles; so does the lone one.
+      {"patch of zeros", {0.2, 0.0, 0.0, 0.0, 0.4, 0.3, 0.0}, {0.2, 0.2, 0.3, 0.4, 0.4, 0.3, 0.3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PassRun p(s, c.before);
+    vFillMissingThickness(p.run);
+    for (int e = 1; e <= 7; ++e) EXPECT_DOUBLE_EQ(p.t(e), c.after[e - 1]) << e;
+  }
+}
+
+TEST(ThicknessPasses, UniformWallIsLeftAloneAndOutliersTakeTheirNeighbours) {
+  // Plates 0.5 apart (smallest extent 0.5) with walls of 0.1 cm: the typical thickness is
+  // twice the wall, nothing is thick, and no pass changes a value.
+  const examplejob::ShellShape plates = examplejob::parallelPlates(10.0, 4, 0.5);
+  {
+    PassRun p(plates, std::vector<double>(64, 0.1));
+    vCorrectThickElements(p.run);
+    EXPECT_DOUBLE_EQ(p.run.mesh.typicalThickness, 0.2);
+    vCorrectThicknessOutliers(p.run);
+    vLimitThicknessRange(p.run);
+    for (int e = 1; e <= 64; ++e) {
+      EXPECT_EQ(p.run.mesh.thickElement[e], 0);
+      EXPECT_EQ(p.t(e), 0.1);
+    }
+  }
+  // Strip of five: the middle one against neighbours 0.2 and 0.2 (or 0.2 and 0.5).
+  struct Case {
+    const char* what;
+    std::vector<double> before;
+    double middle;
+  };
+  const Case cases[] = {
+      {"five times every neighbour", {0.2, 0.2, 1.0, 0.2, 0.2}, 0.2},
+      {"five times one neighbour only", {0.2, 0.2, 1.0, 0.5, 0.5}, 1.0},
+      {"below half of every neighbour", {0.2, 0.2, 0.05, 0.4, 0.2}, 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PassRun p(strip(5), c.before);
+    vCorrectThicknessOutliers(p.run);
+    EXPECT_DOUBLE_EQ(p.t(3), c.middle);
+  }
+  // Below 1 % of a neighbour: it takes that neighbour's thickness, and goes on comparing with
+  // the new value (0.3 is not 100 x 0.2).
+  PassRun p(strip(3), {0.3, 0.001, 0.2});
+  p.run.mesh.typicalThickness = 1.0;
+  vLimitThicknessRange(p.run);
+  EXPECT_DOUBLE_EQ(p.t(2), 0.3);
+}
+
+TEST(ThicknessPasses, ThickTrianglesTakeTheNearestOrdinaryWall) {
+  // Plates 10 apart, 40 x 40 squares of 0.25 cm, walls 0.2: triangle 101 measured 4 cm (a
+  // rib) is thick; the nearest unflagged triangle is the other half of its square (centroids
+  // 0.118 cm apart), given 0.21 to tell it apart.
+  const examplejob::ShellShape plates = examplejob::parallelPlates(10.0, 40, 10.0);
+  std::vector<double> t(plates.elements.size(), 0.2);
+  t[100] = 4.0;
+  t[101] = 0.21;
+  PassRun p(plates, t);
+  vCorrectThickElements(p.run);
+  const MeshModel& m = p.run.mesh;
+  EXPECT_NEAR(m.typicalThickness, 0.4, 1e-3);
+  int thick = 0;
+  for (std::size_t e = 1; e <= plates.elements.size(); ++e) thick += m.thickElement[e];
+  EXPECT_EQ(thick, 1);
+  EXPECT_EQ(m.thickElement[101], 1);
+  EXPECT_EQ(p.t(101), 0.21);
+  for (int node : {m.node1[101], m.node2[101], m.node3[101]}) EXPECT_EQ(m.nodeThicknessClass[node], 2);
+}
+
+// Connectors (node1, node2, type) appended behind the elements.
+std::set<std::tuple<int, int, int>> connectors(const FillRun& run, int from) {
+  std::set<std::tuple<int, int, int>> out;
+  const MeshModel& m = run.mesh;
+  for (int e = from; e <= m.elementCount; ++e) out.insert({m.node1[e], m.node2[e], m.elementType[e]});
+  return out;
+}
+
+TEST(ElementPairing, ParallelPlatesJoinEveryFacingNodePairOnce) {
+  const examplejob::ShellShape plates = examplejob::parallelPlates(10.0, 4, 0.2);
+  PassRun p(plates, std::vector<double>(64, 0.2));
+  MeshModel& m = p.run.mesh;
+  for (int k = 1; k <= 64; ++k) m.pairedElement[k] = k <= 32 ? k + 32 : k - 32;
+  vCorrectThickElements(p.run);
+  vPairOppositeElements(p.run);
+  std::set<std::tuple<int, int, int>> expected;
+  for (int i = 1; i <= 25; ++i) expected.insert({i, i + 25, -2});
+  EXPECT_EQ(connectors(p.run, 65), expected);
+  EXPECT_EQ(m.elementCount, 64 + 25);
+  for (int i = 1; i <= 50; ++i) EXPECT_EQ(m.connectorCount[i], 1);
+}
+
+TEST(ElementPairing, ThinBoxCornersAndInteriorNodes) {
+  // Box 10 x 10 x 0.2, 4 x 4 squares: nodes on the folded edges are corners, the 9 interior
+  // nodes of each large face are not. The side walls, measured across the box (10 cm), are
+  // thick, so the plain pass joins the interior nodes only.
+  const examplejob::ShellShape box = examplejob::thinBox(10.0, 10.0, 0.2, 4, 4, 1);
+  std::vector<double> t(96, 10.0);
+  for (int k = 0; k < 64; ++k) t[k] = 0.2;
+  PassRun p(box, t);
+  MeshModel& m = p.run.mesh;
+  for (int k = 1; k <= 64; ++k) m.pairedElement[k] = k <= 32 ? k + 32 : k - 32;
+  vCorrectThickElements(p.run);
+  vPairOppositeElements(p.run);
+  int corners = 0;
+  for (int i = 1; i <= 50; ++i) {
+    const bool edge = m.nodeX[i] == 0 || m.nodeX[i] == 10 || m.nodeY[i] == 0 || m.nodeY[i] == 10;
+    EXPECT_EQ(m.cornerNode[i], edge ? 1 : 0) << i;
+    corners += m.cornerNode[i];
+  }
+  EXPECT_EQ(corners, 32);
+  ASSERT_EQ(m.elementCount, 96 + 9);
+  for (int e = 97; e <= m.elementCount; ++e) {
+    EXPECT_EQ(m.elementType[e], -2);
+    EXPECT_EQ(m.cornerNode[m.node1[e]] + m.cornerNode[m.node2[e]], 0);
+  }
+}
+
+TEST(ElementPairing, AlignmentAndReachDecideAConnector) {
+  // Triangle 1 in z = 0 paired with triangle 2 above it, tilted about the x axis; the
+  // wall is 0.2 cm. Facing nodes are 0.2 apart at node 1's edge.
+  struct Case {
+    const char* what;
+    double tiltDegrees, typical;
+    std::size_t connectors;
+  };
+  const Case cases[] = {
+      {"parallel", 0.0, 0.2, 3},
+      {"tilted by 50 degrees", 50.0, 0.2, 0},
+      {"parallel, beyond 3 x typical", 0.0, 0.06, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    examplejob::ShellShape s;
+    s.addNode(0, 0, 0);
+    s.addNode(1, 0, 0);
+    s.addNode(0, 1, 0);
+    const double a = c.tiltDegrees * M_PI / 180.0;
+    s.addNode(0, 0, 0.2);
+    s.addNode(1, 0, 0.2);
+    s.addNode(0, std::cos(a), 0.2 + std::sin(a));
+    s.elements = {{1, 3, 2, 0, 0}, {4, 5, 6, 0, 0}};
+    PassRun p(s, {0.2, 0.2});
+    MeshModel& m = p.run.mesh;
+    m.pairedElement[1] = 2;
+    m.pairedElement[2] = 1;
+    m.maxExtent = 10.0;
+    m.typicalThickness = c.typical;
+    vPairOppositeElements(p.run);
+    EXPECT_EQ(connectors(p.run, 3).size(), c.connectors);
+  }
+}
+
+TEST(ElementPairing, PoorPairTakesTheOneTriangleThatChoseIt) {
+  // A (z = 0) and B (z = 0.2) face each other; C is tilted by 60 degrees. A names B, B names
+  // the tilted C, C names A. B and C end with the one triangle that chose them.
+  examplejob::ShellShape s;
+  for (double z : {0.0, 0.2}) {
+    s.addNode(0, 0, z);
+    s.addNode(1, 0, z);
+    s.addNode(0, 1, z);
+  }
+  s.addNode(0, 0, 0.5);
+  s.addNode(1, 0, 0.5);
+  s.addNode(0, std::cos(M_PI / 3), 0.5 + std::sin(M_PI / 3));
+  s.elements = {{1, 3, 2, 0, 0}, {4, 5, 6, 0, 0}, {7, 8, 9, 0, 0}};
+  PassRun p(s, {0.2, 0.2, 0.2});
+  MeshModel& m = p.run.mesh;
+  m.pairedElement[1] = 2;
+  m.pairedElement[2] = 3;
+  m.pairedElement[3] = 1;
+  vCheckPairAlignment(p.run);
+  EXPECT_EQ(m.pairedElement[1], 2);
+  EXPECT_EQ(m.pairedElement[2], 1);
+  EXPECT_EQ(m.pairedElement[3], 2);
+}
+
+TEST(ElementPairing, PointInTriangleBoxAllowsATenthOfAMicronAroundAFlatTriangle) {
+  examplejob::ShellShape s;
+  s.addNode(0, 0, 0);
+  s.addNode(1, 0, 0);
+  s.addNode(0, 1, 0);
+  s.elements = {{1, 2, 3, 0, 0}};
+  PassRun p(s, {0.2});
+  EXPECT_EQ(vPointInTriangleBox(p.run, 1, 0.5, 0.5, 5e-5), 1);
+  EXPECT_EQ(vPointInTriangleBox(p.run, 1, 0.5, 0.5, -5e-5), 1);
+  EXPECT_EQ(vPointInTriangleBox(p.run, 1, 0.5, 0.5, 2e-4), 0);
+  EXPECT_EQ(vPointInTriangleBox(p.run, 1, 1.0002, 0.5, 0.0), 0);
+}
+
+TEST(ElementPairing, GateRegionNodeWithoutPairsGetsNoConnector) {
+  // Plates with a sprue on node 13 (the centre of the lower plate): with the pairs a type -1
+  // link joins it across the wall; with no pairs in ".TKS" nothing is added.
+  for (bool paired : {true, false}) {
+    SCOPED_TRACE(paired ? "paired" : "no pairs");
+    examplejob::ShellShape plates = examplejob::parallelPlates(10.0, 4, 0.2);
+    examplejob::addRunner(plates, 13, 0, 0, -1, 1.0, 1, 0.5);
+    ShellRun job(plates);
+    std::vector<ModelPrepRecord> records;
+    for (long k = 1; k <= 65; ++k) records.push_back({k, paired && k <= 64 ? (k <= 32 ? k + 32 : k - 32) : 0, 0.2});
+    ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), records));
+    MeshModel& m = job.run.mesh;
+    ASSERT_EQ(m.gateRegionNode[13], 1);
+    vGateRegionProcessing(job.run);
+    if (!paired) {
+      EXPECT_EQ(job.run.state.activeElementCount, 65);
+      continue;
+    }
+    ASSERT_EQ(job.run.state.activeElementCount, 66);
+    EXPECT_EQ(m.node1[66], 13);
+    EXPECT_NEAR(m.nodeZ[m.node2[66]], 0.2, 1e-12);
+    EXPECT_EQ(m.elementType[66], -1);
+    EXPECT_EQ(m.gateRegionLink[66], 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "shell_shapes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+namespace examplejob {
+
+int ShellShape::addNode(double x, double y, double z) {
+  nodes.push_back({x, y, z});
+  boundaryCodes.push_back(0);
+  return static_cast<int>(nodes.size());
+}
+
+namespace {
+
+// Splits the quad a-b-c-d (counter-clockwise seen from +axis) into the triangles (a, b, c)
+// and (a, c, d), wound so that their normal points to +axis, or to -axis when `facingDown`.
+// Either way the two halves are the same, so opposite faces of a shape match triangle by
+// triangle.
+void addQuad(ShellShape& shape, int a, int b, int c, int d, bool facingDown) {
+  if (facingDown) {
+    shape.elements.push_back({a, c, b, 0.0, 0});
+    shape.elements.push_back({a, d, c, 0.0, 0});
+  } else {
+    shape.elements.push_back({a, b, c, 0.0, 0});
+    shape.elements.push_back({a, c, d, 0.0, 0});
+  }
+}
+
+}  // namespace
+
+ShellShape parallelPlates(double size, int cells, double gap) {
+  ShellShape shape;
+  const double h = size / cells;
+  auto plate = [&](double z, bool facingUp) {
+    const int first = static_cast<int>(shape.nodes.size()) + 1;
+    for (int j = 0; j <= cells; ++j)
+      for (int i = 0; i <= cells; ++i) shape.addNode(i * h, j * h, z);
+    auto node = [&](int i, int j) { return first + j * (cells + 1) + i; };
+    for (int j = 0; j < cells; ++j)
+      for (int i = 0; i < cells; ++i) {
+        // Seen from +z the quad (i,j) (i+1,j) (i+1,j+1) (i,j+1) runs counter-clockwise.
+        addQuad(shape, node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1), !facingUp);
+      }
+  };
+  plate(0.0, false);
+  plate(gap, true);
+  return shape;
+}
+
+ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz) {
+  ShellShape shape;
+  const std::array<int, 3> n = {nx, ny, nz};
+  const std::array<double, 3> step = {lx / nx, ly / ny, lz / nz};
+  std::map<std::tuple<int, int, int>, int> lattice;  // surface lattice point -> node number
+  auto node = [&](int i, int j, int k) {
+    auto [it, fresh] = lattice.try_emplace({i, j, k}, 0);
+    if (fresh) it->second = shape.addNode(i * step[0], j * step[1], k * step[2]);
+    return it->second;
+  };
+  // A face is the lattice plane `axis` = level; (u, v) are the two other axes in the order
+  // that makes u x v point along +axis; the low face is wound to face -axis.
+  auto face = [&](int axis, int level, bool outwardPositive) {
+    const int u = (axis + 1) % 3;
+    const int v = (axis + 2) % 3;
+    auto at = [&](int a, int b) {
+      std::array<int, 3> p{};
+      p[axis] = level;
+      p[u] = a;
+      p[v] = b;
+      return node(p[0], p[1], p[2]);
+    };
+    for (int b = 0; b < n[v]; ++b)
+      for (int a = 0; a < n[u]; ++a) {
+        addQuad(shape, at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1), !outwardPositive);
+      }
+  };
+  face(2, 0, false);
+  face(2, nz, true);
+  face(0, 0, false);
+  face(0, nx, true);
+  face(1, 0, false);
+  face(1, ny, true);
+  return shape;
+}
+
+int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, double length, int segments,
+              double diameter) {
+  const double norm = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const auto start = shape.nodes[static_cast<std::size_t>(fromNode - 1)];
+  int previous = fromNode;
+  for (int s = 1; s <= segments; ++s) {
+    const double f = length * s / segments / norm;
+    const int next = shape.addNode(start[0] + f * dx, start[1] + f * dy, start[2] + f * dz);
+    shape.elements.push_back({previous, next, 0, diameter, 0});
+    previous = next;
+  }
+  return previous;
+}
+
+std::string geometryFileText(const ShellShape& shape, double thicknessFactor, double coordinateFactor) {
+  std::string text = "/*>>> [ Mesh Output for R3.0 ] <<<*/\n";
+  char line[256];
+  std::snprintf(line, sizeof line, "%6d %6d  %lf  %lf\n", static_cast<int>(shape.elements.size()),
+                static_cast<int>(shape.nodes.size()), thicknessFactor, coordinateFactor);
+  text += line;
+  for (std::size_t k = 0; k < shape.elements.size(); ++k) {
+    const ShapeElement& e = shape.elements[k];
+    std::snprintf(line, sizeof line, " %6d %6d %6d %6d  %lf  %3d   0   0\n", static_cast<int>(k + 1), e.node1,
+                  e.node2, e.node3, e.thickness / thicknessFactor, e.type);
+    text += line;
+  }
+  for (std::size_t i = 0; i < shape.nodes.size(); ++i) {
+    const auto& p = shape.nodes[i];
+    std::snprintf(line, sizeof line, " %6d    %lf    %lf    %lf    %3d\n", static_cast<int>(i + 1),
+                  p[0] / coordinateFactor, p[1] / coordinateFactor, p[2] / coordinateFactor, shape.boundaryCodes[i]);
+    text += line;
+  }
+  return text;
+}
+
+modelprep::SkinMesh skinMesh(const ShellShape& shape) {
+  modelprep::SkinMesh mesh;
+  mesh.x.assign(1, 0.0);
+  mesh.y.assign(1, 0.0);
+  mesh.z.assign(1, 0.0);
+  for (const auto& p : shape.nodes) {
+    mesh.x.push_back(p[0]);
+    mesh.y.push_back(p[1]);
+    mesh.z.push_back(p[2]);
+  }
+  for (const auto& e : shape.elements) mesh.elements.push_back({e.node1, e.node2, e.node3, e.thickness});
+  return mesh;
+}
+
+}  // namespace examplejob

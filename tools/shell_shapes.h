@@ -1,0 +1,50 @@
+#pragma once
+// Small shell models (both skins of a part meshed in triangles, with optional runners) for
+// the example job, the tests and the benchmarks, and their part-geometry file text.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "skin_pairing.h"
+
+namespace examplejob {
+
+struct ShapeElement {
+  int node1 = 0, node2 = 0, node3 = 0;  // node3 = 0 for a line element
+  double thickness = 0;                 // cm; diameter of a line element
+  int type = 0;                         // element type code of the geometry file
+};
+
+struct ShellShape {
+  std::vector<std::array<double, 3>> nodes;  // cm; node i is nodes[i - 1]
+  std::vector<int> boundaryCodes;            // per node, same indexing (0: none)
+  std::vector<ShapeElement> elements;        // element k is elements[k - 1]
+
+  int addNode(double x, double y, double z);  // returns the new node's number
+};
+
+// Two square plates `size` x `size` cm, `gap` apart, each of `cells` x `cells` squares split
+// into two triangles. The lower plate (z = 0) comes first and faces -z, the upper (z = gap)
+// faces +z; triangle k of the lower plate lies under triangle k + 2 cells^2 of the upper.
+ShellShape parallelPlates(double size, int cells, double gap);
+
+// The closed surface of a box lx x ly x lz cm with nx x ny x nz squares along its edges, every
+// square split into two triangles with the normal pointing out of the box. The bottom face
+// (z = 0) comes first, then the top face (triangle k of the bottom lies under triangle k of
+// the top), then the side walls x = 0, x = lx, y = 0, y = ly.
+ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz);
+
+// Appends a straight runner of `segments` line elements of the given diameter from node
+// `fromNode` along (dx, dy, dz) over `length` cm; returns the number of its far end node.
+int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, double length, int segments,
+              double diameter);
+
+// The part-geometry file of a shape: title line, header, element records (thickness divided by
+// the thickness factor, wall temperature and the further real 0), node records (coordinates
+// divided by the coordinate factor, boundary code).
+std::string geometryFileText(const ShellShape& shape, double thicknessFactor = 1.0, double coordinateFactor = 1.0);
+
+// The shape as the model-processing program sees it after reading its part-geometry file.
+modelprep::SkinMesh skinMesh(const ShellShape& shape);
+
+}  // namespace examplejob
