@@ -1,6 +1,7 @@
 #include "example_job.h"
 
-#include <cstdarg>
+#include "format.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -220,16 +221,6 @@ constexpr int kSprueTopNode = 2 * kBoxGridNodes + 1;
 
 int gridNode(int i, int j, int face) { return face * kBoxGridNodes + j * (kBoxCellsX + 1) + i + 1; }
 
-std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string line(const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
 }  // namespace
 
 int geometryElementCount() { return 4 * kBoxCellsX * kBoxCellsY + 4 * (kBoxCellsX + kBoxCellsY) + 1; }
@@ -272,41 +263,38 @@ std::string geometryText() {
   const int elements = static_cast<int>(tris.size()) + 1;
   const int nodes = kSprueTopNode;
   std::string text = "/* Example part: closed thin box 4 x 2 x 0.2 cm, shell model, with a sprue */\n";
-  text += line("%6d %6d  %lf  %lf\n", elements, nodes, 1.0, 1.0);
+  text += strFormat("%6d %6d  %lf  %lf\n", elements, nodes, 1.0, 1.0);
   int e = 0;
   for (const Tri& t : tris)
-    text += line(" %6d %6d %6d %6d  %lf  %3d  %lf  %lf  %lf\n", ++e, t.a, t.b, t.c, kBoxGap, 0, 0.0, 0.0, 1.0);
-  text += line(" %6d %6d %6d %6d  %lf  %3d  %lf  %lf  %lf\n", ++e, kSprueTopNode, gridNode(kBoxCellsX / 2, kBoxCellsY / 2, 0),
+    text += strFormat(" %6d %6d %6d %6d  %lf  %3d  %lf  %lf  %lf\n", ++e, t.a, t.b, t.c, kBoxGap, 0, 0.0, 0.0, 1.0);
+  text += strFormat(" %6d %6d %6d %6d  %lf  %3d  %lf  %lf  %lf\n", ++e, kSprueTopNode, gridNode(kBoxCellsX / 2, kBoxCellsY / 2, 0),
                0, 0.5, 0, 0.0, 0.0, 1.0);
   for (int face = 0; face < 2; ++face) {
     for (int j = 0; j <= kBoxCellsY; ++j) {
       for (int i = 0; i <= kBoxCellsX; ++i) {
-        text += line(" %6d    %lf    %lf    %lf    %3d\n", gridNode(i, j, face), kBoxLengthX * i / kBoxCellsX,
+        text += strFormat(" %6d    %lf    %lf    %lf    %3d\n", gridNode(i, j, face), kBoxLengthX * i / kBoxCellsX,
                      kBoxLengthY * j / kBoxCellsY, face == 0 ? kBoxGap : 0.0, 0);
       }
     }
   }
-  text += line(" %6d    %lf    %lf    %lf    %3d\n", kSprueTopNode, kBoxLengthX / 2, kBoxLengthY / 2, kBoxGap + 1.0, 0);
+  text += strFormat(" %6d    %lf    %lf    %lf    %3d\n", kSprueTopNode, kBoxLengthX / 2, kBoxLengthY / 2, kBoxGap + 1.0, 0);
   return text;
 }
 
 // One inlet gate at the top of the sprue, open over the whole fill; the gate and a corner of
 // the top face are gate-monitor nodes.
 std::string boundaryText() {
-  return "[Gate_Info]\n" + line(" %6d  %3d   0.0   0.0   100.0   0.0   100.0   0.0\n", kSprueTopNode, 2) +
+  return "[Gate_Info]\n" + strFormat(" %6d  %3d   0.0   0.0   100.0   0.0   100.0   0.0\n", kSprueTopNode, 2) +
          "[EOF]\n"
          "[Gate_Flow_Rate_Info]\n" +
-         line("%d\n%d\n%d\n", 2, kSprueTopNode, 1) + "[EOF]\n";
+         strFormat("%d\n%d\n%d\n", 2, kSprueTopNode, 1) + "[EOF]\n";
 }
 
 std::string wallTemperatureText(int elementCount, double celsius) {
   std::string text = " /* COOL Mold Wall Temperature Profile for FILLHOLD */\n";
   for (int e = 1; e <= elementCount; ++e) {
     // The cooling solver writes its e-forms with three exponent digits.
-    std::string value = line("%e", celsius);
-    size_t sign = value.find_last_of("+-");
-    if (value.size() - sign - 1 == 2) value.insert(sign + 1, "0");
-    text += line(" %8d   %s\n", e, value.c_str());
+    text += strFormat(" %8d   %e\n", e, celsius);
   }
   return text;
 }
