@@ -1,13 +1,11 @@
 #include "example_job.h"
 
 #include "format.h"
+#include "shell_shapes.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <utility>
-#include <vector>
 
 namespace examplejob {
 
@@ -209,76 +207,34 @@ std::string materialDataText() {
 }
 
 // The part: a closed thin box 4 x 2 x 0.2 cm, its outer skin meshed in 56 triangles (top and
-// bottom faces on a 4 x 2 grid of squares, one band of side walls), and a sprue of diameter
-// 0.5 cm standing 1 cm above the middle of the top face. Every element line carries the
-// thickness correction value 1.
+// bottom faces on a 4 x 2 grid of squares, one band of side walls; the top face and its nodes
+// first), and a sprue of diameter 0.5 cm standing 1 cm above the middle of the top face, its
+// top the last node. Every element line carries the thickness correction value 1.
 namespace {
 
-constexpr int kBoxCellsX = 4, kBoxCellsY = 2;
-constexpr double kBoxLengthX = 4.0, kBoxLengthY = 2.0, kBoxGap = 0.2;
-constexpr int kBoxGridNodes = (kBoxCellsX + 1) * (kBoxCellsY + 1);
-constexpr int kSprueTopNode = 2 * kBoxGridNodes + 1;
+constexpr int kBoxCellsX = 4, kBoxCellsY = 2;  // squares of 1 cm
+constexpr double kBoxGap = 0.2;
+constexpr int kSprueTopNode = 2 * (kBoxCellsX + 1) * (kBoxCellsY + 1) + 1;
 
-int gridNode(int i, int j, int face) { return face * kBoxGridNodes + j * (kBoxCellsX + 1) + i + 1; }
+ShellShape exampleShape() {
+  ShellShape shape = thinBox(kBoxCellsX, kBoxCellsY, kBoxGap, kBoxCellsX, kBoxCellsY, 1, {.topFirst = true});
+  for (ShapeElement& e : shape.elements) e.thickness = kBoxGap;
+  // The top face's nodes are numbered row by row from 1; the sprue runs from its top down to
+  // the middle of that face.
+  const int foot = (kBoxCellsY / 2) * (kBoxCellsX + 1) + kBoxCellsX / 2 + 1;
+  const int top = shape.addNode(kBoxCellsX / 2.0, kBoxCellsY / 2.0, kBoxGap + 1.0);
+  shape.elements.push_back({top, foot, 0, 0.5, 0});
+  return shape;
+}
 
 }  // namespace
 
-int geometryElementCount() { return 4 * kBoxCellsX * kBoxCellsY + 4 * (kBoxCellsX + kBoxCellsY) + 1; }
+int geometryElementCount() { return static_cast<int>(exampleShape().elements.size()); }
 
 std::string geometryText() {
-  struct Tri {
-    int a, b, c;
-  };
-  std::vector<Tri> tris;
-  for (int face = 0; face < 2; ++face) {
-    for (int j = 0; j < kBoxCellsY; ++j) {
-      for (int i = 0; i < kBoxCellsX; ++i) {
-        int a = gridNode(i, j, face), b = gridNode(i + 1, j, face), c = gridNode(i + 1, j + 1, face),
-            d = gridNode(i, j + 1, face);
-        // The bottom face is wound the other way round: both normals point out of the box.
-        if (face == 0) {
-          tris.push_back({a, b, c});
-          tris.push_back({a, c, d});
-        } else {
-          tris.push_back({a, c, b});
-          tris.push_back({a, d, c});
-        }
-      }
-    }
-  }
-  // The side walls: the rim of the top face joined to the rim of the bottom face.
-  std::vector<std::pair<int, int>> rim;
-  for (int i = 0; i < kBoxCellsX; ++i) rim.push_back({i, 0});
-  for (int j = 0; j < kBoxCellsY; ++j) rim.push_back({kBoxCellsX, j});
-  for (int i = kBoxCellsX; i > 0; --i) rim.push_back({i, kBoxCellsY});
-  for (int j = kBoxCellsY; j > 0; --j) rim.push_back({0, j});
-  for (size_t k = 0; k < rim.size(); ++k) {
-    auto [i0, j0] = rim[k];
-    auto [i1, j1] = rim[(k + 1) % rim.size()];
-    int p = gridNode(i0, j0, 0), q = gridNode(i1, j1, 0), pb = gridNode(i0, j0, 1), qb = gridNode(i1, j1, 1);
-    // The rim runs counter-clockwise seen from above: p, qb, q winds the wall outward.
-    tris.push_back({p, qb, q});
-    tris.push_back({p, pb, qb});
-  }
-  const int elements = static_cast<int>(tris.size()) + 1;
-  const int nodes = kSprueTopNode;
-  std::string text = "/* Example part: closed thin box 4 x 2 x 0.2 cm, shell model, with a sprue */\n";
-  text += strFormat("%6d %6d  %lf  %lf\n", elements, nodes, 1.0, 1.0);
-  int e = 0;
-  for (const Tri& t : tris)
-    text += strFormat(" %6d %6d %6d %6d  %lf  %3d  %lf  %lf  %lf\n", ++e, t.a, t.b, t.c, kBoxGap, 0, 0.0, 0.0, 1.0);
-  text += strFormat(" %6d %6d %6d %6d  %lf  %3d  %lf  %lf  %lf\n", ++e, kSprueTopNode, gridNode(kBoxCellsX / 2, kBoxCellsY / 2, 0),
-               0, 0.5, 0, 0.0, 0.0, 1.0);
-  for (int face = 0; face < 2; ++face) {
-    for (int j = 0; j <= kBoxCellsY; ++j) {
-      for (int i = 0; i <= kBoxCellsX; ++i) {
-        text += strFormat(" %6d    %lf    %lf    %lf    %3d\n", gridNode(i, j, face), kBoxLengthX * i / kBoxCellsX,
-                     kBoxLengthY * j / kBoxCellsY, face == 0 ? kBoxGap : 0.0, 0);
-      }
-    }
-  }
-  text += strFormat(" %6d    %lf    %lf    %lf    %3d\n", kSprueTopNode, kBoxLengthX / 2, kBoxLengthY / 2, kBoxGap + 1.0, 0);
-  return text;
+  return geometryFileText(exampleShape(), {.correction = 1.0,
+                                           .title = "/* Example part: closed thin box 4 x 2 x 0.2 cm, shell model, "
+                                                    "with a sprue */"});
 }
 
 // One inlet gate at the top of the sprue, open over the whole fill; the gate and a corner of
@@ -312,6 +268,15 @@ void writeJob(const std::string& basePath) {
   writeText(basePath + ".MAL", materialDataText());
   writeText(basePath + ".PG2", geometryText());
   writeText(basePath + ".BC2", boundaryText());
+}
+
+void writeBoxJob(const std::string& basePath, bool outward) {
+  writeJob(basePath);
+  ShellShape box = thinBox(10.0, 10.0, 0.2, 1, 1, 1, {.outward = outward});
+  for (ShapeElement& e : box.elements) e.thickness = 0.1;
+  writeText(basePath + ".PG2", geometryFileText(box));
+  // One inlet (gate code 2) at corner 1, open over the whole filling.
+  writeText(basePath + ".BC2", "[Gate_Info]\n     1  2  0.0  0.0  100.0  0.0  0.0  0.0\n[EOF]\n");
 }
 
 }  // namespace examplejob

@@ -13,6 +13,10 @@ void writeInstallTree(const std::string& installDir, const std::string& toolsBin
 // Writes the files of the example job at `basePath` (base path + extension).
 void writeJob(const std::string& basePath);
 
+// The example job with a closed 10 x 10 x 0.2 cm box as its part (8 nodes, 12 triangles of
+// wall 0.1 cm, normals outward or inward) and one inlet gate at corner node 1, the origin.
+void writeBoxJob(const std::string& basePath, bool outward);
+
 // The individual job files, for tests that vary one of them.
 std::string computeDataText();
 std::string processDataText();

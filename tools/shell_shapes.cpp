@@ -1,7 +1,8 @@
 #include "shell_shapes.h"
 
+#include "format.h"
+
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -50,7 +51,7 @@ ShellShape parallelPlates(double size, int cells, double gap) {
   return shape;
 }
 
-ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz) {
+ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz, const BoxOptions& options) {
   ShellShape shape;
   const std::array<int, 3> n = {nx, ny, nz};
   const std::array<double, 3> step = {lx / nx, ly / ny, lz / nz};
@@ -60,9 +61,13 @@ ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz) {
     if (fresh) it->second = shape.addNode(i * step[0], j * step[1], k * step[2]);
     return it->second;
   };
+  const int firstLevel = options.topFirst ? nz : 0;
+  for (int k : {firstLevel, nz - firstLevel})
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) node(i, j, k);
   // A face is the lattice plane `axis` = level; (u, v) are the two other axes in the order
-  // that makes u x v point along +axis; the low face is wound to face -axis.
-  auto face = [&](int axis, int level, bool outwardPositive) {
+  // that makes u x v point along +axis; the low face faces -axis when the normals point out.
+  auto face = [&](int axis, int level, bool highFace) {
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
     auto at = [&](int a, int b) {
@@ -72,13 +77,14 @@ ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz) {
       p[v] = b;
       return node(p[0], p[1], p[2]);
     };
+    const bool facingDown = highFace != options.outward;
     for (int b = 0; b < n[v]; ++b)
       for (int a = 0; a < n[u]; ++a) {
-        addQuad(shape, at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1), !outwardPositive);
+        addQuad(shape, at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1), facingDown);
       }
   };
-  face(2, 0, false);
-  face(2, nz, true);
+  face(2, firstLevel, options.topFirst);
+  face(2, nz - firstLevel, !options.topFirst);
   face(0, 0, false);
   face(0, nx, true);
   face(1, 0, false);
@@ -100,23 +106,20 @@ int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, 
   return previous;
 }
 
-std::string geometryFileText(const ShellShape& shape, double thicknessFactor, double coordinateFactor) {
-  std::string text = "/*>>> [ Mesh Output for R3.0 ] <<<*/\n";
-  char line[256];
-  std::snprintf(line, sizeof line, "%6d %6d  %lf  %lf\n", static_cast<int>(shape.elements.size()),
-                static_cast<int>(shape.nodes.size()), thicknessFactor, coordinateFactor);
-  text += line;
+std::string geometryFileText(const ShellShape& shape, const GeometryFileLayout& layout) {
+  std::string text = layout.title + "\n";
+  text += strFormat("%6d %6d  %lf  %lf\n", static_cast<int>(shape.elements.size()), static_cast<int>(shape.nodes.size()),
+                    layout.thicknessFactor, layout.coordinateFactor);
   for (std::size_t k = 0; k < shape.elements.size(); ++k) {
     const ShapeElement& e = shape.elements[k];
-    std::snprintf(line, sizeof line, " %6d %6d %6d %6d  %lf  %3d   0   0\n", static_cast<int>(k + 1), e.node1,
-                  e.node2, e.node3, e.thickness / thicknessFactor, e.type);
-    text += line;
+    text += strFormat(" %6d %6d %6d %6d  %lf  %3d   0   0", static_cast<int>(k + 1), e.node1, e.node2, e.node3,
+                      e.thickness / layout.thicknessFactor, e.type);
+    text += layout.correction > 0 ? strFormat("  %lf\n", layout.correction) : std::string("\n");
   }
   for (std::size_t i = 0; i < shape.nodes.size(); ++i) {
     const auto& p = shape.nodes[i];
-    std::snprintf(line, sizeof line, " %6d    %lf    %lf    %lf    %3d\n", static_cast<int>(i + 1),
-                  p[0] / coordinateFactor, p[1] / coordinateFactor, p[2] / coordinateFactor, shape.boundaryCodes[i]);
-    text += line;
+    text += strFormat(" %6d    %lf    %lf    %lf    %3d\n", static_cast<int>(i + 1), p[0] / layout.coordinateFactor,
+                      p[1] / layout.coordinateFactor, p[2] / layout.coordinateFactor, shape.boundaryCodes[i]);
   }
   return text;
 }

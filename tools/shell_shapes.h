@@ -28,21 +28,38 @@ struct ShellShape {
 // faces +z; triangle k of the lower plate lies under triangle k + 2 cells^2 of the upper.
 ShellShape parallelPlates(double size, int cells, double gap);
 
+// How thinBox lays out the skin: the normals point out of the box (or into it), and the
+// bottom face (z = 0) or the top face (z = lz) comes first.
+struct BoxOptions {
+  bool outward = true;
+  bool topFirst = false;
+};
+
 // The closed surface of a box lx x ly x lz cm with nx x ny x nz squares along its edges, every
-// square split into two triangles with the normal pointing out of the box. The bottom face
-// (z = 0) comes first, then the top face (triangle k of the bottom lies under triangle k of
-// the top), then the side walls x = 0, x = lx, y = 0, y = ly.
-ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz);
+// square split into two triangles. The nodes of the first large face come first, row by row
+// (x fastest), then those of the other large face, then the rest of the side walls. The
+// elements are the first large face, the other (triangle k of the one lies straight across
+// from triangle k of the other), then the side walls x = 0, x = lx, y = 0, y = ly.
+ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz, const BoxOptions& options = {});
 
 // Appends a straight runner of `segments` line elements of the given diameter from node
 // `fromNode` along (dx, dy, dz) over `length` cm; returns the number of its far end node.
 int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, double length, int segments,
               double diameter);
 
+// The layout of a part-geometry file: its factors, its title line, and the thickness
+// correction value closing every element line (0: the lines end after the further real).
+struct GeometryFileLayout {
+  double thicknessFactor = 1.0;
+  double coordinateFactor = 1.0;
+  double correction = 0.0;
+  std::string title = "/*>>> [ Mesh Output for R3.0 ] <<<*/";
+};
+
 // The part-geometry file of a shape: title line, header, element records (thickness divided by
-// the thickness factor, wall temperature and the further real 0), node records (coordinates
-// divided by the coordinate factor, boundary code).
-std::string geometryFileText(const ShellShape& shape, double thicknessFactor = 1.0, double coordinateFactor = 1.0);
+// the thickness factor, wall temperature and the further real 0, the correction value if
+// any), node records (coordinates divided by the coordinate factor, boundary code).
+std::string geometryFileText(const ShellShape& shape, const GeometryFileLayout& layout = {});
 
 // The shape as the model-processing program sees it after reading its part-geometry file.
 modelprep::SkinMesh skinMesh(const ShellShape& shape);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "box_job.h"
+#include "example_job.h"
 #include "job_fixture.h"
 #include "shell_texts.h"
 

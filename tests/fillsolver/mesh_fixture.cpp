@@ -1,13 +1,13 @@
 #include "mesh_fixture.h"
 
-#include "box_job.h"
 #include "model_allocation.h"
+#include "shell_shapes.h"
 
 MeshBuilder boxSkin(double lx, double ly, double lz, bool outward, double thickness) {
-  const examplejob::BoxSkin skin = examplejob::boxSkin(lx, ly, lz, outward);
+  const examplejob::ShellShape skin = examplejob::thinBox(lx, ly, lz, 1, 1, 1, {.outward = outward});
   MeshBuilder b;
   for (const auto& p : skin.nodes) b.node(p[0], p[1], p[2]);
-  for (const auto& t : skin.triangles) b.triangle(t[0], t[1], t[2], thickness);
+  for (const auto& t : skin.elements) b.triangle(t.node1, t.node2, t.node3, thickness);
   return b;
 }
 

@@ -46,7 +46,7 @@ TEST(ModelPrepProgram, WritesOneRecordPerElementInCentimetres) {
   examplejob::ShellShape shape = examplejob::parallelPlates(10.0, 2, 0.2);
   examplejob::addRunner(shape, 1, 0, 0, -1, 1.0, 1, 0.3);
   ModelPrepJob job;
-  writeFile(job.base + ".PG2", examplejob::geometryFileText(shape, 2.0, 0.1));
+  writeFile(job.base + ".PG2", examplejob::geometryFileText(shape, {.thicknessFactor = 2.0, .coordinateFactor = 0.1}));
   const auto result = job.run();
   ASSERT_EQ(result.exitStatus, 0) << result.out;
   EXPECT_EQ(readFile(job.base + ".TKS"),
