@@ -7,7 +7,7 @@
 
 namespace {
 
-// One conversion specification: "%[flags][width][.precision][length]conversion".
+// One conversion of a format: "%[flags][width][.precision][length]conversion".
 struct Spec {
   std::string flags;
   int width = -1;      // -1: none
@@ -26,7 +26,7 @@ std::string threeDigitExponent(std::string text) {
   return text;
 }
 
-// Pads `body` to the field width by the flags of the specification.
+// Pads `body` to the field width by the flags of the conversion.
 std::string pad(const std::string& body, const Spec& spec) {
   if (spec.width < 0 || static_cast<int>(body.size()) >= spec.width) return body;
   size_t fill = static_cast<size_t>(spec.width) - body.size();
@@ -107,7 +107,7 @@ std::string strFormatV(const char* format, va_list args) {
     }
     ++p;
 
-    // The specification without width, rebuilt for the C library; the width is applied
+    // The conversion without width, rebuilt for the C library; the width is applied
     // here so that a widened exponent still fits the field as the stored files show it.
     std::string cspec = "%" + spec.flags;
     if (spec.precision >= 0) cspec += "." + std::to_string(spec.precision);
