@@ -141,6 +141,14 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
   std::string padded = cache + cache.substr(cache.size() - 76 * 3);
   const int storedElements = testsupport::int32At(cache, 6) + 3;
   std::memcpy(&padded[6], &storedElements, 4);
+  // A cache whose part element e holds another node in slot `slot` (1..3) than the geometry.
+  auto otherNode = [&](int e, int slot) {
+    std::string bytes = cache;
+    const std::size_t at = 46 + 34 * 52 + 76 * static_cast<std::size_t>(e - 1) + 1 + 4 * static_cast<std::size_t>(slot);
+    const int node = testsupport::int32At(cache, at) % 50 + 1;
+    std::memcpy(&bytes[at], &node, 4);
+    return bytes;
+  };
   struct Case {
     const char* what;
     int node;      // node moved in the model, 0 none
@@ -153,6 +161,8 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
       {"node 30 moved, cache with extra connectors", 30, 2, padded},
       {"cache cut short", 0, 0, cache.substr(0, cache.size() - 10)},
       {"cache with a foreign header", 0, 0, "3DS" + cache.substr(3)},
+      {"a part triangle with another third node", 0, 0, otherNode(40, 3)},
+      {"a sprue element with another first node", 0, 0, otherNode(97, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
