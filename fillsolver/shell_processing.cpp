@@ -96,9 +96,22 @@ bool bApplyShellCache(FillRun& run) {
   return true;
 }
 
-// Lengths of the connectors behind the part elements, then the filter that keeps those of a
-// plausible length against the local wall, the mean connector and the part; the kept ones
-// close up behind the part elements.
+void vWriteShellCache(FillRun& run) {
+  const MeshModel& m = run.mesh;
+  ShellModelCache cache;
+  cache.partElementCount = m.partElementCount;
+  cache.thicknessFactor = m.thicknessFactor;
+  cache.coordinateFactor = m.coordinateFactor;
+  for (int i = 1; i <= run.state.activeNodeCount; ++i)
+    cache.nodes.push_back({m.nodeX[i], m.nodeY[i], m.nodeZ[i], m.gateNodeCode[i]});
+  for (int e = 1; e <= run.state.activeElementCount; ++e)
+    cache.elements.push_back({m.node1[e], m.node2[e], m.node3[e], m.thickness[e], iShellCachePairClass(m.elementType[e])});
+  // A cache that cannot be written only costs the next run the processing.
+  bWriteShellCache(run.settings.shellCachePath, cache);
+}
+
+}  // namespace
+
 void vFilterConnectors(FillRun& run) {
   MeshModel& m = run.mesh;
   InjectionState& st = run.state;
@@ -164,22 +177,6 @@ void vFilterConnectors(FillRun& run) {
   }
   st.activeElementCount = partElements + kept;
 }
-
-void vWriteShellCache(FillRun& run) {
-  const MeshModel& m = run.mesh;
-  ShellModelCache cache;
-  cache.partElementCount = m.partElementCount;
-  cache.thicknessFactor = m.thicknessFactor;
-  cache.coordinateFactor = m.coordinateFactor;
-  for (int i = 1; i <= run.state.activeNodeCount; ++i)
-    cache.nodes.push_back({m.nodeX[i], m.nodeY[i], m.nodeZ[i], m.gateNodeCode[i]});
-  for (int e = 1; e <= run.state.activeElementCount; ++e)
-    cache.elements.push_back({m.node1[e], m.node2[e], m.node3[e], m.thickness[e], iShellCachePairClass(m.elementType[e])});
-  // A cache that cannot be written only costs the next run the processing.
-  bWriteShellCache(run.settings.shellCachePath, cache);
-}
-
-}  // namespace
 
 int iPairedElementOf(const ModelPrepRecord& record, int partElementCount) {
   return record.pairedElement >= 1 && record.pairedElement <= partElementCount ? static_cast<int>(record.pairedElement)

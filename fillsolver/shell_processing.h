@@ -14,6 +14,10 @@ void vShellModelProcessing(FillRun& run);
 // The fresh processing: modelprep output and passes, thickness bounds, the connector
 // filter, and the cache write (a cache that cannot be written is skipped).
 void vProcessShellModel(FillRun& run);
+// Lengths of the connectors behind the part elements, then the filter that keeps those of a
+// plausible length against the local wall, the mean connector and the part; the kept ones
+// close up behind the part elements and state.activeElementCount shrinks to match.
+void vFilterConnectors(FillRun& run);
 // The ".TKS" input (modelprep started when needed), the thickness passes and the pairing.
 void vRunModelPrep(FillRun& run);
 

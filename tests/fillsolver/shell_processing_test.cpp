@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
+#include "element_pairing.h"
 #include "model_prep.h"
 #include "shell_fixture.h"
 #include "shell_model_cache.h"
@@ -139,6 +141,14 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
   std::string padded = cache + cache.substr(cache.size() - 76 * 3);
   const int storedElements = testsupport::int32At(cache, 6) + 3;
   std::memcpy(&padded[6], &storedElements, 4);
+  // A cache whose part element e holds another node in slot `slot` (1..3) than the geometry.
+  auto otherNode = [&](int e, int slot) {
+    std::string bytes = cache;
+    const std::size_t at = 46 + 34 * 52 + 76 * static_cast<std::size_t>(e - 1) + 1 + 4 * static_cast<std::size_t>(slot);
+    const int node = testsupport::int32At(cache, at) % 50 + 1;
+    std::memcpy(&bytes[at], &node, 4);
+    return bytes;
+  };
   struct Case {
     const char* what;
     int node;      // node moved in the model, 0 none
@@ -151,6 +161,8 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
       {"node 30 moved, cache with extra connectors", 30, 2, padded},
       {"cache cut short", 0, 0, cache.substr(0, cache.size() - 10)},
       {"cache with a foreign header", 0, 0, "3DS" + cache.substr(3)},
+      {"a part triangle with another third node", 0, 0, otherNode(40, 3)},
+      {"a sprue element with another first node", 0, 0, otherNode(97, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,6 +263,92 @@ TEST(ShellModelProcessing, WallBoundsReachTheCache) {
     ASSERT_EQ(cache.elements.size(), 16u);
     for (const auto& el : cache.elements) EXPECT_DOUBLE_EQ(el.thickness, c.cached);
   }
+}
+
+TEST(ShellModelProcessing, ConnectorFilterDropsImplausiblyLongConnectors) {
+  // Plates 10 x 10 cm, 0.2 apart, walls 0.2, 4 x 4 squares: lower node 1 + 5 j + i sits
+  // under upper node 26 + 5 j + i. Node 13 is (5, 5, 0), 39 is (7.5, 5, 0.2) (2.508 cm
+  // away), 1 is (0, 0, 0), 29 is (7.5, 0, 0.2) (7.503 cm away).
+  using Link = std::tuple<int, int, int>;  // node1, node2, type
+  std::vector<Link> facing;
+  for (int i = 1; i <= 25; ++i) facing.push_back({i, i + 25, -2});
+  auto with = [&](Link extra) {  // the facing links with `extra` among them, after the 12th
+    std::vector<Link> links(facing.begin(), facing.begin() + 12);
+    links.push_back(extra);
+    links.insert(links.end(), facing.begin() + 12, facing.end());
+    return links;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Link> links;
+    double wall;  // thickness of the triangles at the long link's nodes
+    std::vector<Link> kept;
+  };
+  const Case cases[] = {
+      {"a long link over walls 1 cm thick", {{13, 39, -1}}, 1.0, {{13, 39, -1}}},
+      {"longer than three local walls", {{13, 39, -1}}, 0.2, {}},
+      {"longer than three mean links", with({13, 39, -1}), 1.0, facing},
+      {"longer than half the part", {{1, 29, -1}}, 2.6, {}},
+  };
+  const examplejob::ShellShape plates = examplejob::parallelPlates(10.0, 4, 0.2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillRun run;
+    ShellRun::load(run, plates);
+    MeshModel& m = run.mesh;
+    const auto [a, b, type] = c.links.size() == 1 ? c.links[0] : c.links[12];
+    for (int e = 1; e <= 64; ++e) {
+      for (int node : {m.node1[e], m.node2[e], m.node3[e]})
+        if (node == a || node == b) m.thickness[e] = c.wall;
+    }
+    for (const auto& [n1, n2, t] : c.links) iAppendConnector(run, run.state.activeElementCount, n1, n2, t);
+    const int before = run.state.activeElementCount;
+    vFilterConnectors(run);
+
+    ASSERT_EQ(run.state.activeElementCount, 64 + static_cast<int>(c.kept.size()));
+    for (std::size_t k = 0; k < c.kept.size(); ++k) {
+      const int e = 65 + static_cast<int>(k);
+      const auto [n1, n2, t] = c.kept[k];
+      EXPECT_EQ(Link(m.node1[e], m.node2[e], m.elementType[e]), c.kept[k]) << e;
+      EXPECT_EQ(m.node3[e], 0);
+      const double length = std::sqrt(std::pow(m.nodeX[n1] - m.nodeX[n2], 2) + std::pow(m.nodeY[n1] - m.nodeY[n2], 2) +
+                                      std::pow(m.nodeZ[n1] - m.nodeZ[n2], 2));
+      EXPECT_DOUBLE_EQ(m.elementSize[e], length);
+    }
+    // The slots the dropped ones leave hold nothing.
+    for (int e = run.state.activeElementCount + 1; e <= before; ++e) {
+      EXPECT_EQ(m.node1[e], 0);
+      EXPECT_EQ(m.node2[e], 0);
+      EXPECT_EQ(m.elementType[e], 0);
+    }
+  }
+}
+
+TEST(ShellModelProcessing, FullElementArraysStopTheConnectorsWithNothingWrittenPastThem) {
+  // Two triangles: the element arrays hold 3 x 2 + 1 entries, slots 1..6.
+  InputRun job;
+  MeshBuilder b;
+  for (int i = 0; i < 4; ++i) b.node(i % 2, i / 2, 0);
+  b.triangle(1, 2, 3);
+  b.triangle(2, 4, 3);
+  b.vBuild(job.run);
+  MeshModel& m = job.run.mesh;
+  ASSERT_EQ(m.node1.size(), 7u);
+  int count = 5;
+  EXPECT_EQ(iAppendConnector(job.run, count, 1, 4, -2), 6);  // the last slot is used
+  EXPECT_EQ(count, 6);
+  EXPECT_EQ(std::vector<int>({m.node1[6], m.node2[6], m.node3[6], m.elementType[6]}), std::vector<int>({1, 4, 0, -2}));
+
+  const MeshModel before = m;
+  EXPECT_TRUE(job.stops([&](FillRun& r) { iAppendConnector(r, count, 2, 3, -1); }));
+  EXPECT_EQ(count, 6);
+  EXPECT_EQ(m.node1, before.node1);
+  EXPECT_EQ(m.node2, before.node2);
+  EXPECT_EQ(m.elementType, before.elementType);
+  EXPECT_EQ(m.thickness, before.thickness);
+  EXPECT_EQ(m.node1.size(), 7u);
+  EXPECT_NE(job.consoleText().find("\n !! Error !!  Too many connector elements for the model arrays\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -166,6 +168,99 @@ TEST(ElementPairing, ThinBoxCornersAndInteriorNodes) {
   for (int e = 97; e <= m.elementCount; ++e) {
     EXPECT_EQ(m.elementType[e], -2);
     EXPECT_EQ(m.cornerNode[m.node1[e]] + m.cornerNode[m.node2[e]], 0);
+  }
+}
+
+// An L-shaped wall 0.2 cm thick and 1 cm wide (y = 0..1), without side walls: the outer skin
+// runs along z = 0 to x = 2 and up x = 2, the inner skin along z = 0.2 to x = 1.8 and up
+// x = 1.8. The outer skin has mesh lines under and beside the inner fold (x = 1.8, z = 0.2).
+// Each skin strip is one row of quads (a, b, c, d) split into (a, b, c) and (a, c, d); a quad
+// of one skin is paired with the quad facing it, triangle by triangle.
+struct FoldedWall {
+  examplejob::ShellShape shape;
+  std::map<std::array<double, 3>, int> number;
+  std::vector<std::pair<int, int>> pairs;  // (first triangle, partner's first triangle)
+
+  int node(double x, double y, double z) {
+    auto [it, fresh] = number.try_emplace({x, y, z}, 0);
+    if (fresh) it->second = shape.addNode(x, y, z);
+    return it->second;
+  }
+  // Quads of a leg between the given positions along it; `at(s, y)` places a point.
+  template <class At>
+  std::vector<int> leg(const std::vector<double>& s, At at) {
+    std::vector<int> first;
+    for (std::size_t k = 0; k + 1 < s.size(); ++k) {
+      const int a = at(s[k], 0.0), b = at(s[k + 1], 0.0), c = at(s[k + 1], 1.0), d = at(s[k], 1.0);
+      first.push_back(static_cast<int>(shape.elements.size()) + 1);
+      shape.elements.push_back({a, b, c, 0.0, 0});
+      shape.elements.push_back({a, c, d, 0.0, 0});
+    }
+    return first;
+  }
+  FoldedWall() {
+    const auto outerBottom = leg({0, 1, 1.8, 2}, [&](double s, double y) { return node(s, y, 0); });
+    const auto outerWall = leg({0, 0.2, 1, 2}, [&](double s, double y) { return node(2, y, s); });
+    const auto innerBottom = leg({0, 1, 1.8}, [&](double s, double y) { return node(s, y, 0.2); });
+    const auto innerWall = leg({0.2, 1, 2}, [&](double s, double y) { return node(1.8, y, s); });
+    // Facing quads pair both ways; the outer quads at the fold (x 1.8..2, z 0..0.2) name the
+    // inner quad next to the fold.
+    for (int k = 0; k < 2; ++k) {
+      pairs.push_back({outerBottom[k], innerBottom[k]});
+      pairs.push_back({innerBottom[k], outerBottom[k]});
+      pairs.push_back({outerWall[k + 1], innerWall[k]});
+      pairs.push_back({innerWall[k], outerWall[k + 1]});
+    }
+    pairs.push_back({outerBottom[2], innerBottom[1]});
+    pairs.push_back({outerWall[0], innerWall[0]});
+  }
+  void vPair(MeshModel& m) const {
+    for (auto [e, p] : pairs) {
+      m.pairedElement[e] = p;
+      m.pairedElement[e + 1] = p + 1;
+    }
+  }
+};
+
+TEST(ElementPairing, FoldedWallJoinsItsCornersWithTypeOneLinks) {
+  FoldedWall wall;
+  const int triangles = static_cast<int>(wall.shape.elements.size());
+  PassRun p(wall.shape, std::vector<double>(triangles, 0.2));
+  MeshModel& m = p.run.mesh;
+  wall.vPair(m);
+  vCorrectThickElements(p.run);
+  ASSERT_DOUBLE_EQ(m.typicalThickness, 0.4);  // uniform wall: nothing thick, reach 1.2 cm
+  vPairOppositeElements(p.run);
+
+  // Only the fold lines of the two skins are corners.
+  for (int i = 1; i <= m.nodeCount; ++i) {
+    const bool fold = (m.nodeX[i] == 2 && m.nodeZ[i] == 0) || (m.nodeX[i] == 1.8 && m.nodeZ[i] == 0.2);
+    EXPECT_EQ(m.cornerNode[i], fold ? 1 : 0) << i;
+  }
+  auto at = [&](double x, double y, double z) { return wall.number.at({x, y, z}); };
+  std::set<std::tuple<int, int, int>> expected;
+  for (double y : {0.0, 1.0}) {
+    // The corner pass joins the two fold lines (0.28 cm apart, within three walls).
+    expected.insert({at(2, y, 0), at(1.8, y, 0.2), -1});
+    // The corner-to-edge pass joins the inner fold to the outer node under it, which comes
+    // first in element order; the fold node then has its two links, so the outer node beside
+    // it (2, y, 0.2) stays alone: its nearest partner node is that corner, which the plain
+    // pass does not take.
+    expected.insert({at(1.8, y, 0.2), at(1.8, y, 0), -1});
+    // The plain pass joins the facing nodes away from the fold.
+    for (double x : {0.0, 1.0}) expected.insert({at(x, y, 0), at(x, y, 0.2), -2});
+    for (double z : {1.0, 2.0}) expected.insert({at(2, y, z), at(1.8, y, z), -2});
+  }
+  EXPECT_EQ(connectors(p.run, triangles + 1), expected);
+  EXPECT_EQ(m.elementCount, triangles + static_cast<int>(expected.size()));  // each pair joined once
+  for (int e = triangles + 1; e <= m.elementCount; ++e) {
+    EXPECT_EQ(m.node3[e], 0);
+    EXPECT_EQ(m.thickness[e], 0.0);
+  }
+  for (double y : {0.0, 1.0}) {
+    EXPECT_EQ(m.connectorCount[at(1.8, y, 0.2)], 2);
+    EXPECT_EQ(m.connectorCount[at(2, y, 0)], 1);
+    EXPECT_EQ(m.connectorCount[at(2, y, 0.2)], 0);
   }
 }
 
