@@ -3,8 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform.h"
 
 namespace {
 
@@ -13,13 +13,6 @@ const char kUnitSection[] = "[Unit= Metrics]";
 // The unit text starts at this column of its line and holds at most this many characters.
 constexpr size_t kUnitColumn = 8;
 constexpr size_t kUnitTextLimit = 50;
-
-bool bReadBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
 
 void vAppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -126,7 +119,7 @@ void vSkipRestOfLine(FILE* file) {
 void vLoadLabelTables(MessageFiles& files, LabelledInput& input) {
   if (input.loaded) return;
   std::string bytes;
-  if (!bReadBytes(input.labelTablePath, bytes)) {
+  if (!bReadWholeFile(input.labelTablePath, bytes)) {
     vLogMessage(files, 1, "\n !! Error !!  Label table '%s' cannot be opened\n", input.labelTablePath.c_str());
     vStopRun();
   }
@@ -146,7 +139,7 @@ void vLoadLabelTables(MessageFiles& files, LabelledInput& input) {
     if (bLabelCodes(input.labelLines[i], code, unit)) input.labelIndex.emplace(code, i);
   }
 
-  if (!bReadBytes(input.unitTablePath, bytes)) {
+  if (!bReadWholeFile(input.unitTablePath, bytes)) {
     vLogMessage(files, 1, "\n !! Error !!  Unit table '%s' cannot be opened\n", input.unitTablePath.c_str());
     vStopRun();
   }

@@ -73,6 +73,18 @@ bool bFileExists(const std::string& path) {
 
 void vDeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 
+bool bReadWholeFile(const std::string& path, std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes.clear();
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return !failed;
+}
+
 bool bWriteWholeFile(const std::string& path, const void* bytes, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;

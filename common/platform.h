@@ -48,6 +48,9 @@ bool bWriteWholeFile(const std::string& path, const void* bytes, size_t size);
 // Starts a program with an argument vector (posix_spawn, no shell) and waits for it.
 int iSpawnAndWait(const std::string& program, const std::vector<std::string>& argv);
 
+// Reads a whole file into `bytes`; false when it cannot be opened or read.
+bool bReadWholeFile(const std::string& path, std::string& bytes);
+
 // Opens `path` with `mode`, trying up to `attempts` times with `intervalMs` between the
 // tries (the front end may still be writing the file when a program starts). Returns
 // nullptr when every attempt failed.

@@ -54,17 +54,6 @@ std::size_t cacheSize(std::size_t nodes, std::size_t elements) {
   return kShellCacheHeaderBytes + kShellCacheNodeBytes * nodes + kShellCacheElementBytes * elements;
 }
 
-bool bReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::uint8_t buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  return !failed;
-}
-
 }  // namespace
 
 int iShellCachePairClass(int elementType) {
@@ -137,8 +126,9 @@ bool bWriteShellCache(const std::string& path, const ShellModelCache& cache) {
 
 ShellCacheRead eReadShellCache(const std::string& path, ShellModelCache& cache) {
   cache = ShellModelCache{};
-  std::vector<std::uint8_t> bytes;
-  if (!bReadFile(path, bytes)) return ShellCacheRead::Missing;
+  std::string raw;
+  if (!bReadWholeFile(path, raw)) return ShellCacheRead::Missing;
+  const std::vector<std::uint8_t> bytes(raw.begin(), raw.end());
   if (bytes.size() < kShellCacheHeaderBytes) return ShellCacheRead::Foreign;
 
   ByteReader r{bytes};

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kBoundaryLineLength = 1024;
 // Hundredths of a percent of the fill covered by the inlets' injection windows.
 constexpr int kWindowPoints = 10000;
 
@@ -139,21 +138,11 @@ void vCheckBoundaryNode(FillRun& run, long node, const char* what) {
   }
 }
 
-// Reads lines (pieces shorter than kBoundaryLineLength) until one that begins with `name`.
-bool bFindBoundarySection(FILE* file, const char* name) {
-  char line[kBoundaryLineLength];
-  const size_t length = std::strlen(name);
-  while (std::fgets(line, sizeof line, file)) {
-    if (std::strncmp(line, name, length) == 0) return true;
-  }
-  return false;
-}
-
 void vReadGates(FillRun& run) {
   RunSettings& s = run.settings;
   MeshModel& m = run.mesh;
   FileHandle file(std::fopen(s.boundaryPath.c_str(), "r"));
-  if (!file || !bFindBoundarySection(file.get(), "[Gate_Info]")) return;
+  if (!file || !bFindSectionLine(file.get(), "[Gate_Info]")) return;
   for (;;) {
     // Blank lines between the records are passed over; a section without "[EOF]" ends with the file.
     int c;
@@ -217,7 +206,7 @@ void vReadMonitorNodes(FillRun& run) {
   MeshModel& m = run.mesh;
   FileHandle file(std::fopen(s.boundaryPath.c_str(), "r"));
   if (!file) return;
-  while (bFindBoundarySection(file.get(), "[Gate_Flow_Rate_Info]")) {
+  while (bFindSectionLine(file.get(), "[Gate_Flow_Rate_Info]")) {
     // A later section replaces an earlier one.
     long count = 0;
     m.monitorNode.assign(1, 0);
