@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input_fixture.h"
-#include "run_control.h"
+#include "run/run_control.h"
 
 namespace {
 

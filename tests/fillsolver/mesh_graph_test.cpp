@@ -1,4 +1,4 @@
-#include "mesh_graph.h"
+#include "model/mesh_graph.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "fill_run.h"
-#include "model_allocation.h"
+#include "run/fill_run.h"
+#include "model/model_allocation.h"
 
 namespace {
 
