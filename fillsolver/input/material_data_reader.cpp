@@ -10,7 +10,6 @@
 #include "material/material_models.h"
 #include "message.h"
 #include "platform.h"
-#include "run/run_control.h"
 #include "input/settings_input.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "file_handle.h"
 #include "message.h"
 #include "platform.h"
-#include "run/run_control.h"
 #include "input/settings_input.h"
 
 namespace {

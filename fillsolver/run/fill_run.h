@@ -3,7 +3,7 @@
 // take it as their first parameter, so tests can build independent runs side by side.
 #include "input/compute_parameters.h"
 #include "flow/element_node_row.h"
-#include "results/fibre_orientation_fields.h"
+#include "flow/fibre_orientation_fields.h"
 #include "results/fill_snapshot_state.h"
 #include "flow/injection_state.h"
 #include "labelled_input.h"
@@ -12,7 +12,7 @@
 #include "model/mesh_model.h"
 #include "platform.h"
 #include "input/process_conditions.h"
-#include "results/residual_stress_fields.h"
+#include "flow/residual_stress_fields.h"
 #include "results/result_history.h"
 #include "run/run_settings.h"
 #include "run/variant.h"

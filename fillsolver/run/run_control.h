@@ -1,6 +1,6 @@
 #pragma once
-// Run control of the filling solver: command line, working files, report head, the stage
-// sequence and the end of the run.
+// Run control of the filling solver: the stage sequence of one run, from the command line to
+// the end of the run.
 #include <string>
 #include <vector>
 
@@ -12,17 +12,8 @@ int iFillSolverMain(FillRun& run, const std::vector<std::string>& words);
 // A program's entry: one run of the given build variant on the process's command line.
 int iFillSolverProgram(const FillVariant& variant, int argc, char** argv);
 
-void vWriteReportHead(FillRun& run);
+// The stages, in the order iFillSolverMain runs them.
 void vReadInputData(FillRun& run);
-void vCheckWorkingFiles(FillRun& run);
-// After the settings and material are read: the thermoset overrides and the QuickFill
-// switches of the run.
-void vSetAnalysisSwitches(FillRun& run);
 void vCheckAndSetup(FillRun& run);
 void vRunTimeSteps(FillRun& run);
 void vEndOfRun(FillRun& run);
-
-// Readers of the input stage.
-void vReadComputeData(FillRun& run);
-void vReadProcessData(FillRun& run);
-void vReadMaterialData(FillRun& run);

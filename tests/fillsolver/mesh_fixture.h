@@ -47,6 +47,7 @@ MeshBuilder boxSkin(double lx, double ly, double lz, bool outward, double thickn
 
 #include "input_fixture.h"
 #include "input/mesh_input.h"
+#include "input/settings_input.h"
 #include "run/run_control.h"
 
 // Triangles 1-2-3 and 2-4-3 of thickness 0.2 on the unit square, runner 5-1 of diameter 0.5
