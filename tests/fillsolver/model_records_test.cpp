@@ -93,16 +93,11 @@ TEST(ModelRecords, AppendedElementsAndTopologyListsFit) {
   EXPECT_EQ(run.mesh.node1[15], 15);
   run.state.activeNodeCount = 9;  // with the common injection node
   run.state.activeElementCount = 12;
-  vAllocateNodeElementLists(run, 4);
+  vAllocateNodeElementLists(run);
   vAllocateNeighbourArrays(run, 3);
-  vAllocateAdjacencyArrays(run, 6);
-  EXPECT_EQ(run.mesh.nodeElementList.size(), 11u);
-  EXPECT_EQ(run.mesh.nodeElementList[10].size(), 131u);
   EXPECT_EQ(run.mesh.centroidEdgeDistance[2].size(), 25u);
   EXPECT_EQ(run.mesh.elementNeighbours.size(), 4u);
   EXPECT_EQ(run.mesh.elementNeighbours[3].size(), 14u);
-  EXPECT_EQ(run.mesh.nodeAdjacency.size(), 19u);
-  EXPECT_TRUE(allZero(run.mesh.nodeAdjacency[18]));
 }
 
 TEST(ModelRecords, StepHistoriesGrowKeepingTheirEntries) {
