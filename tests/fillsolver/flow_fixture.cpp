@@ -1,5 +1,6 @@
 #include "flow_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -69,6 +70,12 @@ FlowRun::FlowRun(const MeshBuilder& mesh, const FlowSettings& s, const std::func
   vNodeAdjacency(run);
   vNodeElementLists(run);
   run.fields.fillOrderCount = 0;
+  // Isothermal: every layer of every node at the melt temperature.
+  for (int l = 1; l <= s.layers; ++l) {
+    for (auto* t : {&run.fields.layerTemperature, &run.fields.layerTemperatureOld, &run.fields.layerTemperatureIterate}) {
+      std::fill((*t)[l].begin(), (*t)[l].end(), wall);
+    }
+  }
 }
 
 FlowRun::~FlowRun() { std::fclose(run.settings.console); }
@@ -122,6 +129,8 @@ MeshBuilder discMesh(double r, double h, int rings, int sectors) {
 void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state) {
   InjectionState& st = run.state;
   SolutionFields& f = run.fields;
+  st.activeNodeCount = run.mesh.modelNodeCount;
+  st.activeElementCount = run.mesh.modelElementCount;
   int unfilled = 0;
   for (int i = 1; i <= st.activeNodeCount; ++i) {
     f.nodeState[i] = state(i);
