@@ -133,7 +133,10 @@ void vInjectionControl(FillRun& run) {
     p.ramSpeedMode = 0;
   }
   st.fillFraction = u > 0.0 ? st.filledVolume / u + 1e-30 : 1.0;
-  int mode = (st.fillFraction >= p.switchOverFraction && st.stepCount >= 1) ? iPackingBranch(run) : iFillingBranch(run);
+  // A switch-over fraction below 0.001 fills the whole cavity under pressure control (the
+  // mode is forced to 2 below): packing then starts once nothing is unfilled.
+  const bool switched = p.switchOverFraction >= 0.001 ? st.fillFraction >= p.switchOverFraction : v == 0;
+  int mode = (switched && st.stepCount >= 1) ? iPackingBranch(run) : iFillingBranch(run);
 
   // Common tail: the model's own counts and gate codes, then the rules of the step.
   const int nodeCount = m.modelNodeCount, elementCount = m.modelElementCount;

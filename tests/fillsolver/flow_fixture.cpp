@@ -6,6 +6,8 @@
 
 #include "model/analysis_setup.h"
 #include "model/mesh_graph.h"
+#include "flow/pressure_solution.h"
+#include "step/end_of_step.h"
 #include "step/filling_step.h"
 
 FlowRun::FlowRun(const MeshBuilder& mesh, const FlowSettings& s, const std::function<void(FillRun&)>& adjust) {
@@ -142,4 +144,36 @@ void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state) {
   st.openGateCount = st.inletGateCount;
   st.stepCount = st.fillStepCount = 3;
   vUpdateFillState(run);
+}
+
+std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps, const std::function<void(const FillRun&)>& each) {
+  std::vector<StepRecord> steps;
+  InjectionState& st = run.state;
+  for (int k = 0; k < maxSteps; ++k) {
+    vFillingStep(run);
+    if (st.stopRequested == 1) break;
+    vSolvePressureStep(run);
+    if (each) each(run);
+    StepRecord r;
+    r.time = st.time;
+    r.filledVolume = st.filledVolume;
+    r.flowRate = st.flowRate;
+    r.fillFraction = st.fillFraction;
+    r.controlMode = st.controlMode;
+    r.unfilled = st.unfilledNodeCount;
+    r.gatePressure = st.gatePressure;
+    int first = -1, last = -1;
+    for (int i = 1; i <= run.mesh.modelNodeCount; ++i) {
+      if (run.fields.nodeState[i] != 1) continue;
+      if (first < 0) first = (i - 1) / 2;
+      last = (i - 1) / 2;
+    }
+    r.frontColumn = first == last ? first : -1;
+    vEndOfStepThermoplastic(run);
+    r.inletPressure = st.inletPressure;
+    steps.push_back(r);
+    const int u = st.unfilledNodeCount;
+    if (!(u == 0 ? st.packingTime < run.process.totalPackingTime : u >= 0)) break;
+  }
+  return steps;
 }

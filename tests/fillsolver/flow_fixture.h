@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mesh_fixture.h"
 #include "run/fill_run.h"
@@ -47,3 +48,14 @@ MeshBuilder discMesh(double r, double h, int rings, int sectors);
 // Holds the fill state given by `state(i)` (2 filled, 1 front, -1 not reached) and the
 // active elements that follow from it, with the given control.
 void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state);
+
+// The state after each pressure solution of a run of the time-step loop.
+struct StepRecord {
+  double time = 0.0, filledVolume = 0.0, inletPressure = 0.0, flowRate = 0.0, fillFraction = 0.0, gatePressure = 0.0;
+  int controlMode = 0, unfilled = 0;
+  int frontColumn = -1;  // strips: the column of every front node, -1 when they lie in several
+};
+// Runs the time-step loop of a thermoplastic run (filling step, pressure, end of step) until
+// it ends, recording each step; `each` sees the run after every pressure solution.
+std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps = 10000,
+                                  const std::function<void(const FillRun&)>& each = nullptr);
