@@ -4,19 +4,44 @@
 
 #include <HYPRE_utilities.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace linsolve {
 namespace {
 
 bool sessionStarted = false;
 bool mpiStartedHere = false;
+std::string sessionBase;  // the session folder this process made, removed at its end
 
 void endSession() {
   HYPRE_Finalize();
   int finalized = 0;
   MPI_Finalized(&finalized);
   if (mpiStartedHere && !finalized) MPI_Finalize();
+  if (!sessionBase.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(sessionBase, ignored);
+  }
+}
+
+// Every singleton start uses the same session folder under the temporary directory (job
+// family 0), and a process that ends removes it while another may be creating its own part
+// of it: concurrent runs then fail in MPI_Init. Each process gets a session folder of its own.
+void setSessionFolder() {
+  if (std::getenv("OMPI_MCA_orte_tmpdir_base") != nullptr) return;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string base = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/mouldsim-mpi-" +
+                           std::to_string(static_cast<long>(getpid()));
+  std::error_code error;
+  std::filesystem::create_directories(base, error);
+  if (error) return;
+  sessionBase = base;
+  setenv("OMPI_MCA_orte_tmpdir_base", base.c_str(), 1);
 }
 
 // The programs are started as single processes, never through an MPI launcher. These
@@ -32,6 +57,7 @@ void setSingletonSettings() {
   setenv("OMPI_MCA_ess_singleton_isolated", "1", 0);
   setenv("OMPI_MCA_btl", "self", 0);
   setenv("HWLOC_COMPONENTS", "-gl,-opencl", 0);
+  setSessionFolder();
 }
 
 }  // namespace

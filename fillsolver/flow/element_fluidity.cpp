@@ -84,23 +84,27 @@ double dViscosityAt(const FillRun& run, const LayerMaterial& lm, double pressure
 
 // Σ over the element's nodes of the trapezoid sum Σ_i w_i x_i^p dx / η_i, with x_i = (i-1) dx
 // and τ_i = x_i g: the shared loop of both element kinds. Layer 1 lies on the mid-plane
-// (x = 0), where the term vanishes.
+// (x = 0), where the term vanishes. The shear stress, pressure and material of a layer are
+// the element's, so a node whose layer temperature equals the previous node's shares its
+// viscosity (the same evaluation, done once).
 double dNodeLayerSums(const FillRun& run, int e, const ElementNodes& n, double dx, int power, double g,
                       double pv) {
   const int layers = run.compute.layerCount;
-  double total = 0.0;
+  double nodeSum[3] = {0.0, 0.0, 0.0};
   for (int i = 2; i <= layers; ++i) {
     const LayerMaterial lm = layerMaterial(run, n, i, false);
     const double x = (i - 1) * dx;
     const double weight = i == layers ? 0.5 : 1.0;
     const double xp = power == 2 ? x * x : x * x * x;
+    double lastT = 0.0, eta = 0.0;
     for (int k = 0; k < n.count; ++k) {
       const double T = dLayerTemperature(run, e, n.node[k], i, true);
-      const double eta = dViscosityAt(run, lm, pv, T, x * g);
-      total += weight * xp * dx / eta;
+      if (k == 0 || T != lastT) eta = dViscosityAt(run, lm, pv, T, x * g);
+      lastT = T;
+      nodeSum[k] += weight * xp * dx / eta;
     }
   }
-  return total;
+  return nodeSum[0] + nodeSum[1] + nodeSum[2];
 }
 
 }  // namespace

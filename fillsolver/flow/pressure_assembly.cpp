@@ -1,6 +1,7 @@
 #include "flow/pressure_assembly.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -124,7 +125,8 @@ void vAssembleElement(const FillRun& run, int e, double M[9], double R[3]) {
   }
 }
 
-void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm) {
+void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSeconds, double* scatterSeconds) {
+  const auto start = std::chrono::steady_clock::now();
   const MeshModel& m = run.mesh;
   SolutionFields& f = run.fields;
   const InjectionState& st = run.state;
@@ -143,6 +145,8 @@ void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm) {
     vAssembleElement(view, list[l], matrix + 9 * static_cast<size_t>(l - 1), source + 3 * static_cast<size_t>(l - 1));
   }
 
+  const auto scatter = std::chrono::steady_clock::now();
+  if (elementSeconds) *elementSeconds += std::chrono::duration<double>(scatter - start).count();
   // Serial scatter in ascending element order: the right-hand side of each filled row, the
   // inlet columns under pressure control, then the matrix entries.
   const bool pressureControl = st.controlMode == 2;
@@ -180,5 +184,8 @@ void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm) {
         pm.value[static_cast<size_t>(pm.patternRowStart[static_cast<size_t>(f.equationIndex[i])])] = 1.0;
       }
     }
+  }
+  if (scatterSeconds) {
+    *scatterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - scatter).count();
   }
 }

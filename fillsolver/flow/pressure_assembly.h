@@ -46,4 +46,6 @@ void vAssembleElement(const FillRun& run, int e, double M[9], double R[3]);
 // value[] and rightHandSide (which the caller has zeroed and given its flow-rate sources):
 // parallel element terms, serial scatter in ascending element order, inlet moves under
 // pressure control, inlet diagonals set to exactly 1.
-void vAssemblePressureMatrix(FillRun& run, PressureMatrix& matrix);
+// The wall time of the two phases is added to elementSeconds and scatterSeconds when given.
+void vAssemblePressureMatrix(FillRun& run, PressureMatrix& matrix, double* elementSeconds = nullptr,
+                             double* scatterSeconds = nullptr);

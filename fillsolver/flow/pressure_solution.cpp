@@ -1,6 +1,7 @@
 #include "flow/pressure_solution.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -210,7 +211,13 @@ void vGateFlowUpdate(FillRun& run) {
   st.massFlowRate = mass;
 }
 
-void vSolvePressureStep(FillRun& run) {
+void vSolvePressureStep(FillRun& run) { vSolvePressureStep(run, nullptr); }
+
+void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
+  using Clock = std::chrono::steady_clock;
+  PressureSolveTimes local;
+  PressureSolveTimes& t = times ? *times : local;
+  auto since = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
   InjectionState& st = run.state;
   SolutionFields& f = run.fields;
   ComputeParameters& c = run.compute;
@@ -231,6 +238,7 @@ void vSolvePressureStep(FillRun& run) {
 
   // The step-start pressures and the switch-over snapshot are taken in the numbering of
   // this solution, which the compressibility terms read them by.
+  auto mark = Clock::now();
   vNumberEquations(run);
   std::copy(f.pressure.begin() + 1, f.pressure.begin() + nodes + 1, f.stepStartPressure.begin() + 1);
   if (st.fillFraction >= p.switchOverFraction && st.stepCount > 0 && run.history.switchOverSaved == 0) {
@@ -239,6 +247,7 @@ void vSolvePressureStep(FillRun& run) {
 
   PressureMatrix matrix;
   vBuildPressurePattern(run, matrix);
+  t.numbering += since(mark);
   const bool pressureControl = st.controlMode == 2;
   std::vector<int> inletNodes;  // the open inlets, in ascending node order
   for (int i = 1; i <= nodes; ++i) {
@@ -265,8 +274,10 @@ void vSolvePressureStep(FillRun& run) {
       }
     }
     std::fill(f.rightHandSide.begin(), f.rightHandSide.begin() + f.equationCount + 1, 0.0);
+    mark = Clock::now();
     ompElementFluidity(run);
     vLinkAndValveFluidity(run);
+    t.fluidity += since(mark);
     vFlowRateSource(run);
     if (pressureControl) {
       for (size_t g = 0; g < inletNodes.size(); ++g) rPressureOf(run, inletNodes[g]) = saved[g];
@@ -274,8 +285,15 @@ void vSolvePressureStep(FillRun& run) {
         for (int i : inletNodes) rPressureOf(run, i) = st.flowRate / st.openGateCount;
       }
     }
-    vAssemblePressureMatrix(run, matrix);
+    vAssemblePressureMatrix(run, matrix, &t.elements, &t.scatter);
     const int code = iNormaliseAndSolve(run, matrix);
+    const SamgSolveReport report = samgLastSolveReport();
+    t.check += report.checkSeconds;
+    t.setup += report.setupSeconds;
+    t.solve += report.solveSeconds;
+    t.solverIterations += report.iterations;
+    ++t.iterations;
+    mark = Clock::now();
     if (code > 0 || !bFiniteSolution(run)) {
       // The solution is not relaxed into the pressures: they stay as they were.
       std::copy(f.pressure.begin() + 1, f.pressure.begin() + nodes + 1, f.previousPressure.begin() + 1);
@@ -296,6 +314,7 @@ void vSolvePressureStep(FillRun& run) {
       }
       vRelaxedPressureUpdate(run);
     }
+    t.relaxation += since(mark);
     if (pressureControl) {
       double sum = 0.0;
       for (int i : inletNodes) sum += rPressureOf(run, i);

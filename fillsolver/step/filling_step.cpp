@@ -12,6 +12,7 @@
 #include "results/design_advice.h"
 #include "step/front_start_values.h"
 #include "step/injection_control.h"
+#include "step/quick_fill_step.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ void vFlowRateStep(FillRun& run) {
                              : (1.0 - f.nodeFill[i]) * f.nodeVolume[i] / f.nodeInflow[i];
     st.timeStep = std::min(st.timeStep, limit);
   }
+  if (quick) vQuickFillStep(run);
   for (int i = 1; i <= nodes; ++i) {
     if (f.nodeState[i] != 1) continue;
     f.nodeFill[i] = f.nodeVolume[i] > 0.0 ? f.nodeFill[i] + st.timeStep * f.nodeInflow[i] / f.nodeVolume[i] : 1.0;

@@ -65,12 +65,18 @@ FlowRun::FlowRun(const MeshBuilder& mesh, const FlowSettings& s, const std::func
     run.mesh.gateWindowEnd1[g[0]] = 100;
   }
   if (adjust) adjust(run);
+  if (run.compute.quickFill == 1) {
+    // The QuickFill arrays, which the allocation makes for a QuickFill job.
+    run.fields.elementFlux.assign(run.mesh.elementSize.size(), 0.0);
+    run.fields.elementShearRate.assign(run.mesh.elementSize.size(), 0.0);
+  }
   const float wall = static_cast<float>(s.meltTemperature);
   for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = wall;
   run.mesh.gateWallTemperature = {s.meltTemperature, s.meltTemperature};
   vAnalysisSetup(run);
   vNodeAdjacency(run);
   vNodeElementLists(run);
+  if (run.compute.quickFill == 1) vCentroidEdgeDistances(run);
   run.fields.fillOrderCount = 0;
   // Isothermal: every layer of every node at the melt temperature.
   for (int l = 1; l <= s.layers; ++l) {

@@ -182,6 +182,29 @@ TEST(StripFill, GatesOfUnequalVolumeFillWithoutNaN) {
   EXPECT_EQ(f.run.state.stopRequested, 1);
 }
 
+// QuickFill: a filling step takes one pressure iteration on the consistency at the elements'
+// shear-rate estimates, and the fill still takes volume over flow rate.
+TEST(StripFill, QuickFillSolvesOncePerStep) {
+  const double q = 2.0;
+  FlowRun f(stripMesh(kLength, kWidth, kGap, 10), {.viscosity = 3e4, .powerLawIndex = 0.5, .flowRate = q},
+            [](FillRun& r) {
+              r.compute.quickFill = 1;
+              r.compute.zeroShearFluidity = 1;
+              r.compute.quickFillActive = 1;
+              r.compute.quickFillPowerLawIndex = 0.5;
+              r.compute.pressureRelaxation = 0.8;
+            });
+  bool finite = true;
+  const auto steps = vRunSteps(f.run, 10000, [&](const FillRun& r) {
+    EXPECT_EQ(r.state.iterationNumber, 1);
+    for (int k = 1; k <= r.fields.equationCount; ++k) finite = finite && std::isfinite(r.fields.pressure[k]);
+  });
+  EXPECT_TRUE(finite);
+  ASSERT_GE(steps.size(), 3u);
+  for (const StepRecord& r : steps) EXPECT_NEAR(r.time, r.filledVolume / q, 1e-12 * r.filledVolume / q);
+  EXPECT_GT(f.run.fields.elementShearRate[1], 0.0);
+}
+
 // The same run on 1, 2, 4 and 8 threads: the parallel fluidity and assembly loops change no
 // bit of the pressures.
 TEST(StripFill, PressuresAreBitIdenticalForEveryThreadCount) {
