@@ -107,17 +107,34 @@ double dNodeLayerSums(const FillRun& run, int e, const ElementNodes& n, double d
   return nodeSum[0] + nodeSum[1] + nodeSum[2];
 }
 
+// The nodes of element e and its gapwise step (dz over the half gap, dr over the radius);
+// `computed` is false for links and connectors, which keep the fluidity they were given.
+struct ElementLayers {
+  ElementNodes n;
+  double half = 0.0;
+  bool computed = false;
+};
+
+ElementLayers elementLayers(const FillRun& run, int e) {
+  const MeshModel& m = run.mesh;
+  ElementLayers el;
+  el.n = elementNodes(m, e);
+  const int layers = run.compute.layerCount;
+  el.computed = !(el.n.count == 2 && m.elementType[e] < 0) && layers >= 2;
+  if (el.computed) el.half = m.thickness[e] / (layers - 1) / 2.0;
+  return el;
+}
+
 }  // namespace
 
 int iParallelThreads(const FillRun& run) { return std::max(1, run.settings.threadCount); }
 
 double dElementFluidity(const FillRun& run, int e) {
   const MeshModel& m = run.mesh;
-  const ElementNodes n = elementNodes(m, e);
-  const int layers = run.compute.layerCount;
-  if (n.count == 2 && m.elementType[e] < 0) return run.fields.elementFluidity[e];
-  if (layers < 2) return 0.0;
-  const double half = m.thickness[e] / (layers - 1) / 2.0;  // dz or dr
+  const ElementLayers el = elementLayers(run, e);
+  if (!el.computed) return m.node3[e] == 0 ? run.fields.elementFluidity[e] : 0.0;
+  const ElementNodes& n = el.n;
+  const double half = el.half;
   if (n.count == 3) {
     const double p0 = dPressureAt(run, n.node[0]), p1 = dPressureAt(run, n.node[1]), p2 = dPressureAt(run, n.node[2]);
     TriangleGradient tg;
@@ -137,11 +154,11 @@ double dElementFluidity(const FillRun& run, int e) {
 
 double dElementFluidityQuickFill(const FillRun& run, int e) {
   const MeshModel& m = run.mesh;
-  const ElementNodes n = elementNodes(m, e);
+  const ElementLayers el = elementLayers(run, e);
+  if (!el.computed) return m.node3[e] == 0 ? run.fields.elementFluidity[e] : 0.0;
+  const ElementNodes& n = el.n;
+  const double half = el.half;
   const int layers = run.compute.layerCount;
-  if (n.count == 2 && m.elementType[e] < 0) return run.fields.elementFluidity[e];
-  if (layers < 2) return 0.0;
-  const double half = m.thickness[e] / (layers - 1) / 2.0;
   const double shearRate = run.fields.elementShearRate.empty() ? 0.0 : run.fields.elementShearRate[e];
   const MaterialData& d = run.material;
   double total = 0.0;
