@@ -36,7 +36,9 @@ struct Figures {
 };
 
 // Runs a program with standard input and output closed to /dev/null and waits for it; the
-// figures are its wall time and its own peak resident memory.
+// figures are its wall time and its peak resident memory. (The peak of a forked child
+// includes what it shared with this process before its exec, so this process stays small:
+// the job files are written by a child of their own.)
 Figures run(const std::string& program, const std::vector<std::string>& words, const std::string& folder) {
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), words.begin(), words.end());
@@ -73,6 +75,32 @@ struct Size {
   int nx, ny;
 };
 
+// Writes the job of one size in a child process, so that the shape and its file text never
+// enlarge this process. Returns the triangle count, -1 on failure.
+int writeJobFiles(const std::string& base, const Size& z) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeEnds[0]);
+    examplejob::writeJob(base);
+    const examplejob::ShellShape box = examplejob::thinBox(z.lx, z.ly, 0.2, z.nx, z.ny, 1);
+    writeText(base + ".PG2", examplejob::geometryFileText(box));
+    writeText(base + ".BC2", "[Gate_Info]\n     1  2  0.0  0.0  100.0  0.0  0.0  0.0\n[EOF]\n");
+    int triangles = 0;
+    for (const auto& e : box.elements) triangles += e.node3 != 0;
+    const ssize_t written = write(pipeEnds[1], &triangles, sizeof triangles);
+    _exit(written == sizeof triangles ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  int triangles = -1;
+  if (pid < 0 || read(pipeEnds[0], &triangles, sizeof triangles) != sizeof triangles) triangles = -1;
+  close(pipeEnds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return triangles;
+}
+
 double exponent(double now, double before, double n, double nBefore) {
   return before > 0.0 && now > 0.0 ? std::log(now / before) / std::log(n / nBefore) : 0.0;
 }
@@ -103,12 +131,11 @@ int main() {
       std::filesystem::remove_all(folder);
       std::filesystem::create_directories(folder);
       const std::string base = (folder / "part").string();
-      examplejob::writeJob(base);
-      const examplejob::ShellShape box = examplejob::thinBox(z.lx, z.ly, 0.2, z.nx, z.ny, 1);
-      writeText(base + ".PG2", examplejob::geometryFileText(box));
-      writeText(base + ".BC2", "[Gate_Info]\n     1  2  0.0  0.0  100.0  0.0  0.0  0.0\n[EOF]\n");
-      int triangles = 0;
-      for (const auto& e : box.elements) triangles += e.node3 != 0;
+      const int triangles = writeJobFiles(base, z);
+      if (triangles < 0) {
+        std::printf("  (the job files could not be written)\n");
+        continue;
+      }
 
       const std::string modelPrepDir = install + "Software/R-Ivuru/modelprep";
       const Figures prep = run(modelPrepDir + "/modelprep.exe", {base, "1@", modelPrepDir, "2@"}, folder.string());

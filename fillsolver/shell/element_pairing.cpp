@@ -228,7 +228,7 @@ void vGateRegionProcessing(FillRun& run) {
   InjectionState& st = run.state;
   const int partElements = m.partElementCount;
   // The pairs as modelprep wrote them; records that do not exist leave the pairs as they are.
-  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, partElements, false, 0);
+  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, partElements, ModelPrepOutput::Present, 0);
   for (std::size_t k = 0; k < records.size(); ++k) {
     m.pairedElement[k + 1] = iPairedElementOf(records[k], partElements);
   }

@@ -49,7 +49,7 @@ TEST(ShellModelProcessing, FreshRunStartsModelPrepPairsTheSkinsAndWritesTheCache
   ASSERT_EQ(job.starts.size(), 1u);
   const std::string folder = job.run.settings.installDirectory + "Software/R-Ivuru/modelprep";
   const std::vector<std::string> words = {folder + "/modelprep.exe", folder + "/modelprep.exe",
-                                          "\"" + job.run.settings.baseName + "\"", "1@", "\"" + folder + "\"", "2@"};
+                                          job.run.settings.baseName, "1@", folder, "2@"};
   EXPECT_EQ(job.starts[0], words);
   EXPECT_EQ(iCountModelPrepRecords(job.path(".TKS")), 98);  // 96 triangles, 2 sprue elements
   EXPECT_EQ(job.consoleText(), kFreshLines);
@@ -102,30 +102,68 @@ TEST(ShellModelProcessing, FreshRunStartsModelPrepPairsTheSkinsAndWritesTheCache
   EXPECT_EQ(m.elementType[97], 2);
 }
 
+// The thickness correction of the geometry file as the reader leaves it: correction values c
+// on the lines of the triangles (ratio 1/c) and, unless `everyLine`, none on the first one
+// (so the mesh has no correction on every line: thicknessCorrection 0).
+void vSetCorrection(FillRun& run, double c, bool everyLine) {
+  MeshModel& m = run.mesh;
+  m.thicknessCorrection = everyLine ? 1 : 0;
+  for (int e = 1; e <= m.partElementCount; ++e) {
+    if (m.node3[e] == 0 || (!everyLine && e == 1)) continue;
+    m.fileThickness[e] = 0.2;
+    m.thicknessRatio[e] = 1.0 / c;
+  }
+}
+
 TEST(ShellModelProcessing, SecondRunReadsTheCacheAndBuildsTheSameModel) {
+  // The walls measured by modelprep are 0.2 cm (the gap of the box): a triangle with
+  // correction value c ends at 0.2 / c in the fresh run and in every run that reads the cache
+  // (never 0.2 / c^2).
+  struct Case {
+    const char* what;
+    double c;
+    bool everyLine;
+    double wall;  // thickness of triangle 2 after the processing
+  };
+  const Case cases[] = {
+      {"no correction", 1.0, false, 0.2},
+      {"correction value 2 on all but one line", 2.0, false, 0.1},
+      {"correction value 2 on every line", 2.0, true, 0.1},
+      {"correction value 0.5 on all but one line", 0.5, false, 0.4},
+  };
   const examplejob::ShellShape shape = gatedThinBox();
-  ShellRun first(shape);
-  vShellModelProcessing(first.run);
-  const std::string cache = readFile(first.path(".3DS"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellRun first(shape);
+    vSetCorrection(first.run, c.c, c.everyLine);
+    vShellModelProcessing(first.run);
+    EXPECT_DOUBLE_EQ(first.run.mesh.thickness[2], c.wall);
+    const std::string cache = readFile(first.path(".3DS"));
 
-  // A second run on the same job files.
-  ShellRun second(shape);
-  writeFile(second.path(".TKS"), readFile(first.path(".TKS")));
-  writeFile(second.path(".3DS"), cache);
-  vShellModelProcessing(second.run);
-  EXPECT_TRUE(second.starts.empty());
-  EXPECT_EQ(second.consoleText(), kCachedLine);
-  EXPECT_EQ(second.report().find("Model Processing"), std::string::npos);
-  EXPECT_EQ(readFile(second.path(".3DS")), cache);
-  EXPECT_EQ(elements(second.run), elements(first.run));
-  EXPECT_EQ(second.run.mesh.elementCount, first.run.mesh.elementCount);
+    // A second and a third run on the same job files.
+    for (int rerun = 2; rerun <= 3; ++rerun) {
+      SCOPED_TRACE(rerun);
+      ShellRun next(shape);
+      vSetCorrection(next.run, c.c, c.everyLine);
+      writeFile(next.path(".TKS"), readFile(first.path(".TKS")));
+      writeFile(next.path(".3DS"), readFile(first.path(".3DS")));
+      vShellModelProcessing(next.run);
+      EXPECT_TRUE(next.starts.empty());
+      EXPECT_EQ(next.consoleText(), kCachedLine);
+      EXPECT_EQ(next.report().find("Model Processing"), std::string::npos);
+      EXPECT_EQ(readFile(next.path(".3DS")), cache);
+      EXPECT_EQ(elements(next.run), elements(first.run));
+      EXPECT_EQ(next.run.mesh.elementCount, first.run.mesh.elementCount);
+    }
 
-  // Without ".TKS" the gate-region processing starts modelprep for the pairs.
-  ShellRun third(shape);
-  writeFile(third.path(".3DS"), cache);
-  vShellModelProcessing(third.run);
-  EXPECT_EQ(third.starts.size(), 1u);
-  EXPECT_EQ(elements(third.run), elements(first.run));
+    // Without ".TKS" the gate-region processing starts modelprep for the pairs.
+    ShellRun third(shape);
+    vSetCorrection(third.run, c.c, c.everyLine);
+    writeFile(third.path(".3DS"), cache);
+    vShellModelProcessing(third.run);
+    EXPECT_EQ(third.starts.size(), 1u);
+    EXPECT_EQ(elements(third.run), elements(first.run));
+  }
 }
 
 TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
