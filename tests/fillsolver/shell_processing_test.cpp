@@ -187,20 +187,42 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
     std::memcpy(&bytes[at], &node, 4);
     return bytes;
   };
+  // A cache whose value at byte `at` (an int or a double) is replaced.
+  auto withInt = [&](std::size_t at, int value) {
+    std::string bytes = cache;
+    std::memcpy(&bytes[at], &value, 4);
+    return bytes;
+  };
+  auto withDouble = [&](std::size_t at, double value) {
+    std::string bytes = cache;
+    std::memcpy(&bytes[at], &value, 8);
+    return bytes;
+  };
+  const std::size_t elementRecords = 46 + 34 * 52;
+  auto record = [&](int e) { return elementRecords + 76 * static_cast<std::size_t>(e - 1); };
+  // The ".TKS" of the mesh before the change: other walls and no pairs.
+  std::vector<ModelPrepRecord> staleRecords;
+  for (long k = 1; k <= 98; ++k) staleRecords.push_back({k, 0, 0.35});
   struct Case {
     const char* what;
-    int node;      // node moved in the model, 0 none
-    int axis;      // coordinate moved
+    int node;        // node moved in the model, 0 none
+    int axis;        // coordinate moved
+    bool otherMesh;  // a sound cache of another mesh: the ".TKS" beside it is stale too
     std::string bytes;
   };
   const Case cases[] = {
-      {"node 1 moved by 2e-5", 1, 0, cache},
-      {"node 30 moved by 2e-5 in y only", 30, 1, cache},
-      {"node 30 moved, cache with extra connectors", 30, 2, padded},
-      {"cache cut short", 0, 0, cache.substr(0, cache.size() - 10)},
-      {"cache with a foreign header", 0, 0, "3DS" + cache.substr(3)},
-      {"a part triangle with another third node", 0, 0, otherNode(40, 3)},
-      {"a sprue element with another first node", 0, 0, otherNode(97, 1)},
+      {"node 1 moved by 2e-5", 1, 0, true, cache},
+      {"node 30 moved by 2e-5 in y only", 30, 1, true, cache},
+      {"node 30 moved, cache with extra connectors", 30, 2, true, padded},
+      {"a part triangle with another third node", 0, 0, true, otherNode(40, 3)},
+      {"a sprue element with another first node", 0, 0, true, otherNode(97, 1)},
+      {"cache cut short", 0, 0, false, cache.substr(0, cache.size() - 10)},
+      {"cache with a foreign header", 0, 0, false, "3DS" + cache.substr(3)},
+      {"pair class 5", 0, 0, false, withInt(record(3) + 59, 5)},
+      {"a connector with a third node", 0, 0, false, withInt(record(100) + 13, 7)},
+      {"a triangle of thickness 0", 0, 0, false, withDouble(record(5) + 26, 0.0)},
+      {"a triangle of thickness nan", 0, 0, false, withDouble(record(5) + 26, std::nan(""))},
+      {"thickness factor 0", 0, 0, false, withDouble(28, 0.0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,10 +231,18 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
       auto& v = c.axis == 0 ? job.run.mesh.nodeX : c.axis == 1 ? job.run.mesh.nodeY : job.run.mesh.nodeZ;
       v[c.node] += 2e-5;
     }
-    writeFile(job.path(".TKS"), tks);
+    if (c.otherMesh) {
+      ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), staleRecords));
+    } else {
+      writeFile(job.path(".TKS"), tks);
+    }
     writeFile(job.path(".3DS"), c.bytes);
     vShellModelProcessing(job.run);
     EXPECT_EQ(job.consoleText(), kFreshLines);
+    // After a cache of another mesh modelprep runs again although the old ".TKS" holds one
+    // record per element; a cache that tells nothing leaves the matching ".TKS" in use.
+    EXPECT_EQ(job.starts.size(), c.otherMesh ? 1u : 0u);
+    EXPECT_EQ(readFile(job.path(".TKS")), tks);
     EXPECT_EQ(elements(job.run), fresh);
     const std::string rewritten = readFile(job.path(".3DS"));
     EXPECT_EQ(rewritten.size(), cache.size());
@@ -240,22 +270,40 @@ TEST(ShellModelProcessing, ModelPrepOutputMissingShortOrStale) {
     EXPECT_EQ(readFile(job.path(".TKS")), tks);
     EXPECT_EQ(elements(job.run), elements(reference.run));
   }
-  // modelprep leaves nothing, or a short file: a coded stop, nothing read past the file.
+  // One record per element, but record 60 numbered 61 (and 61 numbered 60): the file is not
+  // of this mesh, so modelprep runs again.
+  std::string misnumbered = tks;
+  const std::size_t at60 = misnumbered.find("\n60   ") + 1, at61 = misnumbered.find("\n61   ") + 1;
+  misnumbered.replace(at60, 2, "61");
+  misnumbered.replace(at61, 2, "60");
+  {
+    ShellRun job(shape);
+    writeFile(job.path(".TKS"), misnumbered);
+    vShellModelProcessing(job.run);
+    EXPECT_EQ(job.starts.size(), 1u);
+    EXPECT_EQ(readFile(job.path(".TKS")), tks);
+    EXPECT_EQ(elements(job.run), elements(reference.run));
+  }
+  // modelprep leaves nothing, a short file or the misnumbered one: a coded stop, nothing
+  // read past the file or from a record out of place.
   struct Case {
     const char* what;
-    const char* before;  // ".TKS" before the run, nullptr none
+    const std::string* before;  // ".TKS" before the run, nullptr none
     std::string message;
   };
   const std::string path = reference.path(".TKS");
   const Case cases[] = {
       {"missing", nullptr, "\n !! Error D1026 !!  Model processing output file '" + path + "' not found \n"},
-      {"short", "", "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 97 of 98 element records \n"},
+      {"short", &oneShort,
+       "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 97 of 98 element records \n"},
+      {"misnumbered", &misnumbered,
+       "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 59 of 98 element records \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ShellRun job(shape);
     job.modelPrep = ShellRun::ModelPrep::Nothing;
-    if (c.before) writeFile(job.path(".TKS"), oneShort);
+    if (c.before) writeFile(job.path(".TKS"), *c.before);
     EXPECT_TRUE(job.stops(vShellModelProcessing));
     EXPECT_EQ(job.starts.size(), 1u);
     const std::string message = std::string(c.message).replace(c.message.find(path), path.size(), job.path(".TKS"));
