@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compressed_rows.h"
+#include "shell/centroid_bins.h"
 #include "model/mesh_graph.h"
 #include "message.h"
 #include "shell/shell_geometry.h"
@@ -85,7 +86,7 @@ class TriangleBoxGrid {
     }
     base_ = smallest > 0.0 ? smallest : 1.0;
     // Two passes over the boxes: count the entries of every cell, then fill them in.
-    std::unordered_map<Key, int, KeyHash> cellOf;
+    std::unordered_map<SpaceCell, int, SpaceCellHash> cellOf;
     auto forEachCell = [&](const TriangleBox& box, auto&& visit) {
       const int level = levelOf(boxExtent(box));
       const double edge = edge_[static_cast<std::size_t>(level)];
@@ -96,14 +97,14 @@ class TriangleBoxGrid {
       }
       for (std::int64_t i = lo[0]; i <= hi[0]; ++i)
         for (std::int64_t j = lo[1]; j <= hi[1]; ++j)
-          for (std::int64_t k = lo[2]; k <= hi[2]; ++k) visit(Key{level, i, j, k});
+          for (std::int64_t k = lo[2]; k <= hi[2]; ++k) visit(SpaceCell{i, j, k, level});
     };
     for (const auto& [g, box] : boxes)
-      forEachCell(box, [&](const Key& key) { cellOf.try_emplace(key, static_cast<int>(cellOf.size()) + 1); });
+      forEachCell(box, [&](const SpaceCell& key) { cellOf.try_emplace(key, static_cast<int>(cellOf.size()) + 1); });
     cells_.startCount(static_cast<int>(cellOf.size()));
-    for (const auto& [g, box] : boxes) forEachCell(box, [&](const Key& key) { cells_.count(cellOf[key]); });
+    for (const auto& [g, box] : boxes) forEachCell(box, [&](const SpaceCell& key) { cells_.count(cellOf[key]); });
     cells_.startFill();
-    for (const auto& [g, box] : boxes) forEachCell(box, [&](const Key& key) { cells_.push(cellOf[key], g); });
+    for (const auto& [g, box] : boxes) forEachCell(box, [&](const SpaceCell& key) { cells_.push(cellOf[key], g); });
     cells_.endFill();
     cellOf_ = std::move(cellOf);
   }
@@ -114,27 +115,13 @@ class TriangleBoxGrid {
   void forEachCandidate(Vec3 p, Visit&& visit) const {
     for (int level = 0; level < static_cast<int>(edge_.size()); ++level) {
       const double edge = edge_[static_cast<std::size_t>(level)];
-      const auto it = cellOf_.find(Key{level, cell(p.x, edge), cell(p.y, edge), cell(p.z, edge)});
+      const auto it = cellOf_.find(SpaceCell{cell(p.x, edge), cell(p.y, edge), cell(p.z, edge), level});
       if (it == cellOf_.end()) continue;
       for (int g : cells_.row(it->second)) visit(g);
     }
   }
 
  private:
-  struct Key {
-    int level;
-    std::int64_t i, j, k;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& c) const {
-      std::uint64_t h = static_cast<std::uint64_t>(c.i) * 0x9E3779B97F4A7C15ull;
-      h ^= static_cast<std::uint64_t>(c.j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-      h ^= static_cast<std::uint64_t>(c.k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-      h ^= static_cast<std::uint64_t>(c.level) * 0x27D4EB2F165667C5ull + (h << 6) + (h >> 2);
-      return static_cast<std::size_t>(h);
-    }
-  };
   static double boxExtent(const TriangleBox& b) {
     return std::max({b.upper[0] - b.lower[0], b.upper[1] - b.lower[1], b.upper[2] - b.lower[2]});
   }
@@ -147,16 +134,11 @@ class TriangleBoxGrid {
     }
     return level;
   }
-  // Cell index along one axis. Division and floor do not decrease, so a point inside a box
-  // lies in a cell between those of the box's ends. Bounded so that no cast overflows.
-  static std::int64_t cell(double v, double edge) {
-    const double q = std::floor(v / edge);
-    return static_cast<std::int64_t>(std::fmax(-1e15, std::fmin(1e15, q)));
-  }
+  static std::int64_t cell(double v, double edge) { return iSpaceCellIndex(v, edge); }
 
   double base_ = 0.0;
   std::vector<double> edge_;
-  std::unordered_map<Key, int, KeyHash> cellOf_;
+  std::unordered_map<SpaceCell, int, SpaceCellHash> cellOf_;
   CompressedRows cells_;
 };
 

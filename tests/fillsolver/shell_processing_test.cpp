@@ -261,24 +261,19 @@ TEST(ShellModelProcessing, ModelPrepOutputMissingShortOrStale) {
   const std::string tks = readFile(reference.path(".TKS"));
   const std::string oneShort = tks.substr(0, tks.rfind('\n', tks.size() - 2) + 1);
 
-  // One record short: modelprep runs again although the file exists.
-  {
-    ShellRun job(shape);
-    writeFile(job.path(".TKS"), oneShort);
-    vShellModelProcessing(job.run);
-    EXPECT_EQ(job.starts.size(), 1u);
-    EXPECT_EQ(readFile(job.path(".TKS")), tks);
-    EXPECT_EQ(elements(job.run), elements(reference.run));
-  }
   // One record per element, but record 60 numbered 61 (and 61 numbered 60): the file is not
-  // of this mesh, so modelprep runs again.
+  // of this mesh.
   std::string misnumbered = tks;
   const std::size_t at60 = misnumbered.find("\n60   ") + 1, at61 = misnumbered.find("\n61   ") + 1;
   misnumbered.replace(at60, 2, "61");
   misnumbered.replace(at61, 2, "60");
-  {
+
+  // One record short, or misnumbered: modelprep runs again although the file exists.
+  const std::string* const stale[] = {&oneShort, &misnumbered};
+  for (const std::string* before : stale) {
+    SCOPED_TRACE(before == &oneShort ? "one record short" : "misnumbered");
     ShellRun job(shape);
-    writeFile(job.path(".TKS"), misnumbered);
+    writeFile(job.path(".TKS"), *before);
     vShellModelProcessing(job.run);
     EXPECT_EQ(job.starts.size(), 1u);
     EXPECT_EQ(readFile(job.path(".TKS")), tks);
