@@ -200,23 +200,21 @@ std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, ModelP
   RunSettings& s = run.settings;
   const std::string& path = s.modelPrepOutputPath;
   std::vector<ModelPrepRecord> records;
-  bool start = use == ModelPrepOutput::Renew;
-  if (!start) {
-    const int count = iCountModelPrepRecords(path);
-    start = count < 0;
+  // Whether the file in the job folder serves as it is; one that must match is read here.
+  bool usable = false;
+  bool read = false;
+  if (use == ModelPrepOutput::Present) {
+    usable = iCountModelPrepRecords(path) >= 0;
+  } else if (use == ModelPrepOutput::Matching) {
     // One record per element, each numbered by its position: anything else was written for
     // another mesh.
-    if (!start && use == ModelPrepOutput::Matching) {
-      start = count != expected || !bReadModelPrepRecords(path, expected, records) ||
-              static_cast<int>(records.size()) != expected;
-    }
+    usable = read = iCountModelPrepRecords(path) == expected && bReadModelPrepRecords(path, expected, records) &&
+                    static_cast<int>(records.size()) == expected;
   }
-  if (start || use != ModelPrepOutput::Matching) {
-    if (start) vStartModelPrep(run.platform, s.modelPrepPath, s.modelPrepJobPath);
-    if (!bReadModelPrepRecords(path, expected, records)) {
-      vLogMessage(s, 1, "\n !! Error D1026 !!  Model processing output file '%s' not found \n", path.c_str());
-      vStopRun();
-    }
+  if (!usable) vStartModelPrep(run.platform, s.modelPrepPath, s.modelPrepJobPath);
+  if (!read && !bReadModelPrepRecords(path, expected, records)) {
+    vLogMessage(s, 1, "\n !! Error D1026 !!  Model processing output file '%s' not found \n", path.c_str());
+    vStopRun();
   }
   if (static_cast<int>(records.size()) < required) {
     vLogMessage(s, 1, "\n !! Error D1027 !!  Model processing output file '%s' holds %d of %d element records \n",
