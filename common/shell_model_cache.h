@@ -42,7 +42,8 @@ struct ShellCacheNode {
 
 struct ShellCacheElement {
   int node1 = 0, node2 = 0, node3 = 0;  // node3 = 0 for line elements and connectors
-  double thickness = 0;                 // cm; restored as thickness factor x stored value
+  double thickness = 0;                 // cm, before the thickness correction (rules above);
+                                        // restored as thickness factor x stored value
   int pairClass = 1;                    // -1 or -2 for the two connector kinds, 1 otherwise
 };
 
