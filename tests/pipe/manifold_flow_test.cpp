@@ -301,3 +301,30 @@ TEST(BaffleBubbler, EquivalentDiameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ManifoldTrace, FloodFillCapIsReported) {
+  // A chain whose elements are numbered from the outlet end: every sweep in file order marks
+  // one more node, so 5002 elements need more sweeps than the fill may take.
+  NetworkJob job;
+  const int count = 5002;
+  for (int k = 0; k <= count; ++k) job.node(10.0 * k, 0, 0);
+  for (int e = 1; e <= count; ++e) job.element(count + 1 - e, count + 2 - e, 1.0);
+  job.pipe(1, count + 1, 0, 100);
+  EXPECT_EQ(job.run(), 1);
+  const std::string cap = " ** Warning D4021 **  Manifold no.  1: the flood fill from the inlet stopped at its limit of 5000 sweeps\n";
+  EXPECT_NE(job.consoleText.find(cap), std::string::npos) << job.consoleText.substr(job.consoleText.size() - 600);
+  EXPECT_NE(job.report().find(cap), std::string::npos);
+  EXPECT_NE(job.consoleText.find("\n !! Error D5028 !!  Outlet node 5003 of pipe 1 cannot be reached from its inlet node 1\n"),
+            std::string::npos);
+  // Numbered from the inlet end the same chain is filled in one sweep and solved.
+  NetworkJob forward;
+  for (int k = 0; k <= count; ++k) forward.node(10.0 * k, 0, 0);
+  for (int e = 1; e <= count; ++e) forward.element(e, e + 1, 1.0);
+  forward.pipe(1, count + 1, 0, 100);
+  EXPECT_EQ(forward.run(), 0);
+  EXPECT_EQ(forward.consoleText.find("D4021"), std::string::npos);
+}
+
+}  // namespace
