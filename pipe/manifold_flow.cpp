@@ -75,28 +75,31 @@ class ManifoldSystem {
     if (pipe.controlMode == 0) source_[free_[inlet_]] = pipe.controlValue;
   }
 
-  // Newton steps until converged or the limit; fills the summary's iteration figures.
+  // Newton steps until converged or the limit; fills the summary's iteration figures. The
+  // first step solves the network with every element at its laminar (Hagen-Poiseuille)
+  // resistance: from rest that is the Newton step itself, and it spreads a given inlet pressure
+  // over the whole manifold instead of across the inlet's elements alone.
   void vSolve(ManifoldSummary& summary) {
     SkylineSystem& system = *system_;
     std::vector<double> residual, trial, step;
-    double norm = dResidual(pressure_, residual);
     for (int k = 1; k <= kNewtonLimit; ++k) {
       summary.iterations = k;
       if (system.size() == 0) {
         summary.converged = true;
         break;
       }
-      vAssemble(system);
-      step = residual;
+      const bool laminarStart = k == 1;
+      const double norm = laminarStart ? dLaminarResidual(pressure_, step) : dResidual(pressure_, step);
+      vAssemble(system, laminarStart);
       for (double& v : step) v = -v;
       if (!system.bFactorAndSolve(step)) break;
       // Backtracking: halve the step until the residual falls enough.
-      double t = 1.0, trialNorm = norm;
+      double t = 1.0;
       for (int halving = 0; halving < 40; ++halving, t *= 0.5) {
         trial = pressure_;
         vApplyStep(trial, step, t);
-        trialNorm = dResidual(trial, residual);
-        if (trialNorm <= (1.0 - 1e-4 * t) * norm) break;
+        const double trialNorm = dResidual(trial, residual);
+        if (laminarStart || trialNorm <= (1.0 - 1e-4 * t) * norm) break;
       }
       double change = 0.0;
       for (size_t i = 0; i < trial.size(); ++i) {
@@ -104,7 +107,6 @@ class ManifoldSystem {
         change = std::max(change, std::fabs(t * step[free_[i]] / trial[i]));
       }
       pressure_ = trial;
-      norm = trialNorm;
       if (change < kRelativeChangeLimit && dMassResidual(residual) < kMassResidualLimit) {
         summary.converged = true;
         break;
@@ -157,11 +159,27 @@ class ManifoldSystem {
     return largest / std::max(throughFlow_, std::numeric_limits<double>::min());
   }
 
-  void vAssemble(SkylineSystem& system) const {
+  // Imbalance of the network with every element at its laminar resistance.
+  double dLaminarResidual(const std::vector<double>& p, std::vector<double>& residual) const {
+    residual.assign(source_.size(), 0.0);
+    for (size_t i = 0; i < source_.size(); ++i) residual[i] = -source_[i];
+    for (size_t k = 0; k < ends_.size(); ++k) {
+      auto [a, b] = ends_[k];
+      const double q = (p[a] - p[b]) / laws_[k].laminarResistance;
+      if (free_[a] >= 0) residual[free_[a]] += q;
+      if (free_[b] >= 0) residual[free_[b]] -= q;
+    }
+    double sum = 0.0;
+    for (double r : residual) sum += r * r;
+    return std::sqrt(sum);
+  }
+
+  void vAssemble(SkylineSystem& system, bool laminar) const {
     system.vClear();
     for (size_t k = 0; k < ends_.size(); ++k) {
       auto [a, b] = ends_[k];
-      const double g = elementState(laws_[k], pressure_[a] - pressure_[b]).slope;
+      const double g = laminar ? 1.0 / laws_[k].laminarResistance
+                               : elementState(laws_[k], pressure_[a] - pressure_[b]).slope;
       const int fa = free_[a], fb = free_[b];
       if (fa >= 0) system.vAdd(fa, fa, g);
       if (fb >= 0) system.vAdd(fb, fb, g);
