@@ -1,4 +1,4 @@
-#include "analysis_setup.h"
+#include "model/analysis_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "mesh_fixture.h"
-#include "model_allocation.h"
+#include "model/model_allocation.h"
 #include "shell_texts.h"
 #include "test_support.h"
 
@@ -24,7 +24,7 @@ struct SetupRun {
   explicit SetupRun(const MeshBuilder& mesh, int layers = 3) {
     run.settings.baseName = dir.file("part");
     run.settings.installDirectory = dir.file("install/");
-    vBuildFileNames(run.settings);
+    vBuildFileNames(run.settings, run.variant);
     run.settings.console = std::fopen(consolePath.c_str(), "w");
     run.platform.runProgram = [](const std::string&, const std::vector<std::string>&) { return -1; };
     run.settings.modelStyle = 1;

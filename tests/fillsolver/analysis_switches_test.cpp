@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input_fixture.h"
-#include "run_control.h"
+#include "input/settings_input.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "input_fixture.h"
-#include "run_control.h"
+#include "input/settings_input.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "design_advice.h"
+#include "results/design_advice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "run_settings.h"
+#include "model/model_allocation.h"
+#include "run/fill_run.h"
+#include "run/run_settings.h"
 
 namespace {
 
@@ -8,7 +10,7 @@ TEST(WorkingFileNames, ShellBuildEndsExtensionsInTwo) {
   RunSettings s;
   s.baseName = "/w/my job";
   s.installDirectory = "/opt/sim/";
-  vBuildFileNames(s);
+  vBuildFileNames(s, kShellVariant);
   EXPECT_EQ(s.reportPath, "/w/my job.KD2");
   EXPECT_EQ(s.logMessagePath, "/w/my job.KLG2");
   EXPECT_EQ(s.computePath, "/w/my job.CPU");
@@ -18,6 +20,7 @@ TEST(WorkingFileNames, ShellBuildEndsExtensionsInTwo) {
   EXPECT_EQ(s.shellCachePath, "/w/my job.3DS");
   EXPECT_EQ(s.modelPrepOutputPath, "/w/my job.TKS");
   EXPECT_EQ(s.modelPrepJobPath, "/w/my job");
+  EXPECT_EQ(s.designAdvicePath, "/w/my job.ADV2");
   EXPECT_EQ(s.snapshotPath, "/w/my job.FFB2");
   EXPECT_EQ(s.staleSnapshotTempPath, "/w/my job.FFB2T");
   EXPECT_EQ(s.nodeHistoryWorkPath, "/w/my job.DP2");
@@ -26,6 +29,39 @@ TEST(WorkingFileNames, ShellBuildEndsExtensionsInTwo) {
   EXPECT_EQ(s.defaultComputePath, "/opt/sim/Standard/File.CPU");
   EXPECT_EQ(s.modelPrepPath, "/opt/sim/Software/R-Ivuru/modelprep");
   EXPECT_EQ(s.knitlinePath, "/opt/sim/Software/R-Ivuru");
+}
+
+// The surface build ends its extensions in 1, keeps the undigited settings names and the
+// install paths, and builds no cache, modelprep or design-advice name.
+TEST(WorkingFileNames, SurfaceBuildEndsExtensionsInOneWithoutShellFiles) {
+  RunSettings s;
+  s.baseName = "/w/job";
+  s.installDirectory = "/opt/sim/";
+  vBuildFileNames(s, kSurfaceVariant);
+  EXPECT_EQ(s.reportPath, "/w/job.KD1");
+  EXPECT_EQ(s.logMessagePath, "/w/job.KLG1");
+  EXPECT_EQ(s.computePath, "/w/job.CPU");
+  EXPECT_EQ(s.geometryPath, "/w/job.PG1");
+  EXPECT_EQ(s.boundaryPath, "/w/job.BC1");
+  EXPECT_EQ(s.wallTemperaturePath, "/w/job.WL1");
+  EXPECT_EQ(s.snapshotPath, "/w/job.FFB1");
+  EXPECT_EQ(s.staleSnapshotTempPath, "/w/job.FFB1T");
+  EXPECT_EQ(s.staleWeldLinePath, "/w/job.WDL1");
+  EXPECT_EQ(s.shellCachePath, "");
+  EXPECT_EQ(s.modelPrepOutputPath, "");
+  EXPECT_EQ(s.designAdvicePath, "");
+  EXPECT_EQ(s.knitlinePath, "/opt/sim/Software/R-Ivuru");
+}
+
+// Element arrays: 3E + 1 in the shell build (room for connectors), E + 101 in the surface
+// build; node arrays N + 122 in both.
+TEST(ModelArraySizes, FollowTheRunsVariant) {
+  EXPECT_EQ(uElementEntries(kShellVariant, 1000), 3001u);
+  EXPECT_EQ(uElementEntries(kSurfaceVariant, 1000), 1101u);
+  EXPECT_EQ(uNodeEntries(kShellVariant, 500), 622u);
+  EXPECT_EQ(uNodeEntries(kSurfaceVariant, 500), 622u);
+  FillRun run;
+  EXPECT_EQ(run.variant.modelStyle, 1);  // a run is a shell run until its program says otherwise
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "fill_snapshot.h"
+#include "results/fill_snapshot.h"
 
 #include <gtest/gtest.h>
 

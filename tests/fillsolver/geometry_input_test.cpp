@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "mesh_fixture.h"
-#include "mesh_input.h"
-#include "model_allocation.h"
+#include "input/mesh_input.h"
+#include "model/model_allocation.h"
 
 namespace {
 

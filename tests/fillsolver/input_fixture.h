@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "example_job.h"
-#include "fill_run.h"
+#include "run/fill_run.h"
 #include "message.h"
 #include "test_support.h"
 
@@ -22,7 +22,7 @@ struct InputRun {
     run.platform.readKey = [] { return EOF; };
     run.settings.baseName = dir.file("part");
     run.settings.installDirectory = dir.file("install/");
-    vBuildFileNames(run.settings);
+    vBuildFileNames(run.settings, run.variant);
     run.settings.console = console;
     examplejob::writeInstallTree(run.settings.installDirectory);
     examplejob::writeJob(run.settings.baseName);

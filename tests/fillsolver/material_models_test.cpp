@@ -1,6 +1,6 @@
 // The material models against values that follow from their equations: limits, slopes,
 // conserved identities and the bounds of the fitted ranges.
-#include "material_models.h"
+#include "material/material_models.h"
 
 #include <gtest/gtest.h>
 

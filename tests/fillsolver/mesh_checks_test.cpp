@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "mesh_checks.h"
-#include "model_allocation.h"
+#include "model/mesh_checks.h"
+#include "model/model_allocation.h"
 
 namespace {
 

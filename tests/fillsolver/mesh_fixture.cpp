@@ -1,6 +1,6 @@
 #include "mesh_fixture.h"
 
-#include "model_allocation.h"
+#include "model/model_allocation.h"
 #include "shell_shapes.h"
 
 MeshBuilder boxSkin(double lx, double ly, double lz, bool outward, double thickness) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "fill_run.h"
+#include "run/fill_run.h"
 
 struct MeshBuilder {
   struct Element {
@@ -46,8 +46,9 @@ MeshBuilder boxSkin(double lx, double ly, double lz, bool outward, double thickn
 #include <string>
 
 #include "input_fixture.h"
-#include "mesh_input.h"
-#include "run_control.h"
+#include "input/mesh_input.h"
+#include "input/settings_input.h"
+#include "run/run_control.h"
 
 // Triangles 1-2-3 and 2-4-3 of thickness 0.2 on the unit square, runner 5-1 of diameter 0.5
 // with the wall temperature 230 °C; the inlet gate is node 5. Every element line carries the

@@ -10,7 +10,7 @@
 
 #include "input_fixture.h"
 #include "mesh_fixture.h"
-#include "mesh_graph.h"
+#include "model/mesh_graph.h"
 #include "modelprep_job.h"
 #include "shell_shapes.h"
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "element_pairing.h"
+#include "shell/element_pairing.h"
 #include "shell_fixture.h"
-#include "thickness_passes.h"
+#include "shell/thickness_passes.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "flow/fibre_orientation.h"
+
+void vFibreOrientation(FillRun&) {}

@@ -1,0 +1,3 @@
+#include "flow/gap_temperature.h"
+
+void vSolveGapTemperature(FillRun&) {}

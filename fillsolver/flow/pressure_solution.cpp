@@ -1,0 +1,3 @@
+#include "flow/pressure_solution.h"
+
+void vSolvePressureStep(FillRun&) {}

@@ -1,0 +1,3 @@
+#include "flow/residual_stress.h"
+
+void vResidualStressStep(FillRun&) {}

@@ -1,0 +1,3 @@
+#include "flow/second_material.h"
+
+void vSecondMaterialTransport(FillRun&) {}

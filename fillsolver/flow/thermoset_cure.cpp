@@ -1,0 +1,3 @@
+#include "flow/thermoset_cure.h"
+
+void vThermosetHeatCure(FillRun&) {}

@@ -1,0 +1,129 @@
+// Reader of the compute-data file: the filling section "[Fhld_ComputeData]", 22 items by
+// position, echoed into the report and checked.
+#include "file_handle.h"
+#include "message.h"
+#include "platform.h"
+#include "input/settings_input.h"
+
+namespace {
+
+constexpr int kComputeItemCount = 22;
+
+}  // namespace
+
+void vReadComputeData(FillRun& run) {
+  RunSettings& s = run.settings;
+  ComputeParameters& c = run.compute;
+  c.relaxationCap = 0.01;
+  vWriteInputHeading(s, "\n # Calculating parameter information ......   \n");
+
+  // The install's default settings stand in for a job without its own file.
+  FileHandle file(pOpenWithRetry(run.platform, s.computePath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
+  std::string path = s.computePath;
+  if (!file) {
+    file.reset(pOpenWithRetry(run.platform, s.defaultComputePath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
+    path = s.defaultComputePath;
+  }
+  if (!file) {
+    vLogMessage(s, 1, "\n !! Error !!  Compute-data file '%s' not found, nor the default '%s'\n", s.computePath.c_str(),
+                s.defaultComputePath.c_str());
+    vStopRun();
+  }
+  LabelledInput& labels = labelledInput(run);
+  vOpenMessageFile(s, FileOpenKind::Added);
+  if (!bFindSectionLine(file.get(), "[Fhld_ComputeData]")) {
+    vLogMessage(s, 1, "\n !! Error !!  Section [Fhld_ComputeData] not found in '%s'\n", path.c_str());
+    vStopRun();
+  }
+  char line[1024];
+  for (int i = 0; i < 2; ++i) {
+    if (!std::fgets(line, sizeof line, file.get())) break;
+  }
+  vLogMessage(s, -2, "\n\n");
+
+  for (int item = 1; item <= kComputeItemCount; ++item) {
+    if (iReadLabelledValue(s, labels, file.get()) < 0) {
+      vLogMessage(s, 1, "\n !! Error !!  Compute-data file '%s' ends before item %d of %d\n", path.c_str(), item,
+                  kComputeItemCount);
+      vStopRun();
+    }
+    const double value = labels.item.value;
+    if (item == 4) vLogMessage(s, -2, " (%6.2le oF)\n", value * 1.8 + 32.0);
+    else if (item == 9) vLogMessage(s, -2, " (%6.2le Ounces/sec)\n", value * 0.033814);
+    else vLogMessage(s, -2, "\n");
+
+    switch (item) {
+      case 1:
+        c.quickFill = iItemInteger(value);
+        break;
+      case 2:
+        c.fullGap = 0;
+        c.linearSolver = iItemInteger(value);
+        break;
+      case 3:
+        c.pressureTolerance = value;
+        if (value > 0.01) {
+          vLogMessage(s, 1, "\n !! Error C1003 !!  Unauthorized relative error tolerance %.2le (0. ~ 1.e-2).\n", value);
+          vStopRun();
+        }
+        break;
+      case 4:
+        c.temperatureTolerance = value;
+        break;
+      case 5:
+        c.pressureRelaxation = value;
+        if (value > 2.0 || value <= 1e-20) {
+          vLogMessage(s, 1, "\n !! Error C1004 !!  Unauthorized relaxation factor %.2le (0. ~ 2.).\n", value);
+          vStopRun();
+        }
+        break;
+      case 6:
+        c.temperatureRelaxation = value;
+        break;
+      case 7:
+        c.maxIterations = iItemInteger(value);
+        if (c.maxIterations < 1) {
+          vLogMessage(s, 1, "\n !! Error C1007 !!  Unauthorized max. iterative number %d (~ above 1).\n",
+                      c.maxIterations);
+          vStopRun();
+        }
+        break;
+      case 8: {
+        // n layers across the full gap give n / 2 + 1 across the half gap: 3 to 16.
+        const int n = iItemInteger(value);
+        const int half = n / 2 + 1;
+        if (half < 3 || half > 16) {
+          vLogMessage(s, 1, "\n !! Error C1001 !!  Unauthorized full gapwise layers %ld (4 ~ %d)\n",
+                      static_cast<long>(n), 31);
+          vStopRun();
+        }
+        c.layerCount = half;
+        c.halfLayerMode = 1;
+        break;
+      }
+      case 9:
+        c.shortShotFraction = value;
+        if (value < 0.0 || value > 1.0) {
+          vLogMessage(s, 1, "\n !! Error C1005 !!  Unauthorized short-shot flow rate %.2le (0. ~ 1.).\n", value);
+          vStopRun();
+        }
+        break;
+      case 22:
+        c.historySampling = iItemInteger(value);
+        break;
+      default:  // items 10 to 21 are echoed only
+        break;
+    }
+  }
+  vCloseMessageFile(s);
+  file.reset();
+
+  if (s.modelStyle == 1) {
+    // The shell build runs its own tolerances and half the layers of the surface build.
+    c.pressureTolerance = 0.005;
+    c.temperatureTolerance = 0.001;
+    c.temperatureRelaxation = 1.0;
+    c.halfLayerMode = 1;
+    c.layerCount = c.layerCount / 2 + 1;
+  }
+}

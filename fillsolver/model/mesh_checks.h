@@ -1,0 +1,35 @@
+#pragma once
+// Checks of the settings, the material and the mesh before the analysis. The shell build runs
+// only the aspect-ratio count; the surface build runs all four and stops after the isolated-
+// node check when any input error was collected.
+#include <cstdio>
+#include <vector>
+
+#include "run/fill_run.h"
+
+// Settings, material and mesh counts; every failed test is reported, then the run stops when
+// any input error was collected.
+void vCheckDataStructure(FillRun& run);
+
+// Duplicated elements (with the repair dialogue, whose answer is read from `answers`),
+// coincident nodes, element nodes that are no part node and nodes that no element uses.
+void vCheckElementOverlap(FillRun& run, FILE* answers = stdin);
+
+// Asks whether to remove the duplicated elements; answer 0 (or no number) ends the run at
+// once with status 1 and leaves the part-geometry file as it is. Otherwise keeps the first
+// of every set of duplicates and rewrites the part-geometry file.
+void vCorrectElementOverlap(FillRun& run, FILE* answers = stdin);
+
+// Counts of badly shaped triangles and of short thick runners; stores meanEdgeLength.
+void vCheckAspectRatio(FillRun& run);
+
+// Nodes that no gate can reach through the elements.
+void vCheckIsolatedNode(FillRun& run);
+
+// Flags every node of elements 1..elements that is not a node 1..nodes (D4012); returns the
+// marks of the nodes used, entries 1..nodes.
+std::vector<char> markElementNodes(FillRun& run, int elements, int nodes);
+
+// Writes the part-geometry file from the model (title, header, elements, nodes) in the
+// layout it is read in; the file is replaced only once it is written completely.
+void vWriteGeometryFile(FillRun& run);

@@ -1,0 +1,13 @@
+#pragma once
+// The report's frame: its HTML head with the release, machine and thread lines, the start
+// banner of the input stage, the bold headings of the settings blocks, and the end texts
+// (CPU time, report path, completion banner, closing HTML).
+#include "run/fill_run.h"
+
+// Also fixes the run's thread count: the "-cpu" request when it is not 0 and not above the
+// run time's maximum, else that maximum.
+void vWriteReportHead(FillRun& run);
+void vCheckWorkingFiles(FillRun& run);
+// The bold heading of a settings block: on the console and in the report.
+void vWriteInputHeading(RunSettings& s, const char* heading);
+void vWriteEndOfRun(FillRun& run);

@@ -1,0 +1,163 @@
+// The filling solver's run, stage by stage: read the command line and build the working-file
+// names, prepare the report and log-message files, read and check the job, set up the
+// analysis, step through filling and packing, end the run.
+#include "run/run_control.h"
+
+#include <string>
+
+#include "command_line.h"
+#include "flow/fibre_orientation.h"
+#include "flow/gap_temperature.h"
+#include "flow/pressure_solution.h"
+#include "flow/residual_stress.h"
+#include "flow/second_material.h"
+#include "flow/thermoset_cure.h"
+#include "input/mesh_input.h"
+#include "input/settings_input.h"
+#include "message.h"
+#include "model/analysis_setup.h"
+#include "model/mesh_checks.h"
+#include "model/mesh_graph.h"
+#include "model/model_allocation.h"
+#include "platform.h"
+#include "results/fill_snapshot.h"
+#include "run/report_frame.h"
+#include "step/end_of_step.h"
+#include "step/filling_step.h"
+
+namespace {
+
+// Clears the stale work files and truncates the report and log-message files, or, in a
+// packing run, keeps the filling run's report and appends to both.
+void vStartRun(FillRun& run) {
+  RunSettings& s = run.settings;
+  vDeleteFile(s.staleWeldLinePath);
+  vDeleteFile(s.staleAirTrapPath);
+  s.startClock = run.platform.clockMs();
+  if (s.packOnly == 0) {
+    vOpenMessageFile(s, FileOpenKind::New);
+    vCloseMessageFile(s);
+    vOpenLogMessageFile(s, FileOpenKind::New);
+    vCloseLogMessageFile(s);
+  } else {
+    vOpenLogMessageFile(s, FileOpenKind::Added);
+    vCloseLogMessageFile(s);
+  }
+}
+
+}  // namespace
+
+int iFillSolverMain(FillRun& run, const std::vector<std::string>& words) {
+  CommandLine cl = parseCommandLine(words);
+  RunSettings& s = run.settings;
+  if (!cl.hasBaseMarker) {
+    // Without "1@" every job file would be a bare extension in the current folder.
+    std::fprintf(s.console, "Usage: %s <base path words> 1@ <install directory/> 2@ [-p] [-cpu n]\n",
+                 run.variant.programName);
+    std::fflush(s.console);
+    return 1;
+  }
+  s.baseName = cl.baseName;
+  s.installDirectory = cl.installDirectory;
+  s.packOnly = cl.packOnly;
+  s.threadCount = cl.cpuRequest;
+  vBuildFileNames(s, run.variant);
+  try {
+    vStartRun(run);
+    vWriteReportHead(run);
+    vReadInputData(run);
+    vWriteSnapshotHeader(run);
+    vCheckAndSetup(run);
+    vRunTimeSteps(run);
+    vEndOfRun(run);
+  } catch (const RunStop& stop) {
+    vCloseMessageFile(s);
+    vCloseLogMessageFile(s);
+    if (stop.waitForKey) run.platform.readKey();
+    return stop.status;
+  }
+  return 0;
+}
+
+int iFillSolverProgram(const FillVariant& variant, int argc, char** argv) {
+  FillRun run;
+  run.variant = variant;
+  std::vector<std::string> words(argv + 1, argv + argc);
+  return iFillSolverMain(run, words);
+}
+
+void vReadInputData(FillRun& run) {
+  run.settings.modelStyle = run.variant.modelStyle;
+  vCheckWorkingFiles(run);
+  vReadComputeData(run);
+  vReadProcessData(run);
+  vReadMaterialData(run);
+  vSetAnalysisSwitches(run);
+  vReadGeometryData(run);  // allocates the mesh arrays
+  vAllocateFieldArrays(run);
+  vAllocateThermosetArrays(run);
+}
+
+void vCheckAndSetup(FillRun& run) {
+  run.history.historySampleCount = 0;
+  run.history.snapshotCount = 0;
+  const bool surface = run.settings.modelStyle == 0;
+  if (surface) {
+    vCheckDataStructure(run);
+    vCheckElementOverlap(run);
+  }
+  vCheckAspectRatio(run);
+  if (surface) {
+    vCheckIsolatedNode(run);
+    if (run.settings.inputErrorFlag > 0) vStopRun();
+  }
+  vPrintModelSummary(run);
+  vNumberGateNodes(run);
+  vAnalysisSetup(run);
+  if (run.material.materialKind == 1 || run.material.materialKind == 2) vReadMoldWallTemperature(run);
+  if (run.compute.linearSolver >= 1) vNodeAdjacency(run);
+  vNodeElementLists(run);
+  if (run.compute.quickFill == 1) vCentroidEdgeDistances(run);
+  vWriteSnapshotFirstFrame(run);
+}
+
+// The time-step loop: one pass per step until the end-of-step control ends the run.
+void vRunTimeSteps(FillRun& run) {
+  InjectionState& st = run.state;
+  const ProcessConditions& p = run.process;
+  const bool thermoset = run.material.materialKind == 2;
+  run.fields.fillOrderCount = 0;
+  for (;;) {
+    vFillingStep(run);  // injection control, front advance or pressure-controlled step
+    // A stop set by the last end-of-step control is met here, after one more filling step.
+    if (st.stopRequested == 1) break;
+    vSolvePressureStep(run);  // pressure on the filled region, relaxed iteration
+    if (!thermoset) {
+      vSolveGapTemperature(run);  // temperature across the gap, frozen layers
+      if (p.twoMaterial == 1 && st.secondMaterialActive == 1) vSecondMaterialTransport(run);
+    } else {
+      vThermosetHeatCure(run);  // temperature and cure, coupled
+    }
+    const int unfilled = st.unfilledNodeCount;
+    if (p.fibreFilled == 1 && unfilled > 0) vFibreOrientation(run);  // while the front moves
+    if (p.residualStress == 1 && unfilled == 0) vResidualStressStep(run);  // once filled
+    if (!thermoset) {
+      vEndOfStepThermoplastic(run);  // counters, results, end of filling, packing
+    } else {
+      vEndOfStepThermoset(run);  // counters, results, end by conversion or time
+    }
+    // A filled thermoplastic packs until the total packing time; otherwise the run goes on
+    // until the end-of-step control makes the unfilled count negative.
+    const int u = st.unfilledNodeCount;
+    const bool goOn = (!thermoset && u == 0) ? st.packingTime < p.totalPackingTime : u >= 0;
+    if (!goOn) break;
+  }
+}
+
+void vEndOfRun(FillRun& run) {
+  RunSettings& s = run.settings;
+  vDeleteFile(s.staleFlowTempPath);
+  vDeleteFile(s.staleSnapshotTempPath);
+  vDeleteFile(s.nodeHistoryWorkPath);
+  vWriteEndOfRun(run);
+}

@@ -1,0 +1,297 @@
+#include "shell/element_pairing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/centroid_bins.h"
+#include "model/mesh_graph.h"
+#include "message.h"
+#include "shell/shell_geometry.h"
+#include "shell/shell_processing.h"
+#include "shell/thickness_passes.h"
+
+namespace {
+
+// The triangles holding node i, in ascending element number (node-element lists of the
+// mesh graph, which must be current).
+template <class Visit>
+void forEachTriangleAt(const MeshModel& m, int i, Visit&& visit) {
+  const auto& list = m.nodeElementList;
+  for (int entry : list.row(i)) {
+    const int e = std::abs(entry);
+    if (bIsTriangle(m, e)) visit(e);
+  }
+}
+
+bool bHoldsNode(const MeshModel& m, int e, int node) {
+  return std::abs(m.node1[e]) == node || std::abs(m.node2[e]) == node || std::abs(m.node3[e]) == node;
+}
+
+// Key of an unordered node pair.
+std::uint64_t pairKey(int a, int b) {
+  const auto lo = static_cast<std::uint32_t>(std::min(a, b));
+  const auto hi = static_cast<std::uint32_t>(std::max(a, b));
+  return (static_cast<std::uint64_t>(hi) << 32) | lo;
+}
+
+// The two-node elements of negative type among 1..count, by node pair (the first in element
+// order for each pair).
+std::unordered_map<std::uint64_t, int> connectorsByPair(const MeshModel& m, int count) {
+  std::unordered_map<std::uint64_t, int> pairs;
+  for (int e = 1; e <= count; ++e) {
+    if (!bIsTriangle(m, e) && m.elementType[e] < 0)
+      pairs.try_emplace(pairKey(std::abs(m.node1[e]), std::abs(m.node2[e])), e);
+  }
+  return pairs;
+}
+
+// A triangle takes part in the pairing when it and its partner are unflagged triangles.
+int iPairPartner(const MeshModel& m, int e) {
+  if (!bIsTriangle(m, e) || m.thickElement[e] != 0) return 0;
+  const int p = m.pairedElement[e];
+  if (p <= 0 || !bIsTriangle(m, p) || m.thickElement[p] != 0) return 0;
+  return p;
+}
+
+}  // namespace
+
+int iAppendConnector(FillRun& run, int& count, int node1, int node2, int type) {
+  MeshModel& m = run.mesh;
+  const int e = count + 1;
+  if (e >= static_cast<int>(m.node1.size())) {
+    vLogMessage(run.settings, 1, "\n !! Error !!  Too many connector elements for the model arrays\n");
+    vStopRun();
+  }
+  m.node1[e] = node1;
+  m.node2[e] = node2;
+  m.node3[e] = 0;
+  m.elementType[e] = type;
+  vMeshConnectivityChanged(m);
+  m.thickness[e] = 0.0;
+  m.pairedElement[e] = 0;
+  m.thickElement[e] = 0;
+  m.gateRegionLink[e] = 0;
+  count = e;
+  return e;
+}
+
+void vMarkCornerNodes(FillRun& run) {
+  MeshModel& m = run.mesh;
+  for (int i = 1; i <= run.state.activeNodeCount; ++i) {
+    m.cornerNode[i] = 0;
+    int first = 0;
+    forEachTriangleAt(m, i, [&](int e) {
+      if (first == 0) {
+        first = e;
+      } else if (std::fabs(dot(unitNormal(m, first), unitNormal(m, e))) <= 0.8) {
+        m.cornerNode[i] = 1;
+      }
+    });
+  }
+}
+
+int vPointInTriangleBox(const FillRun& run, int g, double x, double y, double z) {
+  const MeshModel& m = run.mesh;
+  const Vec3 p1 = nodePosition(m, m.node1[g]), p2 = nodePosition(m, m.node2[g]), p3 = nodePosition(m, m.node3[g]);
+  const Vec3 point = {x, y, z};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double c1 = component(p1, axis), c2 = component(p2, axis), c3 = component(p3, axis);
+    const double lower = std::min({c1 - 1e-5, c2, c3});
+    const double upper = std::max({c1 + 1e-5, c2, c3});
+    const double p = component(point, axis);
+    if (!(lower - 1e-4 <= p && p <= upper + 1e-4)) return 0;
+  }
+  return 1;
+}
+
+void vCheckPairAlignment(FillRun& run) {
+  MeshModel& m = run.mesh;
+  const int elementCount = run.state.activeElementCount;
+  std::vector<int> hits(static_cast<std::size_t>(elementCount) + 1, 0);
+  std::vector<int> chosen(static_cast<std::size_t>(elementCount) + 1, 0);
+  for (int e = 1; e <= elementCount; ++e) {
+    if (!bIsTriangle(m, e) || m.thickElement[e] != 0) continue;
+    const int p = m.pairedElement[e];
+    if (p <= 0 || m.thickElement[p] != 0) continue;
+    if (hits[p] == 0) {
+      hits[p] = 1;
+      chosen[p] = e;
+      continue;
+    }
+    // The candidate's alignment with the target against its own alignment with the current
+    // partner.
+    const int b = chosen[p];
+    if (std::fabs(dot(unitNormal(m, p), unitNormal(m, e))) > 1.05 * std::fabs(dot(unitNormal(m, e), unitNormal(m, b)))) {
+      chosen[p] = e;
+      ++hits[p];
+    }
+  }
+  for (int f = 1; f <= elementCount; ++f) {
+    if (!bIsTriangle(m, f) || m.thickElement[f] != 0) continue;
+    const int p = m.pairedElement[f];
+    if (p <= 0 || !bIsTriangle(m, p)) continue;
+    if (std::fabs(dot(unitNormal(m, f), unitNormal(m, p))) < 0.7 && hits[f] == 1) m.pairedElement[f] = chosen[f];
+  }
+}
+
+void vPairOppositeElements(FillRun& run) {
+  MeshModel& m = run.mesh;
+  const int elementCount = run.state.activeElementCount;
+  const int nodeCount = run.state.activeNodeCount;
+  std::fill(m.connectorCount.begin(), m.connectorCount.begin() + nodeCount + 1, 0);
+  m.elementCount = elementCount;
+  vNodeElementLists(run);
+  vMarkCornerNodes(run);
+
+  const double reach = 3.0 * m.typicalThickness;  // L: no candidate node farther than this
+  std::unordered_map<std::uint64_t, int> joined = connectorsByPair(m, elementCount);
+  CentroidBins centroids(reach > 0.0 ? reach : 1.0);
+  for (int g = 1; g <= elementCount; ++g) {
+    if (bIsTriangle(m, g)) centroids.add(g, triangleCentroid(m, g));
+  }
+
+  auto alreadyJoined = [&](int a, int b) {
+    if (joined.count(pairKey(a, b)) != 0) return true;
+    bool shared = false;
+    forEachTriangleAt(m, a, [&](int g) { shared = shared || bHoldsNode(m, g, b); });
+    return shared;
+  };
+  // A connector may not cross a skin: no triangle near the midpoint may hold it in its plane
+  // and its (widened) bounding box.
+  auto midpointFree = [&](int a, int b) {
+    const Vec3 mid = 0.5 * (nodePosition(m, a) + nodePosition(m, b));
+    bool blocked = false;
+    centroids.forEachNear(mid, [&](int g, Vec3 centroid) {
+      if (blocked) return;
+      const Vec3 offset = centroid - mid;
+      const double d = norm(offset);
+      if (!(d < reach) || vPointInTriangleBox(run, g, mid.x, mid.y, mid.z) == 0) return;
+      // A midpoint on the centroid itself lies in the triangle's plane.
+      blocked = d == 0.0 || std::fabs(dot((1.0 / d) * offset, unitNormal(m, g))) < 0.001;
+    });
+    return !blocked;
+  };
+
+  for (int pass = 1; pass <= 3; ++pass) {
+    for (int e = 1; e <= elementCount; ++e) {
+      const int p = iPairPartner(m, e);
+      if (p == 0) continue;
+      const double cosine = std::fabs(dot(unitNormal(m, e), unitNormal(m, p)));
+      for (int a : {std::abs(m.node1[e]), std::abs(m.node2[e]), std::abs(m.node3[e])}) {
+        int b = 0;
+        double delta = reach;
+        for (int q : {std::abs(m.node1[p]), std::abs(m.node2[p]), std::abs(m.node3[p])}) {
+          if (m.connectorCount[q] >= 3) continue;
+          const double d = nodeDistance(m, a, q);
+          if (d <= delta) {
+            delta = d;
+            b = q;
+          }
+        }
+        if (b == 0) continue;
+
+        int from = a, to = b, type = -1;
+        bool take = false;
+        const bool cornerA = m.cornerNode[a] == 1, cornerB = m.cornerNode[b] == 1;
+        if (pass == 1) {
+          take = cornerA && cornerB && m.connectorCount[a] == 0 && m.connectorCount[b] == 0 &&
+                 m.nodeThicknessClass[a] != 2 && m.nodeThicknessClass[b] != 2 && cosine > 0.70711 &&
+                 delta <= 3.0 * m.thickness[e];
+        } else if (pass == 2) {
+          if (cornerA != cornerB) {
+            from = cornerA ? a : b;  // u, the corner node
+            to = cornerA ? b : a;    // v
+            take = m.connectorCount[from] < 2 && m.connectorCount[to] == 0 &&
+                   (m.nodeThicknessClass[from] != 2 || m.nodeThicknessClass[to] > 0) && cosine >= 0.7 &&
+                   delta <= 2.0 * m.thickness[e];
+          }
+        } else {
+          type = -2;
+          take = !cornerA && !cornerB && m.connectorCount[a] == 0 && m.connectorCount[b] == 0 && cosine >= 0.8 &&
+                 delta <= 2.0 * m.thickness[e];
+        }
+        if (!take || !(delta < 0.2 * m.maxExtent) || alreadyJoined(from, to) || !midpointFree(from, to)) continue;
+        const int c = iAppendConnector(run, m.elementCount, from, to, type);
+        joined.try_emplace(pairKey(from, to), c);
+        ++m.connectorCount[from];
+        ++m.connectorCount[to];
+      }
+    }
+  }
+}
+
+void vGateRegionProcessing(FillRun& run) {
+  MeshModel& m = run.mesh;
+  InjectionState& st = run.state;
+  const int partElements = m.partElementCount;
+  // The pairs as modelprep wrote them; records that do not exist leave the pairs as they are.
+  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, partElements, false, 0);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    m.pairedElement[k + 1] = iPairedElementOf(records[k], partElements);
+  }
+
+  int triangles = 0;
+  double sum = 1e-20;
+  for (int e = 1; e <= st.activeElementCount; ++e) {
+    if (!bIsTriangle(m, e)) continue;
+    sum += m.thickness[e];
+    ++triangles;
+  }
+  if (triangles == 0) return;  // no skin, no wall to cross
+  const double meanThickness = sum / triangles;
+
+  vNodeElementLists(run);
+  std::unordered_map<std::uint64_t, int> twoNode = connectorsByPair(m, st.activeElementCount);
+  const int nodeCount = st.activeNodeCount;
+  std::vector<int> mark(static_cast<std::size_t>(nodeCount) + 1, 0);
+  std::vector<int> nearList, farList;
+  for (int i = 1; i <= nodeCount; ++i) {
+    if (m.gateRegionNode[i] != 1) continue;
+    nearList.clear();
+    farList.clear();
+    auto add = [&](std::vector<int>& list, int node) {
+      node = std::abs(node);
+      if (node == 0 || node > nodeCount || mark[node] == i) return;
+      mark[node] = i;
+      list.push_back(node);
+    };
+    forEachTriangleAt(m, i, [&](int e) {
+      add(nearList, m.node1[e]);
+      add(nearList, m.node2[e]);
+      add(nearList, m.node3[e]);
+      const int p = m.pairedElement[e];
+      if (p > 0) {
+        add(farList, m.node1[p]);
+        add(farList, m.node2[p]);
+        add(farList, m.node3[p]);
+      }
+    });
+    if (nearList.empty() || farList.empty()) continue;
+    double best = 1e30;
+    int s = 0, t = 0;
+    for (int u : nearList)
+      for (int v : farList) {
+        const double d = nodeDistance(m, u, v) + 1e-30;
+        if (d <= best) {
+          best = d;
+          s = u;
+          t = v;
+        }
+      }
+    if (!(best < 6.0 * meanThickness)) continue;
+    // A connector between the pair already exists: it becomes the gate-region connector.
+    const auto existing = twoNode.find(pairKey(s, t));
+    if (existing != twoNode.end()) {
+      m.elementType[existing->second] = -1;
+      m.gateRegionLink[existing->second] = 1;
+      continue;
+    }
+    const int c = iAppendConnector(run, st.activeElementCount, i, t, -1);
+    m.gateRegionLink[c] = 1;
+    twoNode.try_emplace(pairKey(i, t), c);
+  }
+  vReleaseElementNeighbours(run);
+}

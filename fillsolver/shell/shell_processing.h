@@ -1,0 +1,30 @@
+#pragma once
+// Shell-model processing: turns the outer-skin triangles of a shell model into an analysable
+// equivalent gap (thickness from the model-processing program, pairing, connectors), and
+// keeps the processed model in the shell-model cache (".3DS") for later runs on the mesh.
+#include <vector>
+
+#include "run/fill_run.h"
+#include "model_prep.h"
+
+// Reads the cache when it matches the mesh, else processes the model afresh and writes a new
+// cache; then the gate-region connectors and the thickness floor. May append connector
+// elements (activeElementCount grows).
+void vShellModelProcessing(FillRun& run);
+// The fresh processing: modelprep output and passes, thickness bounds, the connector
+// filter, and the cache write (a cache that cannot be written is skipped).
+void vProcessShellModel(FillRun& run);
+// Lengths of the connectors behind the part elements, then the filter that keeps those of a
+// plausible length against the local wall, the mean connector and the part; the kept ones
+// close up behind the part elements and state.activeElementCount shrinks to match.
+void vFilterConnectors(FillRun& run);
+// The ".TKS" input (modelprep started when needed), the thickness passes and the pairing.
+void vRunModelPrep(FillRun& run);
+
+// The records of the model-processing output ".TKS", at most `expected`. modelprep is
+// started first when the file is missing or, with `countMustMatch`, when its record count is
+// not `expected`. A file still missing afterwards (D1026), or holding fewer than `required`
+// complete records (D1027), stops the run with status 1.
+std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, bool countMustMatch, int required);
+// The paired element of a record: a number outside 1..partElementCount means no pair (0).
+int iPairedElementOf(const ModelPrepRecord& record, int partElementCount);
