@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kFloodFillSweepLimit = 5000;
-constexpr int kNewtonLimit = 100;
 constexpr double kDropRegularisation = 1e-5;   // dyn/cm²
 constexpr double kRelativeChangeLimit = 1e-6;
 constexpr double kMassResidualLimit = 1e-8;
@@ -82,7 +81,7 @@ class ManifoldSystem {
   void vSolve(ManifoldSummary& summary) {
     SkylineSystem& system = *system_;
     std::vector<double> residual, trial, step;
-    for (int k = 1; k <= kNewtonLimit; ++k) {
+    for (int k = 1; k <= net_.newtonLimit; ++k) {
       summary.iterations = k;
       if (system.size() == 0) {
         summary.converged = true;
@@ -320,7 +319,7 @@ void vSolveManifoldPressure(PipeNetwork& net, int p) {
     vLogMessage(m, 100,
                 " ** Warning D4020 **  Manifold no.%3d: the pressure solution stopped at its limit of %d "
                 "iterations, mass residual= %le\n",
-                p, kNewtonLimit, summary.massResidual);
+                p, net.newtonLimit, summary.massResidual);
   }
   vLogMessage(m, 0, " Pressure Drop                               = %-6.2le dyne/cm2 \n", summary.pressureDrop);
   vLogMessage(m, 2, " Pressure Drop                               = %-6.2le dyne/cm2\n", summary.pressureDrop);

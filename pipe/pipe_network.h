@@ -73,6 +73,7 @@ struct PipeNetwork {
   std::vector<double> currentFlow;      // per element
 
   int inputErrorCode = 0;  // 8 after D5006
+  int newtonLimit = 100;   // Newton steps of one manifold's pressure solution at the most
 };
 
 // Upper bound of the element, node and pipe counts a run accepts (the arrays are sized from

@@ -328,3 +328,21 @@ TEST(ManifoldTrace, FloodFillCapIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ManifoldFlow, NewtonLimitIsReportedAndTheRunGoesOn) {
+  NetworkJob job;
+  int last = chain(job, 3, 10, 1);
+  job.pipe(1, last, 0, 100);
+  job.net.newtonLimit = 2;
+  ASSERT_EQ(job.run(), 0) << job.consoleText;
+  EXPECT_FALSE(job.net.manifolds[1].converged);
+  const std::string warning = " ** Warning D4020 **  Manifold no.  1: the pressure solution stopped at its limit of 2 iterations";
+  EXPECT_NE(job.consoleText.find(warning), std::string::npos) << job.consoleText;
+  EXPECT_NE(job.report().find("\n" + warning), std::string::npos);
+  EXPECT_NE(job.consoleText.find(" Pipe Iteration Convergence No.              = 2   \n"), std::string::npos);
+  EXPECT_TRUE(job.hasResults());
+}
+
+}  // namespace
