@@ -4,22 +4,12 @@
 
 #include "part_temperature_file.h"
 #include "test_support.h"
+#include "transfer_reader_fixture.h"
 
 namespace {
 
 using testsupport::readFile;
 using testsupport::writeFile;
-
-struct Reader {
-  testsupport::TempDir dir;
-  MessageFiles files;
-  std::string consolePath = dir.file("console");
-  Reader() {
-    files.reportPath = dir.file("job.WD2");
-    files.console = std::fopen(consolePath.c_str(), "w");
-  }
-  ~Reader() { std::fclose(files.console); }
-};
 
 TEST(PartTemperatureFile, WritesTitleAndOneRecordPerElement) {
   EXPECT_EQ(sPartTemperatureText({500.0, 273.15}),
@@ -30,7 +20,7 @@ TEST(PartTemperatureFile, WritesTitleAndOneRecordPerElement) {
 
 // Both ends use 273.15: the warpage solver gets back the kelvin written, element by element.
 TEST(PartTemperatureFile, RoundTripsElementNumbersAndTemperatures) {
-  Reader r;
+  TransferReader r;
   const std::string path = r.dir.file("part.PT2");
   const std::vector<double> kelvin = {500.0, 433.15, 320.5};
   ASSERT_TRUE(bWritePartTemperature(path, kelvin));
@@ -45,7 +35,7 @@ TEST(PartTemperatureFile, RoundTripsElementNumbersAndTemperatures) {
 }
 
 TEST(PartTemperatureFile, ADamagedTitleStopsTheReader) {
-  Reader r;
+  TransferReader r;
   const std::string path = r.dir.file("part.PT2");
   writeFile(path, " FILLHOLD Post-filling end part temperature\n1  2.0e+002\n");
   std::vector<PartTemperatureRecord> read;

@@ -5,6 +5,7 @@
 
 #include "residual_stress_profile.h"
 #include "test_support.h"
+#include "transfer_reader_fixture.h"
 
 namespace {
 
@@ -51,21 +52,10 @@ TEST(ResidualStressProfile, WritesTitleAndOneLinePerRecord) {
             "0.000000e+000 0.000000e+000 0.000000e+000 0.000000e+000 0.000000e+000 0.000000e+000\n");
 }
 
-struct Reader {
-  testsupport::TempDir dir;
-  MessageFiles files;
-  std::string consolePath = dir.file("console");
-  Reader() {
-    files.reportPath = dir.file("job.WD2");
-    files.console = std::fopen(consolePath.c_str(), "w");
-  }
-  ~Reader() { std::fclose(files.console); }
-};
-
 // What the warpage readers do with the file: every record counted, the triangles' directions
 // within the acceptance test after the six-digit e-forms.
 TEST(ResidualStressProfile, RoundTripsRecordsThatTheReadersAccept) {
-  Reader r;
+  TransferReader r;
   const std::string path = r.dir.file("part.RS2");
   const std::vector<InMoldStressRecord> written = {triangle(1), runner(2), triangle(3)};
   ASSERT_TRUE(bWriteResidualStressProfile(path, written));
@@ -90,7 +80,7 @@ TEST(ResidualStressProfile, RoundTripsRecordsThatTheReadersAccept) {
 }
 
 TEST(ResidualStressProfile, ReaderStopsAtAnIncompleteRecordAndAtADamagedTitle) {
-  Reader r;
+  TransferReader r;
   const std::string path = r.dir.file("part.RS2");
   std::string text = sResidualStressProfileText({triangle(1), triangle(2)});
   text += "3 1.0e+007 2.0e+006\n";

@@ -35,6 +35,7 @@ struct ResultsRun {
     s.packResultsPath = s.baseName + ".PR2";
     s.partTemperaturePath = s.baseName + ".PT2";
     s.elementStatePath = s.baseName + ".FS2";
+    s.residualStressPath = s.baseName + ".RS2";
     s.designAdvicePath = s.baseName + ".ADV2";
     s.reportPath = s.baseName + ".KD2";
     s.logMessagePath = s.baseName + ".KLG2";
@@ -67,6 +68,16 @@ struct ResultsRun {
       m.node2[e] = nodes[e][1];
       m.node3[e] = nodes[e][2];
     }
+    // The square in the plane z = 0, the runner down from node 4; triangle normals +z.
+    const double xyz[kNodes + 1][3] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, -1}};
+    for (auto* v : {&m.nodeX, &m.nodeY, &m.nodeZ}) v->assign(nn, 0.0);
+    for (int k = 1; k <= kNodes; ++k) {
+      m.nodeX[k] = xyz[k][0];
+      m.nodeY[k] = xyz[k][1];
+      m.nodeZ[k] = xyz[k][2];
+    }
+    for (auto* v : {&m.normalX, &m.normalY, &m.normalZ}) v->assign(ne, 0.0);
+    m.normalZ[1] = m.normalZ[2] = 1.0;
     m.elementSize[1] = m.elementSize[2] = 0.5;  // cm²
     m.thickness[1] = m.thickness[2] = 0.2;
     m.elementSize[3] = 1.0;  // cm
