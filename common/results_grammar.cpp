@@ -41,67 +41,42 @@ std::string sStyleBlock(int modelStyle, const std::string& extraLine) {
   return t;
 }
 
+namespace {
+
+// The spelled forms, indexed by the enumerators (same order). Every count form takes Glength,
+// Npen and Item as longs; every item form takes the code, Long, Wide, NodElm and Color.
+constexpr const char* kCountForms[] = {
+    "   Glength= %ld   |   Npen= %ld   |   Item= %ld\n",    // Results
+    "   Glength= %ld     |  Npen= %ld   |  Item= %ld\n",    // VelocityClasses
+    "   Glength= %ld    |   Npen= %ld   |  Item= %ld\n",    // WarpageSection
+    "   Glength= %ld  |   Npen= %ld   |   Item= %ld\n",     // GlobalHistory
+    " Glength= %5ld    |   Npen= %5ld   |   Item= %ld\n",   // FirstSampleTime
+    " Glength= %ld   |   Npen= %ld   |   Item= %ld\n",      // ShortLead
+    " Glength= %ld     |   Npen= %5ld   |   Item= %ld\n",   // CoolingHistoryTime
+};
+constexpr const char* kItemForms[] = {
+    "   StrIndx= %05d  |  Long= %ld  |  Wide= %d  |  NodElm= %s  |  Color= %d",                 // Results
+    "   StrIndx= %05d  |  Long= %ld   |   Wide= %d  |  NodElm= %s  |  Color= %d",               // AirTrap
+    "   StrIndx= %05d  |  Long= %ld   | Wide= %d  |  NodElm= %s  |  Color= %d",                 // Fibre
+    "   StrIndx= %05d  |  Long= %ld   |   Wide= %2d   |   NodElm= %s   |   Color= %d",          // HistoryTime
+    "   StrIndx= %05d  |  Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d",           // HistoryNodes
+    " StrIndx= %05d  |   Long= %5ld   |  Wide= %d  |  NodElm= %s  |  Color= %d",                // FirstSampleTime
+    " StrIndx= %05d  |  Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d",             // FirstSampleNodes
+    " StrIndx= %05d  |   Long= %5ld   |   Wide= %d   |   NodElm= %s   |  Color= %d",            // CoolingHistoryTime
+    " StrIndx= %05d  |   Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d",            // CoolingHistoryElements
+};
+static_assert(sizeof kCountForms / sizeof *kCountForms == static_cast<size_t>(CountLineForm::CoolingHistoryTime) + 1);
+static_assert(sizeof kItemForms / sizeof *kItemForms == static_cast<size_t>(ItemLineForm::CoolingHistoryElements) + 1);
+
+}  // namespace
+
 std::string sCountLine(CountLineForm form, long rows, long npen, long items) {
-  switch (form) {
-    case CountLineForm::Results:
-      return strFormat("   Glength= %ld   |   Npen= %ld   |   Item= %ld\n", rows, npen, items);
-    case CountLineForm::VelocityClasses:
-      return strFormat("   Glength= %ld     |  Npen= %ld   |  Item= %ld\n", rows, npen, items);
-    case CountLineForm::WarpageSection:
-      return strFormat("   Glength= %ld    |   Npen= %ld   |  Item= %ld\n", rows, npen, items);
-    case CountLineForm::GlobalHistory:
-      return strFormat("   Glength= %ld  |   Npen= %ld   |   Item= %ld\n", rows, npen, items);
-    case CountLineForm::FirstSampleTime:
-      return strFormat(" Glength= %5ld    |   Npen= %5ld   |   Item= %ld\n", rows, npen, items);
-    case CountLineForm::ShortLead:
-      return strFormat(" Glength= %ld   |   Npen= %ld   |   Item= %ld\n", rows, npen, items);
-    case CountLineForm::CoolingHistoryTime:
-      return strFormat(" Glength= %ld     |   Npen= %5ld   |   Item= %ld\n", rows, npen, items);
-  }
-  return {};
+  return strFormat(kCountForms[static_cast<size_t>(form)], rows, npen, items);
 }
 
 std::string sItemLine(ItemLineForm form, long rows, const GrammarItem& item) {
-  const char* loc = item.location.c_str();
-  std::string t;
-  switch (form) {
-    case ItemLineForm::Results:
-      t = strFormat("   StrIndx= %05d  |  Long= %ld  |  Wide= %d  |  NodElm= %s  |  Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-    case ItemLineForm::AirTrap:
-      t = strFormat("   StrIndx= %05d  |  Long= %ld   |   Wide= %d  |  NodElm= %s  |  Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-    case ItemLineForm::Fibre:
-      t = strFormat("   StrIndx= %05d  |  Long= %ld   | Wide= %d  |  NodElm= %s  |  Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-    case ItemLineForm::HistoryTime:
-      t = strFormat("   StrIndx= %d  |  Long= %ld   |   Wide= %2d   |   NodElm= %s   |   Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-    case ItemLineForm::HistoryNodes:
-      t = strFormat("   StrIndx= %d  |  Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-    case ItemLineForm::FirstSampleTime:
-      t = strFormat(" StrIndx= %d  |   Long= %5ld   |  Wide= %d  |  NodElm= %s  |  Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-    case ItemLineForm::FirstSampleNodes:
-      t = strFormat(" StrIndx= %d  |  Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-    case ItemLineForm::CoolingHistoryTime:
-      t = strFormat(" StrIndx= %d  |   Long= %5ld   |   Wide= %d   |   NodElm= %s   |  Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-    case ItemLineForm::CoolingHistoryElements:
-      t = strFormat(" StrIndx= %d  |   Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d", item.code, rows,
-                    item.wide, loc, item.color);
-      break;
-  }
+  std::string t = strFormat(kItemForms[static_cast<size_t>(form)], item.code, rows, item.wide, item.location.c_str(),
+                            item.color);
   if (item.exType >= 0) t += strFormat("  |  ExType= %d", item.exType);
   return t + "\n";
 }
