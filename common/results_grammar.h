@@ -71,12 +71,12 @@ enum class ItemLineForm {
                     //  [+ "  |  ExType= %d"] (canonical; the global history passes location " 0")
   AirTrap,          // "   StrIndx= %05d  |  Long= %ld   |   Wide= %d  |  NodElm= %s  |  Color= %d"
   Fibre,            // "   StrIndx= %05d  |  Long= %ld   | Wide= %d  |  NodElm= %s  |  Color= %d"
-  HistoryTime,      // "   StrIndx= %d  |  Long= %ld   |   Wide= %2d   |   NodElm= %s   |   Color= %d"
-  HistoryNodes,     // "   StrIndx= %d  |  Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d"
-  FirstSampleTime,  // " StrIndx= %d  |   Long= %5ld   |  Wide= %d  |  NodElm= %s  |  Color= %d"
-  FirstSampleNodes, // " StrIndx= %d  |  Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d"
-  CoolingHistoryTime,     // " StrIndx= %d  |   Long= %5ld   |   Wide= %d   |   NodElm= %s   |  Color= %d"
-  CoolingHistoryElements, // " StrIndx= %d  |   Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d"
+  HistoryTime,      // "   StrIndx= %05d  |  Long= %ld   |   Wide= %2d   |   NodElm= %s   |   Color= %d"
+  HistoryNodes,     // "   StrIndx= %05d  |  Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d"
+  FirstSampleTime,  // " StrIndx= %05d  |   Long= %5ld   |  Wide= %d  |  NodElm= %s  |  Color= %d"
+  FirstSampleNodes, // " StrIndx= %05d  |  Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d"
+  CoolingHistoryTime,     // " StrIndx= %05d  |   Long= %5ld   |   Wide= %d   |   NodElm= %s   |  Color= %d"
+  CoolingHistoryElements, // " StrIndx= %05d  |   Long= %ld   |   Wide= %d   |   NodElm= %s   |   Color= %d"
 };
 
 // One item of a block. Long is the block's row count.

@@ -231,4 +231,35 @@ TEST(ResultsGrammar, OtherProgramsVariantsPassWithTheirOptions) {
   EXPECT_TRUE(named);
 }
 
+// The node history of the first sample: its own count and item spacings, a single time row,
+// node blocks without "[EOF]"; and a thermoset results file with a second empty line after
+// the style block. Both need their options, and pass with them.
+TEST(ResultsGrammar, FirstSampleHistoryAndThermosetSpacingPassWithTheirOptions) {
+  std::string px =
+      sGrammarHead({HeadForm::History, "FILLHOLD/Varid3U nodal varible vs. time output data", kDate, "/jobs/part"});
+  px += sBlockHead({"Time_Data", CountLineForm::FirstSampleTime, ItemLineForm::FirstSampleTime, 1, 1, {{11000, 1, "0", -1}}});
+  px += strFormat("    1    %7.3lf\n", 0.0);
+  px += std::string(kBlockEnd) + "\n";
+  for (const char* name : {"Fhld_Pnode_XYData", "Fhld_Tnode_XYData"}) {
+    px += sBlockHead({name, CountLineForm::ShortLead, ItemLineForm::FirstSampleNodes, 2, 2, {{12001, 1, "0101", -1}}});
+    for (int n = 1; n <= 2; ++n) px += strFormat("%6d   %7.3lf\n", n, 230.0);
+  }
+  GrammarCheckOptions first;
+  first.head = HeadForm::History;
+  EXPECT_FALSE(checkResultsGrammar(px, first).ok());
+  first.endLineRequired = false;
+  first.minEmptyLinesBetweenBlocks = 0;
+  const CheckedGrammarFile f = checkResultsGrammar(px, first);
+  ASSERT_TRUE(f.ok()) << f.faults.front();
+  ASSERT_EQ(f.blocks.size(), 3u);
+  EXPECT_DOUBLE_EQ(f.blocks[2].values[1][0], 230.0);
+
+  std::string thermoset = fillResultsFile(1);
+  thermoset.insert(thermoset.find("[Flow_ResultsStr]"), "\n");
+  EXPECT_FALSE(checkResultsGrammar(thermoset).ok());
+  GrammarCheckOptions extra;
+  extra.emptyLinesAfterStyle = 2;
+  EXPECT_TRUE(checkResultsGrammar(thermoset, extra).ok());
+}
+
 }  // namespace

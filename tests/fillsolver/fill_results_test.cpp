@@ -221,4 +221,19 @@ TEST(FillResults, SummaryIgnoresTheClampPeakOfTheLastTwoPercent) {
   EXPECT_FALSE(testsupport::fileExists(surface.run.settings.designAdvicePath));
 }
 
+// The wait for a results file the front end holds is bounded: after the last attempt the run
+// stops (status 1) instead of hanging.
+TEST(FillResults, ResultsFileWaitIsBoundedAndEndsInAStop) {
+  ResultsRun r;
+  vPrescribeFill(r.run);
+  int pauses = 0;
+  r.run.platform.sleepMs = [&](int ms) {
+    EXPECT_EQ(ms, 50);
+    ++pauses;
+  };
+  r.run.settings.fillResultsPath = r.dir.file("missing-folder/part.FR2");
+  EXPECT_THROW(vWriteFillResultsFile(r.run), RunStop);
+  EXPECT_EQ(pauses, 1999);  // 2000 attempts, 50 ms apart: 100 s
+}
+
 }  // namespace
