@@ -15,5 +15,9 @@ void vWriteResultText(FillRun& run, const std::string& path, const char* mode, c
   if (!f) vResultFileStop(run, path);
   run.platform.sleepMs(kResultOpenPauseMs);
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !written) vResultFileStop(run, path);
+  if (std::fclose(f) != 0 || !written) {
+    // A rewritten file that is only partly there would be read as a whole one.
+    if (mode[0] == 'w') vDeleteFile(path);
+    vResultFileStop(run, path);
+  }
 }

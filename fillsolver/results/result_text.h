@@ -12,7 +12,8 @@
 inline constexpr int kResultOpenAttempts = 2000;
 inline constexpr int kResultOpenPauseMs = 50;
 
-// Writes `text` to `path` opened with `mode` ("w" to rewrite, "a" to append a block). The
+// Writes `text` to `path` opened with `mode` ("w" to rewrite, "a" to append a block); a
+// rewritten file that could not be written in full is removed before the stop. The
 // text is built whole before the open, so the file is held only for one write.
 void vWriteResultText(FillRun& run, const std::string& path, const char* mode, const std::string& text);
 

@@ -37,7 +37,7 @@ std::vector<InMoldStressRecord> residualStressRecords(const FillRun& run, int& r
   const SolutionFields& f = run.fields;
   const ResultHistory& h = run.history;
   const bool fibre = run.process.fibreFilled == 1;
-  const int wallNeighbour = run.compute.layerCount - 1;  // the layer next to the wall layer
+  const int wallNeighbour = std::max(run.compute.layerCount - 1, 0);  // the layer next to the wall layer
   repaired = 0;
 
   double pMin = 1e20;
