@@ -26,13 +26,13 @@ constexpr int kWindowPoints = 10000;
 
 // A record that is missing or cannot be read is named with its file before the coded message
 // that the front end reads.
-void vRecordNotRead(RunSettings& s, const char* what, int position, PartRecordRead read) {
+void vRecordNotRead(RunSettings& s, bool element, int position, PartRecordRead read) {
   if (read == PartRecordRead::kMissing)
     vLogMessage(s, 1, "\n !! Error !!  The part geometry file '%s' ends before %s record %d\n", s.geometryPath.c_str(),
-                what, position);
+                element ? "element" : "node", position);
   else
-    vLogMessage(s, 1, "\n !! Error !!  %s record %d of the part geometry file '%s' cannot be read\n", what, position,
-                s.geometryPath.c_str());
+    vLogMessage(s, 1, "\n !! Error !!  %s record %d of the part geometry file '%s' cannot be read\n",
+                element ? "Element" : "Node", position, s.geometryPath.c_str());
 }
 
 void vElementsNotContinuous(RunSettings& s, int number) {
@@ -104,7 +104,7 @@ bool bReadElements(FillRun& run, FILE* file) {
     PartElementRecord r;
     const PartRecordRead read = eReadPartElementRecord(file, r);
     if (read != PartRecordRead::kRead) {
-      vRecordNotRead(s, "Element", j, read);
+      vRecordNotRead(s, true, j, read);
       vElementsNotContinuous(s, j);
       allRead = false;
       if (read == PartRecordRead::kMissing) break;
@@ -135,7 +135,7 @@ int iReadNodes(FillRun& run, FILE* file) {
     PartNodeRecord r;
     const PartRecordRead read = eReadPartNodeRecord(file, r);
     if (read != PartRecordRead::kRead) {
-      vRecordNotRead(s, "Node", i, read);
+      vRecordNotRead(s, false, i, read);
       if (read == PartRecordRead::kMissing) break;
       continue;
     }
@@ -306,18 +306,13 @@ void vReadGeometryData(FillRun& run) {
     vStopRun();
   }
   // Counts beyond the records the rest of the file can hold come from a damaged header and
-  // would only exhaust the memory: the records past the file's end are missing, reported as
-  // the reading would report them, before anything is sized.
+  // would only exhaust the memory: they are the totals the records cannot match, reported
+  // before anything is sized.
   const PartRecordLimits limits = partRecordLimits(llBytesToEnd(file.get()), m.elementCount);
   if (m.elementCount > limits.elements || m.nodeCount > limits.nodes) {
-    if (m.elementCount > limits.elements) {
-      const int first = static_cast<int>(limits.elements) + 1;
-      vRecordNotRead(s, "Element", first, PartRecordRead::kMissing);
-      vElementsNotContinuous(s, first);
-      vElementTotalInconsistent(s);
-    }
-    vRecordNotRead(s, "Node", static_cast<int>(std::min<long long>(limits.nodes + 1, m.nodeCount)),
-                   PartRecordRead::kMissing);
+    vLogMessage(s, 1, "\n !! Error !!  The part geometry file '%s' cannot hold the %d elements and %d nodes of its header\n",
+                s.geometryPath.c_str(), m.elementCount, m.nodeCount);
+    if (m.elementCount > limits.elements) vElementTotalInconsistent(s);
     vNodeTotalInconsistent(s);
   }
   vAllocateMeshArrays(run);
