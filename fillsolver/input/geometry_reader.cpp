@@ -1,7 +1,7 @@
 // Reading of the part geometry and of the gates and gate-monitor nodes of the boundary conditions.
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cfloat>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,8 +80,9 @@ void vStoreElement(FillRun& run, int j, const PartElementRecord& r) {
   if (r.node3 == 0 && m.thickness[e] > 0.001 && type < 2 && type != -1) type = 2;
   m.elementType[e] = type;
   if (type == 2) {
-    float w = r.wallTemperature > 1e-8 ? static_cast<float>(r.wallTemperature + 273.15)
-                                       : static_cast<float>(run.process.mouldTemperature);
+    // The wall temperatures are single precision: a value beyond its range is held at its ends.
+    const double kelvin = r.wallTemperature > 1e-8 ? r.wallTemperature + 273.15 : run.process.mouldTemperature;
+    const float w = static_cast<float>(std::clamp(kelvin, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
     m.wallTemperatureA[e] = w;
     m.wallTemperatureB[e] = w;
   }

@@ -2,6 +2,7 @@
 // correction, the gate windows, the collected and immediate errors and the gate-flow head.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST(GeometryInput, LineElementTypeRules) {
       {"3 5 1 0 0.5 -1 230 0 1.0", -1, 0.0f},     // a link stays a link
       {"3 5 1 0 0.0005 0 230 0 1.0", 0, 0.0f},    // too thin to carry melt
       {"3 5 1 0 0.5 3 230 0 1.0", 3, 0.0f},
+      {"3 5 1 0 0.5 0 1e300 0 1.0", 2, FLT_MAX},   // held at the single-precision range
   };
   for (const Case& c : cases) {
     MeshRun t(replaced(smallGeometry(), "3 5 1 0 0.5 0 230 0 1.0", c.line));
@@ -133,6 +135,7 @@ TEST(GeometryInput, GateWindowsMustCoverTheFill) {
       {"5 2 0 0 60 0 0 0\n4 2 0 60 100 0 0 0\n", 0, false},
       {"5 2 0 0 50 0 0 0\n4 2 0 60 100 0 0 0\n", 0, true},
       {"5 2 0 -20 130 0 0 0\n", 0, false},          // held at 0..100 %
+      {"5 2 0 -1e12 1e12 0 0 0\n", 0, false},       // held as reals first, not wrapped
       {"5 2 0 50 40 0 100 0\n", 0, true},           // an empty first window
       {"5 2 0 50 40 0 100 0\n", 1, false},          // the second window counts with two materials
       {"5 2 0 0 100 0 50 0\n", 1, false},
