@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,7 +104,10 @@ bool bReadElements(FillRun& run, FILE* file) {
   vMeshConnectivityChanged(m);
   for (int j = 1; j <= m.elementCount; ++j) {
     PartElementRecord r;
-    const PartRecordRead read = eReadPartElementRecord(file, r);
+    PartRecordRead read = eReadPartElementRecord(file, r);
+    // A thickness that the factor scales beyond the double range is no number either.
+    if (read == PartRecordRead::kRead && !std::isfinite(m.thicknessFactor * r.thickness))
+      read = PartRecordRead::kUnreadable;
     if (read != PartRecordRead::kRead) {
       vRecordNotRead(s, true, j, read);
       vElementsNotContinuous(s, j);
@@ -134,7 +138,9 @@ int iReadNodes(FillRun& run, FILE* file) {
     m.gateType[n] = 0;
     m.gateWindowStart1[n] = m.gateWindowEnd1[n] = m.gateWindowStart2[n] = m.gateWindowEnd2[n] = 0;
     PartNodeRecord r;
-    const PartRecordRead read = eReadPartNodeRecord(file, r);
+    PartRecordRead read = eReadPartNodeRecord(file, r);
+    if (read == PartRecordRead::kRead && !(std::isfinite(cf * r.x) && std::isfinite(cf * r.y) && std::isfinite(cf * r.z)))
+      read = PartRecordRead::kUnreadable;
     if (read != PartRecordRead::kRead) {
       vRecordNotRead(s, false, i, read);
       if (read == PartRecordRead::kMissing) break;

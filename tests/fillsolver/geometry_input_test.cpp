@@ -215,12 +215,15 @@ TEST(GeometryInput, RecordsNotReadAreCodedAndStopAfterTheGates) {
       {"2 2 4 3 0.2 0 0 0 1.0", "2 4294967301 4 3 0.2 0 0 0 1.0", "Element record 2 of the part geometry file '%s' cannot be read\n" + elementTwo},
       {"3 0 1 0 0\n", "3 0 nan 0 0\n", "Node record 3 of the part geometry file '%s' cannot be read\n" + nodeEnd},
       {"3 0 1 0 0\n", "3 0 1 0 2147483648\n", "Node record 3 of the part geometry file '%s' cannot be read\n" + nodeEnd},
+      // Finite in the file, beyond the double range once scaled by the factor (here 1e10).
+      {"3 0 1 0 0\n", "3 0 1e300 0 0\n", "Node record 3 of the part geometry file '%s' cannot be read\n" + nodeEnd},
+      {"2 2 4 3 0.2 0 0 0 1.0", "2 2 4 3 1e300 0 0 0 1.0", "Element record 2 of the part geometry file '%s' cannot be read\n" + elementTwo},
       {"5 -1 0 0 0\n", "", "The part geometry file '%s' ends before node record 5\n" + nodeEnd},
   };
   for (const FillVariant& variant : {kShellVariant, kSurfaceVariant}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(variant.modelWord) + ": " + c.to);
-      MeshRun t(replaced(smallGeometry(), c.from, c.to));
+      MeshRun t(replaced(replaced(smallGeometry(), "3 5 1.0 1.0", "3 5 1e10 1e10"), c.from, c.to));
       t.run.variant = variant;
       EXPECT_TRUE(t.readInput());
       const std::string console = t.consoleText();
