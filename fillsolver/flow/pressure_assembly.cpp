@@ -13,7 +13,10 @@
 namespace {
 
 constexpr double kDensityPressureFloor = 1e6;  // dyn/cm²
-constexpr double kValueStart = 1e-30;
+// Entries start at 0: a placeholder such as 1e-30 would outweigh the entries of elements whose
+// fluidity is below it (a resin near its gel point, a power-law melt at rest) and turn the sign
+// of their diagonal.
+constexpr double kValueStart = 0.0;
 // The capacity sums run over the layers of the half gap (or the radius); the node volume of
 // the filling is the whole gap (or the whole section), so the sum counts twice.
 constexpr double kWholeGap = 2.0;

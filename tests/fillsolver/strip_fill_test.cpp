@@ -71,6 +71,7 @@ TEST(StripFill, ConstantGatePressureFollowsTheSquareRootLaw) {
     FAIL() << f.console();
   }
   ASSERT_GE(steps.size(), 20u);
+  EXPECT_EQ(f.run.state.stopRequested, 1);
   EXPECT_EQ(f.console().find("C2005"), std::string::npos);
   const double s = stripFluidity();
   for (const StepRecord& r : steps) {
@@ -200,9 +201,19 @@ TEST(StripFill, QuickFillSolvesOncePerStep) {
     for (int k = 1; k <= r.fields.equationCount; ++k) finite = finite && std::isfinite(r.fields.pressure[k]);
   });
   EXPECT_TRUE(finite);
+  EXPECT_EQ(f.run.state.stopRequested, 1);
   ASSERT_GE(steps.size(), 3u);
   for (const StepRecord& r : steps) EXPECT_NEAR(r.time, r.filledVolume / q, 1e-12 * r.filledVolume / q);
   EXPECT_GT(f.run.fields.elementShearRate[1], 0.0);
+}
+
+// A shear-thinning Cross-WLF melt: the viscosity of the example material.
+void vCrossWlfMelt(FillRun& r) {
+  MaterialData& m = r.material;
+  m.viscosityModel[1] = m.viscosityModel[2] = 7;
+  const double d[8] = {0, 3.49e12, 373.15, 0, 28.36, 51.6, 3.8e5, 0.2881};
+  for (int k = 1; k <= 7; ++k) m.viscosityCoef[1][k] = m.viscosityCoef[2][k] = d[k];
+  r.compute.relaxationCap = d[7];
 }
 
 // The same run on 1, 2, 4 and 8 threads: the parallel fluidity and assembly loops change no
@@ -210,11 +221,16 @@ TEST(StripFill, QuickFillSolvesOncePerStep) {
 TEST(StripFill, PressuresAreBitIdenticalForEveryThreadCount) {
   std::vector<double> reference;
   for (int threads : {1, 2, 4, 8}) {
-    FlowRun f(stripMesh(kLength, 2.0, kGap, 12), {.viscosity = 3e4, .powerLawIndex = 0.4, .threads = threads});
+    FlowRun f(stripMesh(kLength, 2.0, kGap, 12), {.flowRate = 20.0, .tolerance = 1e-4, .threads = threads},
+              vCrossWlfMelt);
     std::vector<double> trace;
+    int iterations = 0;
     vRunSteps(f.run, 10000, [&](const FillRun& r) {
       for (int k = 1; k <= r.fields.equationCount; ++k) trace.push_back(r.fields.pressure[static_cast<size_t>(k)]);
+      iterations += r.state.iterationNumber;
     });
+    EXPECT_EQ(f.run.state.stopRequested, 1);
+    EXPECT_GT(iterations, static_cast<int>(2 * f.run.state.stepCount));  // the viscosity follows the pressure
     if (reference.empty()) reference = trace;
     ASSERT_EQ(trace.size(), reference.size()) << threads << " threads";
     EXPECT_EQ(std::memcmp(trace.data(), reference.data(), trace.size() * sizeof(double)), 0) << threads << " threads";
