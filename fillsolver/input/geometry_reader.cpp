@@ -166,18 +166,20 @@ void vReadGates(FillRun& run) {
     vCheckBoundaryNode(run, node, "Gate");
     const size_t n = static_cast<size_t>(node);
     m.gateNodeCode[n] = code;
+    // The windows (% of the fill) are held at the int range as reals before they become
+    // integers: a window end of 1e12 is beyond 100 %, not a wrapped negative number.
     if (code == 1) {
       ++m.gateCode1Count;
       m.gateType[n] = 1;
-      m.gateWindowStart1[n] = static_cast<int>(r[2]);
-      m.gateWindowEnd1[n] = static_cast<int>(r[3]);
+      m.gateWindowStart1[n] = iItemInteger(r[2]);
+      m.gateWindowEnd1[n] = iItemInteger(r[3]);
     } else if (code >= 2) {
       ++run.state.inletGateCount;
       m.gateType[n] = code;
-      m.gateWindowStart1[n] = static_cast<int>(r[2]);
-      m.gateWindowEnd1[n] = static_cast<int>(r[3]);
-      m.gateWindowStart2[n] = static_cast<int>(r[4]);
-      m.gateWindowEnd2[n] = static_cast<int>(r[5]);
+      m.gateWindowStart1[n] = iItemInteger(r[2]);
+      m.gateWindowEnd1[n] = iItemInteger(r[3]);
+      m.gateWindowStart2[n] = iItemInteger(r[4]);
+      m.gateWindowEnd2[n] = iItemInteger(r[5]);
     }
   }
 }

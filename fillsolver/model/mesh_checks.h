@@ -11,6 +11,11 @@
 // any input error was collected.
 void vCheckDataStructure(FillRun& run);
 
+// The material groups that the file marks absent (count -1): skin D3001-D3005 and, when two
+// materials are injected, core D3009-D3013; each is flagged. Part of the data check, and the
+// shell build's own check of the material before the model is processed.
+void vCheckMaterialGroups(FillRun& run);
+
 // Duplicated elements (with the repair dialogue, whose answer is read from `answers`),
 // coincident nodes, element nodes that are no part node and nodes that no element uses.
 void vCheckElementOverlap(FillRun& run, FILE* answers = stdin);

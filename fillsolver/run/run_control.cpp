@@ -105,6 +105,11 @@ void vCheckAndSetup(FillRun& run) {
   if (surface) {
     vCheckDataStructure(run);
     vCheckElementOverlap(run);
+  } else {
+    // The shell build's share of the data check: a material group marked absent would reach
+    // the flow solution as a zero viscosity or a nan density.
+    vCheckMaterialGroups(run);
+    if (run.settings.inputErrorFlag > 0) vStopRun();
   }
   vCheckAspectRatio(run);
   if (surface) {
