@@ -1,0 +1,191 @@
+// The input sweep: one row per distinct fault of a job or install file, each a mutation of the
+// example job run through fillsolver-shell. A fault ends with its message and status 1, never
+// with the completion banner; a mutation the solver must take in its stride runs to the banner.
+// Run in the release and the sanitizer build alike, a row also fails on any sanitizer report
+// (an overflowing float-to-int conversion, a signed overflow), which exits with status 1 too.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "job_fixture.h"
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+// `text` with the first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) throw std::logic_error("sweep fixture lacks: " + from);
+  return text.replace(at, from.size(), to);
+}
+
+// `text` up to, not including, `mark`: a file cut short there.
+std::string cutBefore(const std::string& text, const std::string& mark) {
+  const size_t at = text.find(mark);
+  if (at == std::string::npos) throw std::logic_error("sweep fixture lacks: " + mark);
+  return text.substr(0, at);
+}
+
+using Edit = std::function<std::string(const std::string&)>;
+
+Edit replace(const std::string& from, const std::string& to) {
+  return [=](const std::string& text) { return replaced(text, from, to); };
+}
+Edit cut(const std::string& mark) {
+  return [=](const std::string& text) { return cutBefore(text, mark); };
+}
+
+// The files a row can change: a job file by its extension, or an install table by name.
+enum class Target { Job, LabelTable, UnitTable };
+
+struct SweepRow {
+  const char* name;
+  Target target;
+  const char* extension;  // job file: ".CPU", ".PRC", ".MAL", ".WL2", ".BC2", ...
+  Edit edit;
+  int status;             // 1: a fault that stops the run; 0: the run completes
+  std::string console;    // a text the console must show; <base> is the job's base path
+  std::string report;     // a text the report must show ("" for none)
+};
+
+const std::string kCompleted = "Analysis is Completed";
+
+void vApply(const JobFixture& job, const SweepRow& row) {
+  switch (row.target) {
+    case Target::LabelTable:
+      examplejob::writeLabelTable(job.install, row.edit(examplejob::labelTableText()));
+      return;
+    case Target::UnitTable: {
+      const std::string path = job.install + "Standard/Unit.STD";
+      writeFile(path, row.edit(readFile(path)));
+      return;
+    }
+    case Target::Job: {
+      const std::string path = job.path(row.extension);
+      // The example job has no mould-wall temperature file: the sweep starts from a cooling
+      // run's file of the right count.
+      std::string text = testsupport::fileExists(path)
+                             ? readFile(path)
+                             : examplejob::wallTemperatureText(examplejob::geometryElementCount(), 50.0);
+      writeFile(path, row.edit(text));
+      return;
+    }
+  }
+}
+
+std::string withBase(std::string text, const std::string& base) {
+  for (size_t at; (at = text.find("<base>")) != std::string::npos;) text.replace(at, 6, base);
+  return text;
+}
+
+const std::string kViscosity = " Viscosity             = 7 3.49e12 373.15 0 28.36 51.6 3.8e5 0.2881";
+const std::string kPvt =
+    " PVT                   = 13 0.9700 5.8e-4 1.7e9 4.5e-3 0.9700 2.2e-4 2.3e9 3.0e-3 378.15 2.5e-8 0 0 0";
+
+const SweepRow kRows[] = {
+    // Compute data: a nan or infinity is out of range for the checked items, and no number for
+    // the others; an integer beyond the int range is no code.
+    {"compute nan tolerance", Target::Job, ".CPU", replace("value = 0.005", "value = nan"), 1,
+     "\n !! Error C1003 !!  Unauthorized relative error tolerance nan (0. ~ 1.e-2).\n"},
+    {"compute infinite relaxation", Target::Job, ".CPU", replace("= 30005  unit = 0  value = 1.0", "= 30005  unit = 0  value = inf"),
+     1, "\n !! Error C1004 !!  Unauthorized relaxation factor inf (0. ~ 2.).\n"},
+    {"compute nan short-shot fraction", Target::Job, ".CPU", replace("value = 0.05", "value = nan"), 1,
+     "\n !! Error C1005 !!  Unauthorized short-shot flow rate nan (0. ~ 1.).\n"},
+    {"compute nan unchecked item", Target::Job, ".CPU",
+     replace("= 30006  unit = 0  value = 1.0", "= 30006  unit = 0  value = nan"), 1,
+     "\n !! Error !!  The value of item 30006 in '<base>.CPU' cannot be read\n"},
+    {"compute real beyond the double range", Target::Job, ".CPU", replace("value = 0.1", "value = 1e999"), 1,
+     "\n !! Error !!  The value of item 30004 in '<base>.CPU' cannot be read\n"},
+    {"compute code beyond the int range", Target::Job, ".CPU", replace("= 30010", "= 2147483648"), 1,
+     "\n !! Error !!  The code of an item line in '<base>.CPU' cannot be read\n"},
+    {"compute file cut inside its items", Target::Job, ".CPU", cut(" Reserved 15"), 1,
+     "\n !! Error !!  Compute-data file '<base>.CPU' ends before item 15 of 22\n"},
+    // An item without label keeps its place and its own value (3, not the 50 before it).
+    {"compute item without label", Target::Job, ".CPU",
+     replace("= 30008  unit = 0  value = 20", "= 39908  unit = 0  value = 3"), 1,
+     "\n !! Error C1001 !!  Unauthorized full gapwise layers 3 (4 ~ 31)\n"},
+    // 40 x a sampling factor held at the int range overflowed an int.
+    {"compute huge history sampling", Target::Job, ".CPU", replace("= 30022  unit = 0  value = 1\n", "= 30022  unit = 0  value = 1e12\n"), 0, kCompleted},
+
+    // Process conditions.
+    {"process nan mould temperature", Target::Job, ".PRC",
+     replace("= 31003  unit = 2  value = 50", "= 31003  unit = 2  value = nan"), 1,
+     "\n !! Error !!  The value of item 31003 in '<base>.PRC' cannot be read\n"},
+    {"process infinite fill time", Target::Job, ".PRC",
+     replace("= 31001  unit = 1  value = 1.0", "= 31001  unit = 1  value = -1e400"), 1,
+     "\n !! Error !!  The value of item 31001 in '<base>.PRC' cannot be read\n"},
+    {"process file cut inside its items", Target::Job, ".PRC", cut(" Max. flow rate"), 1,
+     "\n !! Error !!  Process condition file '<base>.PRC' ends before the ram-speed profile\n"},
+    {"process file cut before the pressure profile", Target::Job, ".PRC", cut(" Packing pressure profile"), 1,
+     "\n !! Error !!  Process condition file '<base>.PRC' ends before the packing pressure profile\n"},
+    {"process profile count beyond the int range", Target::Job, ".PRC", replace("N 3\n", "N 2147483648\n"), 1,
+     "\n !! Error !!  The ram-speed profile of the process condition file cannot be read\n"},
+    {"process nan profile point", Target::Job, ".PRC", replace("T 0 100", "T 0 nan"), 1,
+     "\n !! Error !!  The packing pressure profile of the process condition file cannot be read\n"},
+    {"process mould temperature without label", Target::LabelTable, "", replace("31003 2 Mould temperature\n", ""), 0,
+     kCompleted,
+     "There is inconsistent 31003 string detected.\n      = 5.00e+001  (1.22e+002 oF)\n"},
+    {"process pressure title without label", Target::LabelTable, "", replace("50002 0 Packing pressure profile\n", ""),
+     0, kCompleted, "There is inconsistent 50002 string detected.\n<br>     1  100.00\n<br>     N    2\n"},
+
+    // Material file: numbers, and groups marked absent.
+    {"material nan coefficient", Target::Job, ".MAL", replace(" Conductivity          = 1 1.8e4", " Conductivity = 1 nan"),
+     1, "\n !! Error !!  Line 10 of [First_Kind] in the material file cannot be read\n"},
+    {"material count beyond the int range", Target::Job, ".MAL",
+     replace(" Specific heat         = 1 2.1e7", " Specific heat = 4294967297 2.1e7"), 1,
+     "\n !! Error !!  Line 9 of [First_Kind] in the material file cannot be read\n"},
+    {"material without transition temperature", Target::Job, ".MAL",
+     replace(" Transition temp.      = 1 105", " Transition temp. = -1"), 1,
+     "\n !! Error D3001 !!  Skin material data without glassy trans. temp\n"},
+    {"material without specific heat", Target::Job, ".MAL", replace(" Specific heat         = 1 2.1e7", " Cp = -1"), 1,
+     "\n !! Error D3002 !!  Skin material data without specific heat\n"},
+    {"material without conductivity", Target::Job, ".MAL", replace(" Conductivity          = 1 1.8e4", " k = -1"), 1,
+     "\n !! Error D3003 !!  Skin material data without conductivity\n"},
+    {"material without viscosity", Target::Job, ".MAL", replace(kViscosity, " Viscosity = -1"), 1,
+     "\n !! Error D3004 !!  Skin material data without rheological properties\n"},
+    {"material without density", Target::Job, ".MAL", replace(kPvt, " PVT = -1"), 1,
+     "\n !! Error D3005 !!  Skin material data without density properties\n"},
+
+    // Mould-wall temperatures of a cooling run.
+    {"mould wall nan temperature", Target::Job, ".WL2", replace("        3   5.000000e+001\n", "        3   nan\n"), 1,
+     "\n !! Error !!  Record 3 (element 3) of the mould-wall temperature file '<base>.WL2' holds no finite "
+     "temperature\n"},
+
+    // Install tables: a code beyond the int range labels nothing (wrapped, 4294998299 would be
+    // 31003 and 4294967298 the unit 2).
+    {"label table code beyond the int range", Target::LabelTable, "",
+     replace("31003 2 Mould temperature\n", "4294998299 2 Wrapped label\n31003 2 Mould temperature\n"), 0, kCompleted,
+     "<br>\n   Mould temperature\n      = 5.00e+001 oC   (1.22e+002 oF)\n"},
+    {"unit table code beyond the int range", Target::UnitTable, "", replace("2       oC", "4294967298 wrapped\n2       oC"),
+     0, kCompleted, "<br>\n   Mould temperature\n      = 5.00e+001 oC   (1.22e+002 oF)\n"},
+
+    // Boundary conditions: an injection window end of 1e12 % is held at the int range as a
+    // real, so it covers the fill as 100 % does.
+    {"gate window end beyond the int range", Target::Job, ".BC2",
+     replace("   0.0   0.0   100.0   0.0   100.0   0.0\n", "   0.0   0.0   1e12   0.0   100.0   0.0\n"), 0, kCompleted},
+
+    // Part geometry, shell-model cache and model-processing output: their rows follow here.
+};
+
+TEST(InputSweep, EveryFaultEndsWithItsMessage) {
+  for (const SweepRow& row : kRows) {
+    JobFixture job;
+    vApply(job, row);
+    const auto r = job.run();
+    EXPECT_EQ(r.signal, 0) << row.name << "\n" << r.out;
+    EXPECT_EQ(r.exitStatus, row.status) << row.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(withBase(row.console, job.base)), std::string::npos) << row.name << "\n" << r.out;
+    if (row.status != 0) EXPECT_EQ(r.out.find(kCompleted), std::string::npos) << row.name;
+    EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << row.name << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << row.name << "\n" << r.out;
+    if (!row.report.empty()) {
+      EXPECT_NE(job.read(".KD2").find(row.report), std::string::npos) << row.name;
+    }
+  }
+}
+
+}  // namespace
