@@ -166,8 +166,6 @@ void vReadGates(FillRun& run) {
     vCheckBoundaryNode(run, node, "Gate");
     const size_t n = static_cast<size_t>(node);
     m.gateNodeCode[n] = code;
-    // The windows (% of the fill) are held at the int range as reals before they become
-    // integers: a window end of 1e12 is beyond 100 %, not a wrapped negative number.
     if (code == 1) {
       ++m.gateCode1Count;
       m.gateType[n] = 1;
