@@ -222,6 +222,15 @@ TEST(ComputeData, NonFiniteAndHugeValues) {
     const std::string console = t.consoleText();
     EXPECT_EQ(console.substr(console.size() - std::min(console.size(), error.size())), error) << console;
   }
+  // The install's default file is read the same way, and named in the message.
+  InputRun install;
+  std::remove((install.run.settings.baseName + ".CPU").c_str());
+  testsupport::writeFile(install.run.settings.defaultComputePath, withItem("30006", "1.0", "nan"));
+  EXPECT_TRUE(install.stops(vReadComputeData));
+  EXPECT_NE(install.consoleText().find("\n !! Error !!  The value of item 30006 in '" +
+                                       install.run.settings.defaultComputePath + "' cannot be read\n"),
+            std::string::npos);
+
   // A sampling factor of 1e12 is the largest int.
   InputRun t;
   t.write(".CPU", withItem("30022", "1", "1e12"));
