@@ -239,7 +239,8 @@ TEST(LabelledInput, UnreadableCodesAndValuesStopTheRun) {
     EXPECT_THROW(r.read(c.line, 1, report), RunStop) << c.line;
     std::string message = c.message;
     message.replace(message.find("<file>"), 6, r.dir.file("job.CPU"));
-    EXPECT_NE(r.consoleText().find("\n !! Error !!  " + message + "\n"), std::string::npos) << c.line << r.consoleText();
+    EXPECT_NE(r.consoleText().find("\n !! Error !!  " + message + "\n"), std::string::npos)
+        << c.line << r.consoleText();
   }
   // A caller with a range check of its own takes the nan or infinity to it.
   Reader r;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "job_fixture.h"
 
@@ -42,19 +43,26 @@ Edit cut(const std::string& mark) {
 // The files a row can change: a job file by its extension, or an install table by name.
 enum class Target { Job, LabelTable, UnitTable };
 
-struct SweepRow {
-  const char* name;
+struct FileEdit {
   Target target;
   const char* extension;  // job file: ".CPU", ".PRC", ".MAL", ".WL2", ".BC2", ...
   Edit edit;
-  int status;             // 1: a fault that stops the run; 0: the run completes
-  std::string console;    // a text the console must show; <base> is the job's base path
-  std::string report;     // a text the report must show ("" for none)
+};
+
+struct SweepRow {
+  const char* name;
+  Target target;
+  const char* extension;
+  Edit edit;
+  int status;                        // 1: a fault that stops the run; 0: the run completes
+  std::string console;               // a text the console must show; <base> is the job's base path
+  std::string report = "";           // a text the report must show ("" for none)
+  std::vector<FileEdit> others = {};  // edits of further files the fault needs
 };
 
 const std::string kCompleted = "Analysis is Completed";
 
-void vApply(const JobFixture& job, const SweepRow& row) {
+void vApply(const JobFixture& job, const FileEdit& row) {
   switch (row.target) {
     case Target::LabelTable:
       examplejob::writeLabelTable(job.install, row.edit(examplejob::labelTableText()));
@@ -86,12 +94,21 @@ const std::string kViscosity = " Viscosity             = 7 3.49e12 373.15 0 28.3
 const std::string kPvt =
     " PVT                   = 13 0.9700 5.8e-4 1.7e9 4.5e-3 0.9700 2.2e-4 2.3e9 3.0e-3 378.15 2.5e-8 0 0 0";
 
+// The material file with a "[Second_Kind]" section: a copy of the first with one line edited.
+Edit coreWith(const std::string& from, const std::string& to) {
+  return [=](const std::string& text) {
+    const std::string first = text.substr(text.find("[First_Kind]"));
+    return text + replaced(replaced(first, "[First_Kind]", "[Second_Kind]"), from, to);
+  };
+}
+
 const SweepRow kRows[] = {
     // Compute data: a nan or infinity is out of range for the checked items, and no number for
     // the others; an integer beyond the int range is no code.
     {"compute nan tolerance", Target::Job, ".CPU", replace("value = 0.005", "value = nan"), 1,
      "\n !! Error C1003 !!  Unauthorized relative error tolerance nan (0. ~ 1.e-2).\n"},
-    {"compute infinite relaxation", Target::Job, ".CPU", replace("= 30005  unit = 0  value = 1.0", "= 30005  unit = 0  value = inf"),
+    {"compute infinite relaxation", Target::Job, ".CPU",
+     replace("= 30005  unit = 0  value = 1.0", "= 30005  unit = 0  value = inf"),
      1, "\n !! Error C1004 !!  Unauthorized relaxation factor inf (0. ~ 2.).\n"},
     {"compute nan short-shot fraction", Target::Job, ".CPU", replace("value = 0.05", "value = nan"), 1,
      "\n !! Error C1005 !!  Unauthorized short-shot flow rate nan (0. ~ 1.).\n"},
@@ -109,7 +126,8 @@ const SweepRow kRows[] = {
      replace("= 30008  unit = 0  value = 20", "= 39908  unit = 0  value = 3"), 1,
      "\n !! Error C1001 !!  Unauthorized full gapwise layers 3 (4 ~ 31)\n"},
     // 40 x a sampling factor held at the int range overflowed an int.
-    {"compute huge history sampling", Target::Job, ".CPU", replace("= 30022  unit = 0  value = 1\n", "= 30022  unit = 0  value = 1e12\n"), 0, kCompleted},
+    {"compute huge history sampling", Target::Job, ".CPU",
+     replace("= 30022  unit = 0  value = 1\n", "= 30022  unit = 0  value = 1e12\n"), 0, kCompleted},
 
     // Process conditions.
     {"process nan mould temperature", Target::Job, ".PRC",
@@ -133,7 +151,8 @@ const SweepRow kRows[] = {
      0, kCompleted, "There is inconsistent 50002 string detected.\n<br>     1  100.00\n<br>     N    2\n"},
 
     // Material file: numbers, and groups marked absent.
-    {"material nan coefficient", Target::Job, ".MAL", replace(" Conductivity          = 1 1.8e4", " Conductivity = 1 nan"),
+    {"material nan coefficient", Target::Job, ".MAL",
+     replace(" Conductivity          = 1 1.8e4", " Conductivity = 1 nan"),
      1, "\n !! Error !!  Line 10 of [First_Kind] in the material file cannot be read\n"},
     {"material count beyond the int range", Target::Job, ".MAL",
      replace(" Specific heat         = 1 2.1e7", " Specific heat = 4294967297 2.1e7"), 1,
@@ -149,6 +168,9 @@ const SweepRow kRows[] = {
      "\n !! Error D3004 !!  Skin material data without rheological properties\n"},
     {"material without density", Target::Job, ".MAL", replace(kPvt, " PVT = -1"), 1,
      "\n !! Error D3005 !!  Skin material data without density properties\n"},
+    {"core material without viscosity", Target::Job, ".MAL", coreWith(kViscosity, " Viscosity = -1"), 1,
+     "\n !! Error D3012 !!  Core material data without rheological properties\n", "",
+     {{Target::Job, ".PRC", replace("= 31014  unit = 0  value = 0", "= 31014  unit = 0  value = 1")}}},
 
     // Mould-wall temperatures of a cooling run.
     {"mould wall nan temperature", Target::Job, ".WL2", replace("        3   5.000000e+001\n", "        3   nan\n"), 1,
@@ -160,7 +182,8 @@ const SweepRow kRows[] = {
     {"label table code beyond the int range", Target::LabelTable, "",
      replace("31003 2 Mould temperature\n", "4294998299 2 Wrapped label\n31003 2 Mould temperature\n"), 0, kCompleted,
      "<br>\n   Mould temperature\n      = 5.00e+001 oC   (1.22e+002 oF)\n"},
-    {"unit table code beyond the int range", Target::UnitTable, "", replace("2       oC", "4294967298 wrapped\n2       oC"),
+    {"unit table code beyond the int range", Target::UnitTable, "",
+     replace("2       oC", "4294967298 wrapped\n2       oC"),
      0, kCompleted, "<br>\n   Mould temperature\n      = 5.00e+001 oC   (1.22e+002 oF)\n"},
 
     // Boundary conditions: an injection window end of 1e12 % is held at the int range as a
@@ -174,7 +197,8 @@ const SweepRow kRows[] = {
 TEST(InputSweep, EveryFaultEndsWithItsMessage) {
   for (const SweepRow& row : kRows) {
     JobFixture job;
-    vApply(job, row);
+    vApply(job, {row.target, row.extension, row.edit});
+    for (const FileEdit& other : row.others) vApply(job, other);
     const auto r = job.run();
     EXPECT_EQ(r.signal, 0) << row.name << "\n" << r.out;
     EXPECT_EQ(r.exitStatus, row.status) << row.name << "\n" << r.out;

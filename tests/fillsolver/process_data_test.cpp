@@ -195,7 +195,8 @@ TEST(ProcessData, ItemsAndTitlesWithoutLabelAreRead) {
   // by their codes all the same, so the mould stays at 50 degC and both profiles are read.
   InputRun t;
   std::string labels = examplejob::labelTableText();
-  for (const char* line : {"31003 2 Mould temperature\n", "50001 0 Ram-speed profile\n", "50002 0 Packing pressure profile\n"})
+  for (const char* line :
+       {"31003 2 Mould temperature\n", "50001 0 Ram-speed profile\n", "50002 0 Packing pressure profile\n"})
     labels = replaced(labels, line, "");
   examplejob::writeLabelTable(t.run.settings.installDirectory, labels);
   vReadProcessData(t.run);
