@@ -9,8 +9,8 @@
 namespace modelprep {
 
 // The base path of a command line "base words 1@ directory words 2@": the words before "1@"
-// re-joined with single blanks, with one pair of enclosing double quotes removed (the
-// programs hand the path over quoted). Empty when there is no "1@".
+// re-joined with single blanks, with one pair of enclosing double quotes removed (as a
+// command line typed in a shell may leave them). Empty when there is no "1@".
 std::string sJobBasePath(const std::vector<std::string>& words);
 
 // Reads the part geometry: title block, header (element count, node count, thickness and
