@@ -5,12 +5,16 @@
 // (an overflowing float-to-int conversion, a signed overflow), which exits with status 1 too.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "job_fixture.h"
+#include "shell_texts.h"
 
 namespace {
 
@@ -40,8 +44,21 @@ Edit cut(const std::string& mark) {
   return [=](const std::string& text) { return cutBefore(text, mark); };
 }
 
-// The files a row can change: a job file by its extension, or an install table by name.
-enum class Target { Job, LabelTable, UnitTable };
+// Little-endian values written over a byte image at an offset.
+template <class T>
+Edit put(std::size_t at, T value) {
+  return [=](const std::string& bytes) {
+    std::string out = bytes;
+    if (at + sizeof value > out.size()) throw std::logic_error("sweep fixture too short");
+    std::memcpy(out.data() + at, &value, sizeof value);
+    return out;
+  };
+}
+
+// The files a row can change: a job file by its extension, an install table by name, or a
+// file that a first, unchanged run of the job writes (the shell-model cache, the
+// model-processing output), changed before the run that the row checks.
+enum class Target { Job, LabelTable, UnitTable, Written };
 
 struct FileEdit {
   Target target;
@@ -58,6 +75,8 @@ struct SweepRow {
   std::string console;               // a text the console must show; <base> is the job's base path
   std::string report = "";           // a text the report must show ("" for none)
   std::vector<FileEdit> others = {};  // edits of further files the fault needs
+  const char* afterFile = nullptr;    // a job file that must hold `afterText` after the run
+  std::string afterText = "";
 };
 
 const std::string kCompleted = "Analysis is Completed";
@@ -72,6 +91,10 @@ void vApply(const JobFixture& job, const FileEdit& row) {
       writeFile(path, row.edit(readFile(path)));
       return;
     }
+    case Target::Written:
+      if (!testsupport::fileExists(job.path(row.extension)) && job.run().exitStatus != 0)
+        throw std::logic_error("the unchanged job does not run");
+      [[fallthrough]];
     case Target::Job: {
       const std::string path = job.path(row.extension);
       // The example job has no mould-wall temperature file: the sweep starts from a cooling
@@ -101,6 +124,10 @@ Edit coreWith(const std::string& from, const std::string& to) {
     return text + replaced(replaced(first, "[First_Kind]", "[Second_Kind]"), from, to);
   };
 }
+
+// Where element 1 of the example's cache begins: a 46-byte header and 31 nodes of 34 bytes;
+// elements take 76 bytes (node 3 at +13, thickness at +26, pair class at +59).
+constexpr std::size_t kCacheElement1 = 46 + 34 * 31;
 
 const SweepRow kRows[] = {
     // Compute data: a nan or infinity is out of range for the checked items, and no number for
@@ -191,7 +218,28 @@ const SweepRow kRows[] = {
     {"gate window end beyond the int range", Target::Job, ".BC2",
      replace("   0.0   0.0   100.0   0.0   100.0   0.0\n", "   0.0   0.0   1e12   0.0   100.0   0.0\n"), 0, kCompleted},
 
-    // Part geometry, shell-model cache and model-processing output: their rows follow here.
+    // Shell-model cache of the example (57 elements, then 3 connectors, on 31 nodes): a cache
+    // with a value out of its range is not matching, and the model is processed afresh.
+    {"cache pair class out of range", Target::Written, ".3DS", put(kCacheElement1 + 59, std::int32_t{3}), 0,
+     SHELL_PROCESSING_LINES},
+    {"cache connector with a third node", Target::Written, ".3DS", put(kCacheElement1 + 76 * 57 + 13, std::int32_t{7}),
+     0, SHELL_PROCESSING_LINES},
+    {"cache thickness not finite", Target::Written, ".3DS", put(kCacheElement1 + 76 * 4 + 26, std::nan("")), 0,
+     SHELL_PROCESSING_LINES},
+    {"cache thickness not positive", Target::Written, ".3DS", put(kCacheElement1 + 76 * 4 + 26, 0.0), 0,
+     SHELL_PROCESSING_LINES},
+    {"cache thickness factor not positive", Target::Written, ".3DS", put(std::size_t{28}, 0.0), 0,
+     SHELL_PROCESSING_LINES},
+    // Model-processing output whose records 2 and 3 trade numbers, beside a cache that is
+    // refused: modelprep runs again and writes the records in their places.
+    {"model-processing records out of place", Target::Written, ".TKS",
+     [](const std::string& tks) {
+       return replaced(replaced(replaced(tks, "\n2   ", "\nX   "), "\n3   ", "\n2   "), "\nX   ", "\n3   ");
+     },
+     0, SHELL_PROCESSING_LINES, "", {{Target::Written, ".3DS", [](const std::string&) { return std::string(); }}},
+     ".TKS", "\n2   18   0.200000\n3   19   0.200000\n"},
+
+    // Part geometry: its rows follow here.
 };
 
 TEST(InputSweep, EveryFaultEndsWithItsMessage) {
@@ -209,6 +257,7 @@ TEST(InputSweep, EveryFaultEndsWithItsMessage) {
     if (!row.report.empty()) {
       EXPECT_NE(job.read(".KD2").find(row.report), std::string::npos) << row.name;
     }
+    if (row.afterFile) EXPECT_NE(job.read(row.afterFile).find(row.afterText), std::string::npos) << row.name;
   }
 }
 
