@@ -68,3 +68,9 @@ bool bScanFiniteDouble(FILE* file, double& value) {
   value = read;
   return true;
 }
+
+std::string sRestOfLine(FILE* file) {
+  std::string rest;
+  for (int c; (c = std::fgetc(file)) != EOF && c != '\n';) rest.push_back(static_cast<char>(c));
+  return rest;
+}

@@ -8,6 +8,7 @@
 // reader can report the record as unreadable instead of computing with a wrapped or infinite
 // value. A real so small that it underflows is read as that small (or zero) finite value.
 #include <cstdio>
+#include <string>
 
 // Reads a decimal integer (optional sign, digits) at `text` after leading white space.
 // True when digits were read and the value lies in the int range; `*end` (when not null) is
@@ -25,3 +26,7 @@ bool bParseFiniteDouble(const char* text, double& value, const char** end = null
 // value the string forms refuse.
 bool bScanInt(FILE* file, int& value);
 bool bScanFiniteDouble(FILE* file, double& value);
+
+// The rest of the current line of a stream, without its line end: what a record reader passes
+// over (or inspects) after the numbers of a record.
+std::string sRestOfLine(FILE* file);

@@ -40,4 +40,8 @@ struct SolutionFields {
       averageDensity, shearStress, shearRate, frozenFraction;
   std::vector<float> thicknessMean;
   std::vector<float> frontTemperature;
+  std::vector<float> coolingTime;          // s to the ejection temperature (end-of-fill fields)
+  std::vector<float> nodalResidualStress;  // residual stress smoothed onto the nodes, dyn/cm²
+  // By element: working values of the node smoothing passes.
+  std::vector<double> elementScratch;
 };

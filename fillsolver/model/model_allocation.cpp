@@ -78,6 +78,9 @@ void vAllocateMeshArrays(FillRun& run) {
                     &f.averageSpeed, &f.averageDensity, &f.shearStress, &f.shearRate,
                     &f.frozenFraction, &f.thicknessMean, &f.frontTemperature})
       vZeroed(*v, nn);
+    vZeroed(f.coolingTime, nn);
+    vZeroed(f.nodalResidualStress, nn);
+    vZeroed(f.elementScratch, ne);
     vZeroed(f.elementFluidity, ne);
     vZeroed(f.activeElements, ne);
     if (run.compute.quickFill == 1) {
