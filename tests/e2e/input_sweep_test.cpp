@@ -213,8 +213,8 @@ const SweepRow kRows[] = {
      replace("2       oC", "4294967298 wrapped\n2       oC"),
      0, kCompleted, "<br>\n   Mould temperature\n      = 5.00e+001 oC   (1.22e+002 oF)\n"},
 
-    // Boundary conditions: an injection window end of 1e12 % is held at the int range as a
-    // real, so it covers the fill as 100 % does.
+    // An injection window end of 1e12 % is held at the int range as a real, so it covers the
+    // fill as 100 % does.
     {"gate window end beyond the int range", Target::Job, ".BC2",
      replace("   0.0   0.0   100.0   0.0   100.0   0.0\n", "   0.0   0.0   1e12   0.0   100.0   0.0\n"), 0, kCompleted},
 
@@ -239,7 +239,35 @@ const SweepRow kRows[] = {
      0, SHELL_PROCESSING_LINES, "", {{Target::Written, ".3DS", [](const std::string&) { return std::string(); }}},
      ".TKS", "\n2   18   0.200000\n3   19   0.200000\n"},
 
-    // Part geometry: its rows follow here.
+    // Part geometry and boundary conditions: header counts bounded by the records before
+    // anything is sized, records with a number that is not finite or beyond the int range
+    // coded as not continuous, factors checked in the shell build.
+    {"geometry header beyond its records", Target::Job, ".PG2",
+     replace("    57     31  1.000000", "1000000 1000000  1.000000"), 1,
+     "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n"
+     "\n !! Error D4009 !!  Total node number of Part inconsistent \n"},
+    {"geometry element node beyond the int range", Target::Job, ".PG2",
+     replace("      2      1      7      6", "      2      1      7      4294967302"), 1,
+     "\n !! Error D4006 !!  Elm. #     2 of Part not continuous\n"},
+    {"geometry nan thickness", Target::Job, ".PG2",
+     replace("      2      1      7      6  0.200000", "      2      1      7      6  nan"), 1,
+     "\n !! Error D4006 !!  Elm. #     2 of Part not continuous\n"},
+    {"geometry infinite coordinate", Target::Job, ".PG2",
+     replace("     31    2.000000    1.000000    1.200000", "     31    2.000000    inf    1.200000"), 1,
+     "\n !! Error D4009 !!  Total node number of Part inconsistent \n"},
+    {"geometry nan factor", Target::Job, ".PG2",
+     replace("    57     31  1.000000  1.000000", "    57     31  1.000000  nan"), 1,
+     "\n !! Error !!  The header of the part geometry file cannot be read\n"},
+    {"geometry coordinate factor 0", Target::Job, ".PG2",
+     replace("    57     31  1.000000  1.000000", "    57     31  1.000000  0.000000"), 1,
+     "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n"},
+    {"geometry thickness factor 0", Target::Job, ".PG2",
+     replace("    57     31  1.000000  1.000000", "    57     31  0.000000  1.000000"), 1,
+     "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n"},
+    {"boundary nan window", Target::Job, ".BC2", replace("   0.0   0.0   100.0", "   0.0   0.0   nan"), 1,
+     "\n !! Error !!  Gate record 1 of the boundary condition file '<base>.BC2' cannot be read\n"},
+    {"boundary monitor node beyond the int range", Target::Job, ".BC2", replace("2\n31\n1\n", "2\n31\n4294967297\n"),
+     1, "\n !! Error !!  The gate flow-rate nodes of the boundary condition file '<base>.BC2' cannot be read\n"},
 };
 
 TEST(InputSweep, EveryFaultEndsWithItsMessage) {
