@@ -2,6 +2,7 @@
 #include "results/thermoset_results.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "format.h"
@@ -164,4 +165,10 @@ void vWriteThermosetPackResults(FillRun& run) {
 void vWriteThermosetStressProfile(FillRun& run) {
   vDeleteFile(run.settings.residualStressPath);
   vWriteResidualStressProfile(run, StressProfileKind::Thermoset);
+}
+
+void vWaitForFillResultsFile(FillRun& run) {
+  if (FILE* f = pOpenWithRetry(run.platform, run.settings.fillResultsPath, "r", kFillResultsWaitAttempts,
+                               kFillResultsWaitPauseMs))
+    std::fclose(f);
 }

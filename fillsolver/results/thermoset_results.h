@@ -17,7 +17,8 @@
 // the thermoset readers expect. Each writer deletes its file and writes it whole with the
 // bounded open of the result files; a file that cannot be written stops the run (status 1).
 //
-// Call points (the thermoset end-of-step control): vWriteThermosetFillResults with 1 at the
+// Call points (the thermoset end-of-step control): vWaitForFillResultsFile before each
+// rewrite of the filling results once a snapshot was written, vWriteThermosetFillResults with 1 at the
 // end of filling and with 0 at each 10 % snapshot (each time after the global history and
 // followed by vWriteAirTraps and vWriteVelocityResults), and with 1 from the short-shot path
 // of the pressure step; at the end of the run vWriteThermosetPackResults, then
@@ -39,3 +40,10 @@ void vWriteThermosetPackResults(FillRun& run);
 
 // Deletes and writes the residual-stress profile of the thermoset run.
 void vWriteThermosetStressProfile(FillRun& run);
+
+// The wait before the filling results file is rewritten: the front end may still be reading
+// the last snapshot. A read-only open is tried up to 50 times, 2 s apart; the run goes on
+// whether or not one succeeded, without a message (the rewrite has its own bounded wait).
+inline constexpr int kFillResultsWaitAttempts = 50;
+inline constexpr int kFillResultsWaitPauseMs = 2000;
+void vWaitForFillResultsFile(FillRun& run);

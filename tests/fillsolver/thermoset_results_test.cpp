@@ -299,4 +299,21 @@ TEST(ThermosetResults, FillingResultsCarryTrapAndVelocityBlocksAfterEveryRewrite
   }
 }
 
+// The wait for a filling results file the front end still holds: it ends as soon as the file
+// can be read (here after three failed attempts), and gives up after 50 attempts without a
+// message, so a run never hangs on it.
+TEST(ThermosetResults, WaitForTheFillingResultsFileIsBounded) {
+  for (bool appears : {true, false}) {
+    ResultsRun r;
+    int pauses = 0;
+    r.run.platform.sleepMs = [&](int ms) {
+      EXPECT_EQ(ms, 2000);
+      if (++pauses == 3 && appears) testsupport::writeFile(r.run.settings.fillResultsPath, "x");
+    };
+    vWaitForFillResultsFile(r.run);
+    EXPECT_EQ(pauses, appears ? 3 : 49);
+    EXPECT_EQ(console(r), "");
+  }
+}
+
 }  // namespace
