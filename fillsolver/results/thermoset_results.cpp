@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "format.h"
 #include "message.h"
@@ -43,61 +44,63 @@ struct Maxima {
   double shearStress = -1e10, shearRate = -1e10, conversion = -1e10;
 };
 
-void vTemperatureLine(RunSettings& r, const char* text, double kelvin) {
-  vLogMessage(r, 1, text, kelvin - kKelvinOffset, dFahrenheit(kelvin - kKelvinOffset));
+// One line of a summary: the raw level-2 line "   <code>= <value>" and the report line that
+// shows the value and its companion in other units.
+struct SummaryEntry {
+  int code;
+  const char* line;  // takes `value` and `companion` (or `value` alone)
+  double value, companion;
+};
+
+SummaryEntry temperatureEntry(int code, const char* line, double kelvin) {
+  return {code, line, kelvin - kKelvinOffset, dFahrenheit(kelvin - kKelvinOffset)};
+}
+SummaryEntry stressEntry(int code, const char* line, double dynPerCm2) {
+  return {code, line, dynPerCm2 / 1e7, dynPerCm2 / 1e7 * kPsiPerMPa};
 }
 
-void vStressLine(RunSettings& r, const char* text, double dynPerCm2) {
-  vLogMessage(r, 1, text, dynPerCm2 / 1e7, dynPerCm2 / 1e7 * kPsiPerMPa);
-}
-
-void vWriteThermosetFillSummary(FillRun& run, const Maxima& s) {
+void vWriteSummary(FillRun& run, const char* heading, const std::vector<SummaryEntry>& entries) {
   RunSettings& r = run.settings;
-  const ResultHistory& h = run.history;
-  const double clamp[3] = {h.clampSumX / 1e9, h.clampSumY / 1e9, h.clampSumZ / 1e9};
   vLogMessage(r, 2, "<b>\n");
-  vLogMessage(r, 1, "\n Filling stage results summary : \n\n");
+  vLogMessage(r, 1, "%s", heading);
   vLogMessage(r, 1, "%s", kSummaryRule.c_str());
-  for (int axis = 0; axis < 3; ++axis) vLogMessage(r, 2, "   1100%d= %le\n", 3 + axis, clamp[axis]);
-  vLogMessage(r, 2, "   25001= %le\n", s.pressure / 1e7);
-  vLogMessage(r, 2, "   25002= %le\n", s.midPlane - kKelvinOffset);
-  vLogMessage(r, 2, "   25003= %le\n", s.average - kKelvinOffset);
-  vLogMessage(r, 2, "   25004= %le\n", s.bulk - kKelvinOffset);
-  vLogMessage(r, 2, "   25006= %le\n", s.shearStress / 1e7);
-  vLogMessage(r, 2, "   25007= %le\n", s.shearRate);
-  vLogMessage(r, 2, "   25012= %le\n", s.conversion * 100.0);
-  const char axes[3] = {'X', 'Y', 'Z'};
-  for (int axis = 0; axis < 3; ++axis)
-    vLogMessage(r, 1, "   1100%d : %c direction clamping force    = %le Ton (%6.2le Klbf)\n", 3 + axis, axes[axis],
-                clamp[axis], clamp[axis] * kKlbfPerGigaDyne);
-  vStressLine(r, "   25001 : Requiring injection pressure  = %le Mpa (%6.2le psi)\n", s.pressure);
-  vTemperatureLine(r, "   25002 : Max. central temperature      = %le oC  (%6.2le oF)\n", s.midPlane);
-  vTemperatureLine(r, "   25003 : Max. average temperature      = %le oC  (%6.2le oF)\n", s.average);
-  vTemperatureLine(r, "   25004 : Max. bulk    temperature      = %le oC  (%6.2le oF)\n", s.bulk);
-  vStressLine(r, "   25006 : Max. shear stress             = %le Mpa (%6.2le psi)\n", s.shearStress);
-  vLogMessage(r, 1, "   25007 : Max. shear rate               = %le 1/sec\n", s.shearRate);
-  vLogMessage(r, 1, "   25012 : Max. reactive conversion      = %le %%\n", s.conversion * 100.0);
+  for (const SummaryEntry& e : entries) vLogMessage(r, 2, "   %d= %le\n", e.code, e.value);
+  for (const SummaryEntry& e : entries) vLogMessage(r, 1, e.line, e.value, e.companion);
   vLogMessage(r, 1, "%s", kSummaryRule.c_str());
   vLogMessage(r, 2, "</b>\n");
+}
+
+// The clamp forces are the last step's sums in units of 1e9 dyn (10 kN).
+void vWriteThermosetFillSummary(FillRun& run, const Maxima& s) {
+  const ResultHistory& h = run.history;
+  vWriteSummary(
+      run, "\n Filling stage results summary : \n\n",
+      {{11003, "   11003 : X direction clamping force    = %le Ton (%6.2le Klbf)\n", h.clampSumX / 1e9,
+        h.clampSumX / 1e9 * kKlbfPerGigaDyne},
+       {11004, "   11004 : Y direction clamping force    = %le Ton (%6.2le Klbf)\n", h.clampSumY / 1e9,
+        h.clampSumY / 1e9 * kKlbfPerGigaDyne},
+       {11005, "   11005 : Z direction clamping force    = %le Ton (%6.2le Klbf)\n", h.clampSumZ / 1e9,
+        h.clampSumZ / 1e9 * kKlbfPerGigaDyne},
+       stressEntry(25001, "   25001 : Requiring injection pressure  = %le Mpa (%6.2le psi)\n", s.pressure),
+       temperatureEntry(25002, "   25002 : Max. central temperature      = %le oC  (%6.2le oF)\n", s.midPlane),
+       temperatureEntry(25003, "   25003 : Max. average temperature      = %le oC  (%6.2le oF)\n", s.average),
+       temperatureEntry(25004, "   25004 : Max. bulk    temperature      = %le oC  (%6.2le oF)\n", s.bulk),
+       stressEntry(25006, "   25006 : Max. shear stress             = %le Mpa (%6.2le psi)\n", s.shearStress),
+       {25007, "   25007 : Max. shear rate               = %le 1/sec\n", s.shearRate, 0.0},
+       {25012, "   25012 : Max. reactive conversion      = %le %%\n", s.conversion * 100.0, 0.0}});
 }
 
 void vWriteThermosetPackSummary(FillRun& run, const Maxima& s) {
-  RunSettings& r = run.settings;
-  vLogMessage(r, 2, "<b>\n");
-  vLogMessage(r, 1, "\n Post-filling stage results summary : \n\n");
-  vLogMessage(r, 1, "%s", kSummaryRule.c_str());
-  vLogMessage(r, 2, "   25002= %le\n", s.midPlane - kKelvinOffset);
-  vLogMessage(r, 2, "   25003= %le\n", s.average - kKelvinOffset);
-  vLogMessage(r, 2, "   25006= %le\n", s.shearStress / 1e7);
-  vLogMessage(r, 2, "   25007= %le\n", s.shearRate);
-  vLogMessage(r, 2, "   25012= %le\n", s.conversion * 100.0);
-  vTemperatureLine(r, "   25002 : Max. central temperature(post-filling end)= %le oC  (%6.2le oF)\n", s.midPlane);
-  vTemperatureLine(r, "   25003 : Max. average temperature(post-filling end)= %le oC  (%6.2le oF)\n", s.average);
-  vStressLine(r, "   25006 : Max. shear stress(packing end)            = %le Mpa (%6.2le psi)\n", s.shearStress);
-  vLogMessage(r, 1, "   25007 : Max. shear rate(packing end)              = %le 1/sec\n", s.shearRate);
-  vLogMessage(r, 1, "   25012 : Max. reactive conversion(post-filling end)= %le %%\n", s.conversion * 100.0);
-  vLogMessage(r, 1, "%s", kSummaryRule.c_str());
-  vLogMessage(r, 2, "</b>\n");
+  vWriteSummary(
+      run, "\n Post-filling stage results summary : \n\n",
+      {temperatureEntry(25002, "   25002 : Max. central temperature(post-filling end)= %le oC  (%6.2le oF)\n",
+                        s.midPlane),
+       temperatureEntry(25003, "   25003 : Max. average temperature(post-filling end)= %le oC  (%6.2le oF)\n",
+                        s.average),
+       stressEntry(25006, "   25006 : Max. shear stress(packing end)            = %le Mpa (%6.2le psi)\n",
+                   s.shearStress),
+       {25007, "   25007 : Max. shear rate(packing end)              = %le 1/sec\n", s.shearRate, 0.0},
+       {25012, "   25012 : Max. reactive conversion(post-filling end)= %le %%\n", s.conversion * 100.0, 0.0}});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/air_traps.h"
@@ -35,51 +36,46 @@ std::vector<std::string> blockNames(const CheckedGrammarFile& f) {
   return names;
 }
 
-// Node 1 carries the largest value of every field; node 2 a negative solved pressure, node 3
-// a bulk temperature below the melt temperature (80 °C). Equations are numbered in reverse
-// (node k at 6 - k), so a column that ignored the numbering would show another node's value.
-void vPrescribeCure(FillRun& run) {
+// The node fields the thermoset writers read, in K, dyn/cm², s and 1/s.
+struct CureNode {
+  double pressure, fillTime, midPlane, central, average, bulk, front, shearStress, shearRate, conversion;
+  double holdPressure, holdCentral, holdAverage, holdBulk, holdShearStress, holdShearRate;
+};
+
+// Equations are numbered in reverse (node k at 6 - k), so a column that ignored the numbering
+// would show another node's value.
+void vSetCureNode(FillRun& run, int k, const CureNode& v) {
   SolutionFields& f = run.fields;
   ResultHistory& h = run.history;
+  f.equationIndex[k] = 6 - k;
+  f.pressure[6 - k] = v.pressure;
+  h.holdEndPressure[6 - k] = v.holdPressure;
+  f.nodeFillTime[k] = static_cast<float>(v.fillTime);
+  f.layerTemperatureIterate[1][k] = static_cast<float>(v.midPlane);
+  const std::pair<std::vector<float>*, double> nodeFields[] = {
+      {&f.centralTemperature, v.central}, {&f.averageTemperature, v.average}, {&f.bulkTemperature, v.bulk},
+      {&f.frontTemperature, v.front},     {&f.shearStress, v.shearStress},    {&f.shearRate, v.shearRate},
+      {&f.thicknessMean, v.conversion},   {&h.holdEndShearStress, v.holdShearStress},
+      {&h.holdEndShearRate, v.holdShearRate}};
+  for (const auto& [field, value] : nodeFields) (*field)[k] = static_cast<float>(value);
+  h.holdEndCentralTemperature[k] = v.holdCentral;
+  h.holdEndAverageTemperature[k] = v.holdAverage;
+  h.holdEndBulkTemperature[k] = v.holdBulk;
+}
+
+// Node 1 carries the largest value of every field and is fully cured; node 2 has a negative
+// solved pressure and a shear stress that rose after the hold end, node 3 a bulk temperature
+// below the melt temperature (80 °C).
+void vPrescribeCure(FillRun& run) {
   run.process.meltTemperature[1] = 353.0;
-  for (int k = 1; k <= resultsfixture::kNodes; ++k) {
-    f.equationIndex[k] = 6 - k;
-    f.pressure[6 - k] = 1e6;
-    f.nodeFillTime[k] = 0.1f;
-    f.layerTemperatureIterate[1][k] = 373.0f;
-    f.centralTemperature[k] = 363.0f;
-    f.averageTemperature[k] = 363.0f;
-    f.bulkTemperature[k] = 363.0f;
-    f.frontTemperature[k] = 363.0f;
-    f.shearStress[k] = 1e6f;
-    f.shearRate[k] = 10.0f;
-    f.thicknessMean[k] = 0.5f;
-    h.holdEndPressure[6 - k] = 5e6;
-    h.holdEndCentralTemperature[k] = h.holdEndAverageTemperature[k] = h.holdEndBulkTemperature[k] = 373.0;
-    h.holdEndShearStress[k] = 1e6f;
-    h.holdEndShearRate[k] = 10.0f;
-  }
-  f.nodeFillTime[1] = 0.5f;
-  f.pressure[5] = 2e7;
-  f.layerTemperatureIterate[1][1] = 473.0f;
-  f.centralTemperature[1] = 483.0f;
-  f.averageTemperature[1] = 463.0f;
-  f.bulkTemperature[1] = 453.0f;
-  f.frontTemperature[1] = 443.0f;
-  f.shearStress[1] = 3e6f;
-  f.shearRate[1] = 50.0f;
-  f.thicknessMean[1] = 1.0f;  // fully cured
-  f.pressure[4] = -2e5;       // node 2
-  f.bulkTemperature[3] = 343.0f;
-  h.holdEndPressure[5] = 4e7;
-  h.holdEndCentralTemperature[1] = 433.0;
-  h.holdEndAverageTemperature[1] = 423.0;
-  h.holdEndBulkTemperature[1] = 413.0;
-  h.holdEndShearStress[1] = 2e6f;
-  h.holdEndShearRate[1] = 40.0f;
-  f.shearStress[2] = 9e6f;  // after the hold end: not in the packing summary
-  h.clampSumX = 1e9;
-  h.clampSumY = 2e9;
+  const CureNode base{1e6, 0.1, 373, 363, 363, 363, 363, 1e6, 10, 0.5, 5e6, 373, 373, 373, 1e6, 10};
+  for (int k = 2; k <= resultsfixture::kNodes; ++k) vSetCureNode(run, k, base);
+  vSetCureNode(run, 1, {2e7, 0.5, 473, 483, 463, 453, 443, 3e6, 50, 1.0, 4e7, 433, 423, 413, 2e6, 40});
+  run.fields.pressure[4] = -2e5;  // node 2
+  run.fields.shearStress[2] = 9e6f;
+  run.fields.bulkTemperature[3] = 343.0f;
+  run.history.clampSumX = 1e9;
+  run.history.clampSumY = 2e9;
 }
 
 std::string console(const ResultsRun& r) {
