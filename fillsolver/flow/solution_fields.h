@@ -25,8 +25,9 @@ struct SolutionFields {
   std::vector<double> nodeFill, nodeVolume, nodeInflow, activeVolume;
   std::vector<float> nodeFillTime;
   std::vector<int> newlyFilled;
-  // 1 for the nodes the last filling step filled, set by that step (both step kinds) and read
-  // by the air-trap test; unlike newlyFilled no other sweep clears or sets it.
+  // 1 for the nodes the last filling step filled: the filling step (both step kinds) clears it
+  // when it starts and sets it on every node it fills; the air-trap test reads it. Unlike
+  // newlyFilled no other sweep clears or sets it.
   std::vector<int> filledLastStep;
   // By element.
   std::vector<double> elementFluidity;
