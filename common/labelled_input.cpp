@@ -250,15 +250,16 @@ int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file) {
   return 1;
 }
 
-void vCheckTitleFormat(MessageFiles& files, FILE* input) {
+bool bSkipTitleBlock(FILE* input) {
   char piece[120];  // pieces of at most 119 characters, as a line-sized buffer reads them
   int opens = 0;
   while (std::fgets(piece, sizeof piece, input)) {
     if (std::strstr(piece, "/*")) ++opens;
-    if (std::strstr(piece, "*/")) {
-      if (opens == 0) break;
-      return;
-    }
+    if (std::strstr(piece, "*/")) return opens > 0;
   }
-  vTitleFormatError(files);
+  return false;
+}
+
+void vCheckTitleFormat(MessageFiles& files, FILE* input) {
+  if (!bSkipTitleBlock(input)) vTitleFormatError(files);
 }

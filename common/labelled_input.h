@@ -71,9 +71,12 @@ int iItemInteger(double value);
 // a number must follow "= " with its blank). Stops at the end of the file.
 void vSkipToEquals(FILE* file);
 
-// Checks the title block at the head of a text input: lines (read in pieces of at most 119
-// characters) until one that holds "*/", with "/*" on that or an earlier piece. Returns with
-// the file positioned after the "*/" line. A bad block prints the title-format error on the
+// Passes over the title block at the head of a text input: lines (read in pieces of at most
+// 119 characters) until one that holds "*/", with "/*" on that or an earlier piece. True with
+// the file positioned after the "*/" line; false when the block is missing or not closed.
+bool bSkipTitleBlock(FILE* input);
+
+// Checks the title block (bSkipTitleBlock). A bad block prints the title-format error on the
 // console, closes the report when open and stops the run (one key, status 1); `input` stays
 // open and belongs to the caller.
 void vCheckTitleFormat(MessageFiles& files, FILE* input);

@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "file_handle.h"
-#include "format.h"
 #include "input/mesh_input.h"
 #include "message.h"
+#include "part_geometry_file.h"
+#include "platform.h"
 #include "run/variant.h"
 
 namespace {
@@ -228,9 +228,15 @@ void vCheckDataStructure(FillRun& run) {
   if (run.state.inletGateCount + m.gateCode1Count <= 0) vFlag(s, "\n !! Error D4001 !!  No inlet gate is specified\n");
   if (m.elementCount <= 0) vFlag(s, "\n !! Error D4002 !!  No. of part elements must be above 0 \n");
   if (m.nodeCount <= 0) vFlag(s, "\n !! Error D4003 !!  No. of part nodes must be above 0 \n");
+  vCheckPartFactors(run);
+  if (s.inputErrorFlag > 0) vStopRun();
+}
+
+void vCheckPartFactors(FillRun& run) {
+  RunSettings& s = run.settings;
+  const MeshModel& m = run.mesh;
   if (m.thicknessFactor <= 0.0) vFlag(s, "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n");
   if (m.coordinateFactor <= 0.0) vFlag(s, "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n");
-  if (s.inputErrorFlag > 0) vStopRun();
 }
 
 void vCheckElementOverlap(FillRun& run, FILE* answers) {
@@ -284,37 +290,37 @@ void vCorrectElementOverlap(FillRun& run, FILE* answers) {
 void vWriteGeometryFile(FillRun& run) {
   RunSettings& s = run.settings;
   const MeshModel& m = run.mesh;
+  PartGeometry g;
+  g.header = {m.elementCount, m.nodeCount, m.thicknessFactor, m.coordinateFactor};
+  g.elements.resize(static_cast<size_t>(m.elementCount));
+  for (int e = 1; e <= m.elementCount; ++e) {
+    const size_t i = static_cast<size_t>(e);
+    // Each element keeps its own wall temperature, further value and correction value.
+    g.elements[i - 1] = {e,
+                         m.node1[i],
+                         m.node2[i],
+                         m.node3[i],
+                         m.thickness[i] / m.thicknessFactor,
+                         m.elementType[i],
+                         m.fileWallTemperature[i],
+                         m.fileExtraValue[i],
+                         m.fileHasCorrection[i] != 0,
+                         m.fileCorrection[i]};
+  }
+  g.nodes.resize(static_cast<size_t>(m.nodeCount));
+  for (int n = 1; n <= m.nodeCount; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    g.nodes[i - 1] = {n, m.nodeX[i] / m.coordinateFactor, m.nodeY[i] / m.coordinateFactor,
+                      m.nodeZ[i] / m.coordinateFactor, m.fileNodeCode[i]};
+  }
+  // Written whole under a temporary name, then renamed: a failed write leaves the old file.
   const std::string temporary = s.geometryPath + ".new";
-  FileHandle file(std::fopen(temporary.c_str(), "w"));
-  auto failed = [&] {
-    file.reset();
+  const std::string text = strPartGeometryText(g);
+  if (!bWriteWholeFile(temporary, text.data(), text.size()) || std::rename(temporary.c_str(), s.geometryPath.c_str()) != 0) {
     std::remove(temporary.c_str());
     vLogMessage(s, 1, "\n !! Error !!  Part geometry file '%s' cannot be rewritten\n", s.geometryPath.c_str());
     vStopRun();
-  };
-  if (!file) failed();
-  FILE* f = file.get();
-  iFilePrintf(f, "/*>>> [ Mesh Output for R3.0 ] <<<*/\n");
-  iFilePrintf(f, "%6d %6d  %lf  %lf\n", m.elementCount, m.nodeCount, m.thicknessFactor, m.coordinateFactor);
-  for (int e = 1; e <= m.elementCount; ++e) {
-    const size_t i = static_cast<size_t>(e);
-    iFilePrintf(f, " %6d", e);
-    iFilePrintf(f, " %6d %6d %6d", m.node1[i], m.node2[i], m.node3[i]);
-    iFilePrintf(f, "  %lf", m.thickness[i] / m.thicknessFactor);
-    // Each element keeps its own wall temperature, further value and correction value.
-    iFilePrintf(f, "  %3d   %lf   %lf", m.elementType[i], m.fileWallTemperature[i], m.fileExtraValue[i]);
-    if (m.fileHasCorrection[i]) iFilePrintf(f, "   %lf", m.fileCorrection[i]);
-    iFilePrintf(f, "\n");
   }
-  for (int n = 1; n <= m.nodeCount; ++n) {
-    const size_t i = static_cast<size_t>(n);
-    iFilePrintf(f, " %6d", n);
-    iFilePrintf(f, "    %lf    %lf    %lf", m.nodeX[i] / m.coordinateFactor, m.nodeY[i] / m.coordinateFactor,
-                m.nodeZ[i] / m.coordinateFactor);
-    iFilePrintf(f, "    %3d\n", m.fileNodeCode[i]);
-  }
-  if (std::ferror(f) || std::fclose(file.release()) != 0) failed();
-  if (std::rename(temporary.c_str(), s.geometryPath.c_str()) != 0) failed();
 }
 
 void vCheckAspectRatio(FillRun& run) {

@@ -100,6 +100,11 @@ void vCheckAndSetup(FillRun& run) {
   if (surface) {
     vCheckDataStructure(run);
     vCheckElementOverlap(run);
+  } else {
+    // The shell model processing scales and writes back coordinates and thicknesses by the
+    // factors of the geometry header.
+    vCheckPartFactors(run);
+    if (run.settings.inputErrorFlag > 0) vStopRun();
   }
   vCheckAspectRatio(run);
   if (surface) {
