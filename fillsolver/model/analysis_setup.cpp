@@ -106,6 +106,7 @@ void vStartingFields(FillRun& run) {
   auto zero = [](auto& v, int last) { std::fill(v.begin(), v.begin() + last + 1, 0); };
   for (auto* v : {&f.nodeFill, &f.nodeVolume, &f.nodeInflow, &f.activeVolume}) zero(*v, n);
   for (auto* v : {&f.equationIndex, &f.newlyFilled}) zero(*v, n);
+  zero(f.filledLastStep, n);
   zero(f.nodeFillTime, n);
   zero(run.mesh.nodeArea, n);
   zero(f.activeElements, elementCount);
