@@ -4,8 +4,6 @@
 
 #include <HYPRE_utilities.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,32 +14,30 @@ namespace {
 
 bool sessionStarted = false;
 bool mpiStartedHere = false;
-std::string sessionBase;  // the session folder this process made, removed at its end
+std::string privateSessionFolder;  // made here, removed at the end of the process
 
 void endSession() {
   HYPRE_Finalize();
   int finalized = 0;
   MPI_Finalized(&finalized);
   if (mpiStartedHere && !finalized) MPI_Finalize();
-  if (!sessionBase.empty()) {
+  if (!privateSessionFolder.empty()) {
     std::error_code ignored;
-    std::filesystem::remove_all(sessionBase, ignored);
+    std::filesystem::remove_all(privateSessionFolder, ignored);
   }
 }
 
-// Every singleton start uses the same session folder under the temporary directory (job
-// family 0), and a process that ends removes it while another may be creating its own part
-// of it: concurrent runs then fail in MPI_Init. Each process gets a session folder of its own.
-void setSessionFolder() {
+// Every isolated singleton gets the same job identity, so OpenMPI would put the session
+// folders of all such processes on the machine at one path below the temporary folder, and
+// one process ending removes the folder another is still using. A folder of the process's
+// own keeps simultaneous runs (and simultaneous tests) apart.
+void usePrivateSessionFolder() {
   if (std::getenv("OMPI_MCA_orte_tmpdir_base") != nullptr) return;
   const char* tmp = std::getenv("TMPDIR");
-  const std::string base = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/mouldsim-mpi-" +
-                           std::to_string(static_cast<long>(getpid()));
-  std::error_code error;
-  std::filesystem::create_directories(base, error);
-  if (error) return;
-  sessionBase = base;
-  setenv("OMPI_MCA_orte_tmpdir_base", base.c_str(), 1);
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/mouldsim-mpi-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return;  // then OpenMPI's own default applies
+  privateSessionFolder = pattern;
+  setenv("OMPI_MCA_orte_tmpdir_base", privateSessionFolder.c_str(), 1);
 }
 
 // The programs are started as single processes, never through an MPI launcher. These
@@ -57,7 +53,6 @@ void setSingletonSettings() {
   setenv("OMPI_MCA_ess_singleton_isolated", "1", 0);
   setenv("OMPI_MCA_btl", "self", 0);
   setenv("HWLOC_COMPONENTS", "-gl,-opencl", 0);
-  setSessionFolder();
 }
 
 }  // namespace
@@ -69,6 +64,7 @@ void ensureMpiSession() {
   MPI_Initialized(&initialized);
   if (!initialized) {
     setSingletonSettings();
+    usePrivateSessionFolder();
     int provided = 0;
     // Funneled: the programs run OpenMP loops, but only the main thread calls the solver.
     MPI_Init_thread(nullptr, nullptr, MPI_THREAD_FUNNELED, &provided);

@@ -141,11 +141,42 @@ std::vector<char> markElementNodes(FillRun& run, int elements, int nodes) {
   return used;
 }
 
+void vCheckMaterialGroups(FillRun& run) {
+  RunSettings& s = run.settings;
+  const MaterialData& mat = run.material;
+  struct MaterialTexts {
+    const char* transition;
+    const char* specificHeat;
+    const char* conductivity;
+    const char* rheology;
+    const char* density;
+  };
+  const MaterialTexts skin{"\n !! Error D3001 !!  Skin material data without glassy trans. temp\n",
+                           "\n !! Error D3002 !!  Skin material data without specific heat\n",
+                           "\n !! Error D3003 !!  Skin material data without conductivity\n",
+                           "\n !! Error D3004 !!  Skin material data without rheological properties\n",
+                           "\n !! Error D3005 !!  Skin material data without density properties\n"};
+  const MaterialTexts core{"\n !! Error D3009 !!  Core material data without glassy trans. temp\n",
+                           "\n !! Error D3010 !!  Core material data without specific heat\n",
+                           "\n !! Error D3011 !!  Core material data without conductivity\n",
+                           "\n !! Error D3012 !!  Core material data without rheological properties\n",
+                           "\n !! Error D3013 !!  Core material data without density properties\n"};
+  auto checkMaterial = [&](int k, const MaterialTexts& t) {
+    const size_t i = static_cast<size_t>(k);
+    if (mat.transitionTemperatureCount[i] == -1) vFlag(s, t.transition);
+    if (mat.specificHeatModel[i] == -1) vFlag(s, t.specificHeat);
+    if (mat.conductivityModel[i] == -1) vFlag(s, t.conductivity);
+    if (mat.viscosityModel[i] == -1) vFlag(s, t.rheology);
+    if (mat.tait[i].model == -1) vFlag(s, t.density);
+  };
+  checkMaterial(1, skin);
+  if (run.process.twoMaterial == 1) checkMaterial(2, core);
+}
+
 void vCheckDataStructure(FillRun& run) {
   RunSettings& s = run.settings;
   const ProcessConditions& p = run.process;
   const ComputeParameters& c = run.compute;
-  const MaterialData& mat = run.material;
   const MeshModel& m = run.mesh;
   vLogMessage(s, 0, "\n # Check data structure: geometry, parameter ......\n");
   vLogMessage(s, 1, "\n");
@@ -198,33 +229,7 @@ void vCheckDataStructure(FillRun& run) {
     s.inputErrorFlag = 1;
   }
   if (p.meltTemperature[2] <= 0.0) vFlag(s, "\n !! Error D2019 !!  Secondary  material melt temp. below 0. oC\n");
-  struct MaterialTexts {
-    const char* transition;
-    const char* specificHeat;
-    const char* conductivity;
-    const char* rheology;
-    const char* density;
-  };
-  const MaterialTexts skin{"\n !! Error D3001 !!  Skin material data without glassy trans. temp\n",
-                           "\n !! Error D3002 !!  Skin material data without specific heat\n",
-                           "\n !! Error D3003 !!  Skin material data without conductivity\n",
-                           "\n !! Error D3004 !!  Skin material data without rheological properties\n",
-                           "\n !! Error D3005 !!  Skin material data without density properties\n"};
-  const MaterialTexts core{"\n !! Error D3009 !!  Core material data without glassy trans. temp\n",
-                           "\n !! Error D3010 !!  Core material data without specific heat\n",
-                           "\n !! Error D3011 !!  Core material data without conductivity\n",
-                           "\n !! Error D3012 !!  Core material data without rheological properties\n",
-                           "\n !! Error D3013 !!  Core material data without density properties\n"};
-  auto checkMaterial = [&](int k, const MaterialTexts& t) {
-    const size_t i = static_cast<size_t>(k);
-    if (mat.transitionTemperatureCount[i] == -1) vFlag(s, t.transition);
-    if (mat.specificHeatModel[i] == -1) vFlag(s, t.specificHeat);
-    if (mat.conductivityModel[i] == -1) vFlag(s, t.conductivity);
-    if (mat.viscosityModel[i] == -1) vFlag(s, t.rheology);
-    if (mat.tait[i].model == -1) vFlag(s, t.density);
-  };
-  checkMaterial(1, skin);
-  if (p.twoMaterial == 1) checkMaterial(2, core);
+  vCheckMaterialGroups(run);
   if (run.state.inletGateCount + m.gateCode1Count <= 0) vFlag(s, "\n !! Error D4001 !!  No inlet gate is specified\n");
   if (m.elementCount <= 0) vFlag(s, "\n !! Error D4002 !!  No. of part elements must be above 0 \n");
   if (m.nodeCount <= 0) vFlag(s, "\n !! Error D4003 !!  No. of part nodes must be above 0 \n");
