@@ -127,7 +127,10 @@ ElementLayers elementLayers(const FillRun& run, int e) {
 
 }  // namespace
 
-int iParallelThreads(const FillRun& run) { return std::max(1, run.settings.threadCount); }
+int iParallelThreads(const FillRun& run, int count) {
+  constexpr int kElementsPerThread = 64;
+  return std::max(1, std::min(run.settings.threadCount, count / kElementsPerThread));
+}
 
 double dElementFluidity(const FillRun& run, int e) {
   const MeshModel& m = run.mesh;
@@ -190,7 +193,7 @@ void ompElementFluidity(FillRun& run) {
   const FillRun& view = run;
   std::vector<double>& fluidity = f.elementFluidity;
   const std::vector<int>& list = f.activeElements;
-#pragma omp parallel for schedule(static) num_threads(iParallelThreads(run))
+#pragma omp parallel for schedule(static) num_threads(iParallelThreads(run, count))
   for (int l = 1; l <= count; ++l) {
     const int e = list[l];
     fluidity[e] = quick ? dElementFluidityQuickFill(view, e) : dElementFluidity(view, e);

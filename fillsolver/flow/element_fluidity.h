@@ -29,5 +29,7 @@ void vElementFluidityQuickFill(FillRun& run, int e);
 // result does not depend on the thread count.
 void ompElementFluidity(FillRun& run);
 
-// The thread count of the run's parallel loops (at least 1).
-int iParallelThreads(const FillRun& run);
+// The thread count of a parallel loop over `count` elements: the run's, but no more than one
+// thread per 64 elements (a small loop is not worth waking a thread for), at least 1. The
+// results do not depend on it.
+int iParallelThreads(const FillRun& run, int count);

@@ -143,7 +143,7 @@ void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSe
   double* matrix = pm.elementMatrix.data();
   double* source = pm.elementSource.data();
   const int* list = f.activeElements.data();
-#pragma omp parallel for schedule(static) num_threads(iParallelThreads(run))
+#pragma omp parallel for schedule(static) num_threads(iParallelThreads(run, count))
   for (int l = 1; l <= count; ++l) {
     vAssembleElement(view, list[l], matrix + 9 * static_cast<size_t>(l - 1), source + 3 * static_cast<size_t>(l - 1));
   }

@@ -102,7 +102,7 @@ TEST(ElementFluidity, NewtonianRunnerIsThePoiseuilleConductance) {
 // Each element writes only its own fluidity: the parallel loop gives the same bits for any
 // thread count.
 TEST(ElementFluidity, ParallelLoopIsIndependentOfTheThreadCount) {
-  FlowRun f(stripMesh(4.0, 1.0, 0.2, 40), {.viscosity = 1e4, .powerLawIndex = 0.3, .layers = 9});
+  FlowRun f(stripMesh(4.0, 1.0, 0.2, 300), {.viscosity = 1e4, .powerLawIndex = 0.3, .layers = 9});
   vPrescribeFillState(f.run, [](int) { return 2; });
   for (int i = 1; i <= f.run.state.activeNodeCount; ++i) {
     f.run.fields.equationIndex[i] = i;

@@ -221,8 +221,8 @@ void vCrossWlfMelt(FillRun& r) {
 TEST(StripFill, PressuresAreBitIdenticalForEveryThreadCount) {
   std::vector<double> reference;
   for (int threads : {1, 2, 4, 8}) {
-    FlowRun f(stripMesh(kLength, 2.0, kGap, 12), {.flowRate = 20.0, .tolerance = 1e-4, .threads = threads},
-              vCrossWlfMelt);
+    // 600 triangles: the loops take up to 8 threads once 512 elements are active.
+    FlowRun f(discMesh(5.0, kGap, 8, 40), {.flowRate = 20.0, .tolerance = 1e-4, .threads = threads}, vCrossWlfMelt);
     std::vector<double> trace;
     int iterations = 0;
     vRunSteps(f.run, 10000, [&](const FillRun& r) {
