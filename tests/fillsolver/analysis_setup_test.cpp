@@ -302,4 +302,23 @@ TEST(AnalysisSetup, FibreFractionFromTheOtherBasis) {
   }
 }
 
+// The composite properties are set up only when residual stress is asked for: the stiffness of
+// the material and the filler defaults written back for every later reader.
+TEST(AnalysisSetup, CompositePropertiesOnlyWithResidualStress) {
+  for (int residual : {0, 1}) {
+    SetupRun s(boxSkin(10, 10, 0.2, true));
+    s.run.process.residualStress = residual;
+    MaterialData& md = s.run.material;
+    md.modulusCount[1] = md.poissonCount[1] = md.expansionCount[1] = 2;
+    md.modulus[1][1] = md.modulus[1][2] = 2e10;
+    md.poissonRatio[1][1] = md.poissonRatio[1][2] = 0.35;
+    md.expansionCoef[1][1] = md.expansionCoef[1][2] = 8e-5;
+    vAllocateFieldArrays(s.run);
+    vAnalysisSetup(s.run);
+    EXPECT_EQ(s.run.stress.compositeStiffness[1][0][0] > 2e10, residual == 1) << residual;
+    EXPECT_EQ(s.run.stress.expansionLongitudinal[2], residual == 1 ? 8e-5 : 0.0) << residual;
+    EXPECT_EQ(s.run.filler.modulus, residual == 1 ? 7e11 : -1.0) << residual;
+  }
+}
+
 }  // namespace
