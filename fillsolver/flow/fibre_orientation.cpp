@@ -4,48 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/fibre_neighbours.h"
 #include "material/material_models.h"
 #include "model/mesh_graph.h"
-#include "vec3.h"
 
 namespace {
+
+using namespace fibremesh;
 
 constexpr double kMaxShearRate = 50000.0;  // 1/s
 constexpr double kDiffusion2C = 0.015;     // 2 C of the rotary diffusion, C = 0.0075
 constexpr double kDiffusion6C = 0.045;     // 6 C
-
-bool bTriangle(const MeshModel& m, int e) { return m.node3[e] != 0; }
-
-std::array<int, 3> corners(const MeshModel& m, int e) {
-  return {std::abs(m.node1[e]), std::abs(m.node2[e]), std::abs(m.node3[e])};
-}
-
-Vec3 position(const MeshModel& m, int i) { return {m.nodeX[i], m.nodeY[i], m.nodeZ[i]}; }
-
-// Calls visit(m) for every triangle other than e in the node-element lists of e's corners,
-// once per shared corner (a triangle across an edge comes twice).
-template <class F>
-void vForNeighbours(const FillRun& run, int e, F&& visit) {
-  const MeshModel& mesh = run.mesh;
-  const int cornerCount = bTriangle(mesh, e) ? 3 : 2;
-  const std::array<int, 3> c = corners(mesh, e);
-  for (int k = 0; k < cornerCount; ++k) {
-    for (int entry : mesh.nodeElementList.row(c[k])) {
-      const int m = std::abs(entry);
-      if (m != e && m <= mesh.elementCount && bTriangle(mesh, m)) visit(m);
-    }
-  }
-}
-
-// Calls visit(m) for every triangle in the node-element list of node i.
-template <class F>
-void vForTrianglesAt(const FillRun& run, int i, F&& visit) {
-  const MeshModel& mesh = run.mesh;
-  for (int entry : mesh.nodeElementList.row(i)) {
-    const int m = std::abs(entry);
-    if (m <= mesh.elementCount && bTriangle(mesh, m)) visit(m);
-  }
-}
 
 double dPressureGradient(const FillRun& run, int e, TriangleGradient& g) {
   const std::array<int, 3> c = corners(run.mesh, e);
@@ -60,34 +29,6 @@ void vSetAll(FibreOrientationFields& fo, int l, int e, float a11, float a22, flo
   fo.a22[l][e] = fo.a22Start[l][e] = fo.a22Iterate[l][e] = a22;
   fo.a12[l][e] = fo.a12Start[l][e] = fo.a12Iterate[l][e] = a12;
 }
-
-// Layer means of the working tensors of a set of triangles, handed in by `each`.
-struct LayerMeans {
-  std::vector<double> a11, a22, a12;
-  double count = 0.0;
-  explicit LayerMeans(int layers) : a11(layers + 1, 0.0), a22(layers + 1, 0.0), a12(layers + 1, 0.0) {}
-  void add(const FibreOrientationFields& fo, int m, bool working) {
-    for (std::size_t l = 1; l < a11.size(); ++l) {
-      a11[l] += working ? fo.a11Iterate[l][m] : fo.a11[l][m];
-      a22[l] += working ? fo.a22Iterate[l][m] : fo.a22[l][m];
-      a12[l] += working ? fo.a12Iterate[l][m] : fo.a12[l][m];
-    }
-    count += 1.0;
-  }
-  // Writes the means into the current (and, when `working`, the working) tensor of e.
-  void vStore(FibreOrientationFields& fo, int e, bool working) const {
-    for (std::size_t l = 1; l < a11.size(); ++l) {
-      fo.a11[l][e] = static_cast<float>(a11[l] / count);
-      fo.a22[l][e] = static_cast<float>(a22[l] / count);
-      fo.a12[l][e] = static_cast<float>(a12[l] / count);
-      if (working) {
-        fo.a11Iterate[l][e] = fo.a11[l][e];
-        fo.a22Iterate[l][e] = fo.a22[l][e];
-        fo.a12Iterate[l][e] = fo.a12[l][e];
-      }
-    }
-  }
-};
 
 }  // namespace
 
@@ -128,8 +69,8 @@ void vFibreOrientation(FillRun& run) {
     if (f.nodeState[filled] != 2) std::swap(filled, front);
     if (f.nodeState[filled] != 2 || f.nodeState[front] != 1) continue;
     LayerMeans means(layers);
-    vForTrianglesAt(run, filled, [&](int m) { means.add(fo, m, true); });
-    if (means.count > 1e-20) vForTrianglesAt(run, front, [&](int m) { means.vStore(fo, m, true); });
+    vForTrianglesAt(mesh, filled, [&](int m) { means.vAdd(fo, m, true); });
+    if (means.count > 1e-20) vForTrianglesAt(mesh, front, [&](int m) { means.vStore(fo, m, true); });
   }
   // 5. Targets: triangles with two or more filled corners join the computation.
   fo.fibreTargetCount = 0;
@@ -147,10 +88,9 @@ void vFibreOrientation(FillRun& run) {
   for (int e = 1; e <= elementCount; ++e) {
     if (!bTriangle(mesh, e) || fo.fibreElementState[e] != 1 || fo.fibreOrder[e] != 0) continue;
     LayerMeans means(layers);
-    for (int i : corners(mesh, e))
-      vForTrianglesAt(run, i, [&](int m) {
-        if (fo.fibreOrder[m] > 0 || fo.fibreElementState[m] == 2) means.add(fo, m, true);
-      });
+    vForCornerTriangles(mesh, e, false, [&](int m) {
+      if (fo.fibreOrder[m] > 0 || fo.fibreElementState[m] == 2) means.vAdd(fo, m, true);
+    });
     if (means.count > 1e-20) means.vStore(fo, e, true);
   }
   // 7. The step starts from the current tensors.
@@ -186,7 +126,7 @@ void vMarchFibreFront(FillRun& run) {
     for (int idx = 1; idx <= fo.fibreFrontCount; ++idx) {
       const int c = fo.fibreFront[idx];
       bool released = false;
-      vForNeighbours(run, c, [&](int m) {
+      vForCornerTriangles(run.mesh, c, true, [&](int m) {
         if (m <= 0 || fo.fibreElementState[m] <= 0 || fo.fibreOrder[m] != 0) return;
         vSolveFibreElement(run, m, passStart);
         for (int l = 1; l <= layers; ++l) {
@@ -263,7 +203,7 @@ void vSolveFibreElement(FillRun& run, int e, int passStartCount) {
 
   // Transport in from the upstream neighbours computed before this pass.
   std::vector<double> term(layers + 1, 0.0), speed(layers + 1, 0.0);
-  vForNeighbours(run, e, [&](int m) {
+  vForCornerTriangles(mesh, e, true, [&](int m) {
     if (!(fo.fibreOrder[m] > 0 && fo.fibreOrder[m] <= passStartCount)) return;
     const std::array<int, 3> cm = corners(mesh, m);
     auto inM = [&](int node) { return node == cm[0] || node == cm[1] || node == cm[2]; };

@@ -5,24 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include "flow/fibre_neighbours.h"
 #include "format.h"
 #include "model/mesh_graph.h"
 #include "results/principal_direction.h"
 #include "results/result_text.h"
 #include "results_grammar.h"
-#include "vec3.h"
 
-namespace {
-
-bool bTriangle(const MeshModel& m, int e) { return m.node3[e] != 0; }
-
-std::array<int, 3> corners(const MeshModel& m, int e) {
-  return {std::abs(m.node1[e]), std::abs(m.node2[e]), std::abs(m.node3[e])};
-}
-
-Vec3 position(const MeshModel& m, int i) { return {m.nodeX[i], m.nodeY[i], m.nodeZ[i]}; }
-
-}  // namespace
+using namespace fibremesh;
 
 int iFillFibreGaps(FillRun& run) {
   const MeshModel& mesh = run.mesh;
@@ -36,35 +26,18 @@ int iFillFibreGaps(FillRun& run) {
     ++triangles;
     if (fo.fibreElementState[e] > 0) ++computed;
   }
-  std::vector<double> s11(layers + 1), s22(layers + 1), s12(layers + 1);
   int visits = 0, filled = 0;
   while (visits <= elementCount && computed < triangles) {
     int filledInPass = 0;
     for (int e = 1; e <= elementCount; ++e) {
       if (!bTriangle(mesh, e) || fo.fibreElementState[e] >= 1) continue;
       ++visits;
-      std::fill(s11.begin(), s11.end(), 0.0);
-      std::fill(s22.begin(), s22.end(), 0.0);
-      std::fill(s12.begin(), s12.end(), 0.0);
-      double count = 0.0;
-      for (int i : corners(mesh, e)) {
-        for (int entry : mesh.nodeElementList.row(i)) {
-          const int m = std::abs(entry);
-          if (m > elementCount || !bTriangle(mesh, m) || fo.fibreElementState[m] <= 0) continue;
-          for (int l = 1; l <= layers; ++l) {
-            s11[l] += fo.a11[l][m];
-            s22[l] += fo.a22[l][m];
-            s12[l] += fo.a12[l][m];
-          }
-          count += 1.0;
-        }
-      }
-      if (!(count > 1e-20)) continue;
-      for (int l = 1; l <= layers; ++l) {
-        fo.a11[l][e] = static_cast<float>(s11[l] / count);
-        fo.a22[l][e] = static_cast<float>(s22[l] / count);
-        fo.a12[l][e] = static_cast<float>(s12[l] / count);
-      }
+      LayerMeans means(layers);
+      vForCornerTriangles(mesh, e, false, [&](int m) {
+        if (m <= elementCount && fo.fibreElementState[m] > 0) means.vAdd(fo, m, false);
+      });
+      if (!(means.count > 1e-20)) continue;
+      means.vStore(fo, e, false);
       fo.fibreElementState[e] = 1;
       ++computed;
       ++filledInPass;

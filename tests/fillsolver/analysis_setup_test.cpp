@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "elastic_pairs.h"
 #include "mesh_fixture.h"
 #include "model/model_allocation.h"
 #include "shell_texts.h"
@@ -308,11 +309,7 @@ TEST(AnalysisSetup, CompositePropertiesOnlyWithResidualStress) {
   for (int residual : {0, 1}) {
     SetupRun s(boxSkin(10, 10, 0.2, true));
     s.run.process.residualStress = residual;
-    MaterialData& md = s.run.material;
-    md.modulusCount[1] = md.poissonCount[1] = md.expansionCount[1] = 2;
-    md.modulus[1][1] = md.modulus[1][2] = 2e10;
-    md.poissonRatio[1][1] = md.poissonRatio[1][2] = 0.35;
-    md.expansionCoef[1][1] = md.expansionCoef[1][2] = 8e-5;
+    vSetElasticPairs(s.run.material, 1, isotropicPairs(2e10, 0.35, 8e-5));
     vAllocateFieldArrays(s.run);
     vAnalysisSetup(s.run);
     EXPECT_EQ(s.run.stress.compositeStiffness[1][0][0] > 2e10, residual == 1) << residual;

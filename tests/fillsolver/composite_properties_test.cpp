@@ -5,20 +5,13 @@
 #include <cmath>
 #include <string>
 
+#include "elastic_pairs.h"
 #include "results_fixture.h"
 #include "test_support.h"
 
 namespace {
 
 using resultsfixture::ResultsRun;
-
-// Material m given as an isotropic matrix (both moduli, Poisson ratios and expansions equal).
-void vIsotropicMatrix(MaterialData& md, int m, double e, double nu, double alpha) {
-  md.modulusCount[m] = md.poissonCount[m] = md.expansionCount[m] = 2;
-  md.modulus[m][1] = md.modulus[m][2] = e;
-  md.poissonRatio[m][1] = md.poissonRatio[m][2] = nu;
-  md.expansionCoef[m][1] = md.expansionCoef[m][2] = alpha;
-}
 
 // The engineering constants back from the stiffness: its inverse is the compliance.
 Matrix6 compliance(const Matrix6& c) {
@@ -31,14 +24,7 @@ Matrix6 compliance(const Matrix6& c) {
 // material leaves material 2 equal to material 1.
 TEST(CompositeProperties, UnfilledMaterialTakesItsPairsAndMaterialTwoIsACopy) {
   ResultsRun r;
-  MaterialData& md = r.run.material;
-  md.modulusCount[1] = md.poissonCount[1] = md.expansionCount[1] = 2;
-  md.modulus[1][1] = 2.0e10;
-  md.modulus[1][2] = 1.0e10;
-  md.poissonRatio[1][1] = 0.35;
-  md.poissonRatio[1][2] = 0.40;
-  md.expansionCoef[1][1] = 8e-5;
-  md.expansionCoef[1][2] = 9e-5;
+  vSetElasticPairs(r.run.material, 1, {2.0e10, 1.0e10, 0.35, 0.40, 8e-5, 9e-5});
   vCompositeProperties(r.run);
   const ResidualStressFields& f = r.run.stress;
   const Matrix6 s = compliance(f.compositeStiffness[1]);
@@ -77,7 +63,7 @@ TEST(CompositeProperties, HalpinTsaiLimits) {
     r.run.filler.modulus = c.fillerModulus;
     r.run.filler.poissonRatio = c.fillerPoisson;
     if (c.fillerModulus == em) r.run.filler.expansion = alpham;  // a filler that is the matrix
-    vIsotropicMatrix(r.run.material, 1, em, num, alpham);
+    vSetElasticPairs(r.run.material, 1, isotropicPairs(em, num, alpham));
     std::array<CompositeConstants, 3> k;
     vCompositeProperties(r.run, &k);
     const CompositeConstants& cc = k[1];
@@ -125,8 +111,8 @@ TEST(CompositeProperties, WeightFractionUsesTheDensityOfTheLastMaterial) {
     p.meltTemperature[1] = 500.0;
     p.meltTemperature[2] = 600.0;
     r.run.filler.density = 40.0;
-    vIsotropicMatrix(r.run.material, 1, 2e10, 0.35, 8e-5);
-    vIsotropicMatrix(r.run.material, 2, 3e10, 0.35, 8e-5);
+    vSetElasticPairs(r.run.material, 1, isotropicPairs(2e10, 0.35, 8e-5));
+    vSetElasticPairs(r.run.material, 2, isotropicPairs(3e10, 0.35, 8e-5));
     std::array<CompositeConstants, 3> k;
     vCompositeProperties(r.run, &k);
     const double rhoM = 1.1e7 / (two ? 600.0 : 500.0), rhoF = 40.0, w = 0.3;
@@ -142,11 +128,7 @@ TEST(CompositeProperties, WeightFractionUsesTheDensityOfTheLastMaterial) {
 // and nothing in it is undefined.
 TEST(CompositeProperties, MissingModulusPairFallsBackToTheMatrixWithAWarning) {
   ResultsRun r;
-  MaterialData& md = r.run.material;
-  md.modulusCount[1] = md.poissonCount[1] = md.expansionCount[1] = 1;
-  md.modulus[1][1] = 2e10;
-  md.poissonRatio[1][1] = 0.35;
-  md.expansionCoef[1][1] = 8e-5;
+  vSetElasticPairs(r.run.material, 1, {2e10, 0.0, 0.35, 0.0, 8e-5, 0.0, 1});
   r.run.process.twoMaterial = 1;  // material 2 has no data at all
   std::array<CompositeConstants, 3> k;
   vCompositeProperties(r.run, &k);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "elastic_pairs.h"
 #include "fibre_fixture.h"
 #include "flow/fibre_orientation.h"
 #include "flow/residual_stress.h"
@@ -30,11 +31,7 @@ TEST(FibreStressChain, ProfileCarriesOrientedStressesThatTheReadersAccept) {
   MeshModel& m = run.mesh;
   SolutionFields& f = run.fields;
   run.settings.residualStressPath = run.settings.baseName + ".RS2";
-  MaterialData& md = run.material;
-  md.modulusCount[1] = md.poissonCount[1] = md.expansionCount[1] = 2;
-  md.modulus[1][1] = md.modulus[1][2] = 2.4e10;
-  md.poissonRatio[1][1] = md.poissonRatio[1][2] = 0.38;
-  md.expansionCoef[1][1] = md.expansionCoef[1][2] = 7e-5;
+  vSetElasticPairs(run.material, 1, isotropicPairs(2.4e10, 0.38, 7e-5));
   run.process.fibreVolumeFraction = 0.15;
   run.process.holdingTime = 5.0;
   vCompositeProperties(run);

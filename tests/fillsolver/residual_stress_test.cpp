@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "elastic_pairs.h"
 #include "fibre_fixture.h"
 #include "material/composite_properties.h"
 
@@ -16,13 +17,7 @@ constexpr double kE = 2e10, kNu = 0.35, kAlpha = 8e-5;
 // An isotropic unfilled material: both pairs equal.
 void vIsotropic(FillRun& run) {
   run.process.fibreFilled = 0;
-  MaterialData& md = run.material;
-  for (int m : {1, 2}) {
-    md.modulusCount[m] = md.poissonCount[m] = md.expansionCount[m] = 2;
-    md.modulus[m][1] = md.modulus[m][2] = kE;
-    md.poissonRatio[m][1] = md.poissonRatio[m][2] = kNu;
-    md.expansionCoef[m][1] = md.expansionCoef[m][2] = kAlpha;
-  }
+  for (int m : {1, 2}) vSetElasticPairs(run.material, m, isotropicPairs(kE, kNu, kAlpha));
   vCompositeProperties(run);
 }
 
@@ -106,11 +101,7 @@ TEST(ResidualStress, SecondMaterialLayersTakeTheirOwnStiffness) {
 // tensor makes the axes differ.
 TEST(ResidualStress, LayerStiffnessFollowsTheOrientationFactors) {
   StripRun r(1, 4);
-  MaterialData& md = r.run.material;
-  md.modulusCount[1] = md.poissonCount[1] = md.expansionCount[1] = 2;
-  md.modulus[1][1] = 2e10, md.modulus[1][2] = 1e10;
-  md.poissonRatio[1][1] = 0.35, md.poissonRatio[1][2] = 0.40;
-  md.expansionCoef[1][1] = 8e-5, md.expansionCoef[1][2] = 9e-5;
+  vSetElasticPairs(r.run.material, 1, {2e10, 1e10, 0.35, 0.40, 8e-5, 9e-5});
   r.run.process.fibreFilled = 0;
   vCompositeProperties(r.run);
   const Matrix6& c = r.run.stress.compositeStiffness[1];
