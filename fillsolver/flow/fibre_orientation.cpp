@@ -125,7 +125,6 @@ void vMarchFibreFront(FillRun& run) {
     int next = 0;
     for (int idx = 1; idx <= fo.fibreFrontCount; ++idx) {
       const int c = fo.fibreFront[idx];
-      bool released = false;
       vForCornerTriangles(run.mesh, c, true, [&](int m) {
         if (m <= 0 || fo.fibreElementState[m] <= 0 || fo.fibreOrder[m] != 0) return;
         vSolveFibreElement(run, m, passStart);
@@ -138,9 +137,10 @@ void vMarchFibreFront(FillRun& run) {
         fo.fibreFrontNext[++next] = m;
         fo.fibreOrder[m] = ++fo.fibreDoneCount;
         run.state.iterationCount = 1;
-        released = true;
       });
-      if (!released) fo.fibreFrontNext[++next] = c;  // stays on the front
+      // An element that released nothing can release nothing later in the step (a neighbour
+      // only ever loses its qualification), so it leaves the front instead of being walked
+      // again in every further pass: the results are the same, the march stays linear.
     }
     std::swap(fo.fibreFront, fo.fibreFrontNext);
     fo.fibreFrontCount = next;
@@ -168,7 +168,9 @@ void vSolveFibreElement(FillRun& run, int e, int passStartCount) {
   const double meanPressure =
       (f.pressure[f.equationIndex[c[0]]] + f.pressure[f.equationIndex[c[1]]] + f.pressure[f.equationIndex[c[2]]]) / 3.0;
 
-  std::vector<double> eta(layers + 1, 0.0), D(layers + 1, 0.0), n22(layers + 1, 0.0), n12(layers + 1, 0.0);
+  // Per-layer working rows, kept between calls (one march runs at a time per thread).
+  thread_local std::vector<double> eta, D, n22, n12, term, speed;
+  for (auto* v : {&eta, &D, &n22, &n12, &term, &speed}) v->assign(static_cast<std::size_t>(layers) + 1, 0.0);
   for (int l = 1; l <= layers; ++l) {
     const double mean3 = 1.0 / 3.0;
     const int material =
@@ -202,7 +204,6 @@ void vSolveFibreElement(FillRun& run, int e, int passStartCount) {
   }
 
   // Transport in from the upstream neighbours computed before this pass.
-  std::vector<double> term(layers + 1, 0.0), speed(layers + 1, 0.0);
   vForCornerTriangles(mesh, e, true, [&](int m) {
     if (!(fo.fibreOrder[m] > 0 && fo.fibreOrder[m] <= passStartCount)) return;
     const std::array<int, 3> cm = corners(mesh, m);

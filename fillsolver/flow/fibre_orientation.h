@@ -20,7 +20,9 @@
 void vFibreOrientation(FillRun& run);
 
 // Passes over the front until every target is computed, the pass count reaches the element
-// count, or a pass computes nothing (a stalled front would repeat the same empty pass).
+// count, or a pass computes nothing (a stalled front would repeat the same empty pass). Each
+// front element releases its qualifying neighbours (computed and put on the next front); an
+// element that releases none leaves the front, as it could release none later in the step.
 void vMarchFibreFront(FillRun& run);
 
 // The new a11, a22, a12 of every layer of triangle e; transport comes from the neighbours
