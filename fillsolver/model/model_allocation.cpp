@@ -80,6 +80,7 @@ void vAllocateMeshArrays(FillRun& run) {
       vZeroed(*v, nn);
     vZeroed(f.elementFluidity, ne);
     vZeroed(f.activeElements, ne);
+    vZeroed(f.closedValveFlag, ne);
     if (run.compute.quickFill == 1) {
       vZeroed(f.elementFlux, ne);
       vZeroed(f.elementShearRate, ne);
