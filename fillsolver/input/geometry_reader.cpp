@@ -43,6 +43,7 @@ void vReadElements(FillRun& run, FILE* file) {
   MeshModel& m = run.mesh;
   const double tf = m.thicknessFactor;
   int continuous = 0;
+  vMeshConnectivityChanged(m);
   for (int j = 1; j <= m.elementCount; ++j) {
     const size_t e = static_cast<size_t>(j);
     int k = 0, n1 = 0, n2 = 0, n3 = 0, type = 0;

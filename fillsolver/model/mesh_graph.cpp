@@ -98,32 +98,45 @@ void vElementAreaNormal(FillRun& run) {
   }
 }
 
+namespace {
+
+MeshGraphKey currentKey(const FillRun& run) {
+  return {run.mesh.connectivityRevision, run.state.activeElementCount, run.state.activeNodeCount};
+}
+
+}  // namespace
+
 void vNodeElementLists(FillRun& run) {
   MeshModel& m = run.mesh;
-  const int nodeCount = run.state.activeNodeCount;
-  const int elementCount = run.state.activeElementCount;
-  std::vector<int> count(static_cast<size_t>(nodeCount) + 1, 0);
-  for (int e = 1; e <= elementCount; ++e) forEachDistinctNode(m, e, [&](int i) { ++count[i]; });
-  const int largest = nodeCount > 0 ? *std::max_element(count.begin() + 1, count.end()) : 0;
-  m.maxElementsPerNode = largest + 1;
-  vAllocateNodeElementLists(run, m.maxElementsPerNode);
-  auto& list = m.nodeElementList;
-  // Elements are visited in ascending order, so every list comes out ascending.
-  for (int e = 1; e <= elementCount; ++e) forEachDistinctNode(m, e, [&](int i) { list[++list[0][i]][i] = e; });
-  vTriangleEdgeNeighbours(run);
+  const MeshGraphKey key = currentKey(run);
+  if (m.nodeElementKey != key) {
+    const int nodeCount = run.state.activeNodeCount;
+    const int elementCount = run.state.activeElementCount;
+    CompressedRows& list = m.nodeElementList;
+    list.startCount(nodeCount);
+    for (int e = 1; e <= elementCount; ++e) forEachDistinctNode(m, e, [&](int i) { list.count(i); });
+    list.startFill();
+    // Elements are visited in ascending order, so every row comes out ascending.
+    for (int e = 1; e <= elementCount; ++e) forEachDistinctNode(m, e, [&](int i) { list.push(i, e); });
+    list.endFill();
+    m.maxElementsPerNode = list.longestRow() + 1;
+    vAllocateNodeElementLists(run);
+    m.nodeElementKey = key;
+  }
+  if (m.edgeNeighbourKey != key) vTriangleEdgeNeighbours(run);
 }
 
 void vTriangleEdgeNeighbours(FillRun& run) {
   MeshModel& m = run.mesh;
   const int elementCount = run.state.activeElementCount;
-  const auto& list = m.nodeElementList;
+  const CompressedRows& list = m.nodeElementList;
   // One walk counts, the second records: both visit the same candidates in the same order.
   auto walk = [&](int e, auto&& record) {
     const std::array<int, 3> s = slots(m, e);
     for (int k = 0; k < 3; ++k) {
       const int first = s[k], second = s[(k + 1) % 3];
-      for (int r = 1; r <= list[0][first]; ++r) {
-        const int u = std::abs(list[r][first]);
+      for (int entry : list.row(first)) {
+        const int u = std::abs(entry);
         if (u == e || !bTriangle(m, u)) continue;
         for (int slot : slots(m, u)) {
           if (slot == second) record(k, u);
@@ -148,63 +161,54 @@ void vTriangleEdgeNeighbours(FillRun& run) {
       ++m.edgeNeighbourCount[k][e];
     });
   }
+  m.edgeNeighbourKey = currentKey(run);
 }
 
 void vNodeAdjacency(FillRun& run) {
   MeshModel& m = run.mesh;
   const int nodeCount = run.state.activeNodeCount;
-  const int elementCount = run.state.activeElementCount;
-
-  // The elements of each node (ascending) in compressed rows, for this pass only.
-  std::vector<int> start(static_cast<size_t>(nodeCount) + 2, 0);
-  for (int e = 1; e <= elementCount; ++e) forEachDistinctNode(m, e, [&](int i) { ++start[i + 1]; });
-  for (int i = 1; i <= nodeCount; ++i) start[i + 1] += start[i];
-  std::vector<int> incident(static_cast<size_t>(start[nodeCount + 1]));
-  std::vector<int> next(start.begin(), start.end() - 1);
-  for (int e = 1; e <= elementCount; ++e) forEachDistinctNode(m, e, [&](int i) { incident[next[i]++] = e; });
+  vNodeElementLists(run);
+  const CompressedRows& incident = m.nodeElementList;
 
   // A row takes every triangle holding the node (whatever its type), then the two-node flow
   // and link elements (type -1 and above); connectors below -1 stay outside the pressure
   // equation. mark[j] == i: j is already in row i.
   std::vector<int> mark(static_cast<size_t>(nodeCount) + 1, 0);
-  std::vector<int> rowNodes;
-  std::vector<int> rowStart(static_cast<size_t>(nodeCount) + 2, 0);
-  std::vector<int> triangleCount(static_cast<size_t>(nodeCount) + 1, 0);
+  CompressedRows& adjacency = m.nodeAdjacency;
+  adjacency.offset.assign(static_cast<size_t>(nodeCount) + 2, 0);
+  adjacency.entries.clear();
+  m.adjacencyTriangleCount.assign(static_cast<size_t>(nodeCount) + 1, 0);
   auto add = [&](int i, int j) {
     if (j == 0 || mark[j] == i) return;
     mark[j] = i;
-    rowNodes.push_back(j);
+    adjacency.entries.push_back(j);
   };
   for (int i = 1; i <= nodeCount; ++i) {
-    rowStart[i] = static_cast<int>(rowNodes.size());
+    const int rowStart = static_cast<int>(adjacency.entries.size());
     add(i, i);
-    for (int r = start[i]; r < start[i + 1]; ++r) {
-      if (bTriangle(m, incident[r])) {
-        for (int j : slots(m, incident[r])) add(i, j);
+    for (int entry : incident.row(i)) {
+      const int e = std::abs(entry);
+      if (bTriangle(m, e)) {
+        for (int j : slots(m, e)) add(i, j);
       }
     }
-    triangleCount[i] = static_cast<int>(rowNodes.size()) - rowStart[i];
-    for (int r = start[i]; r < start[i + 1]; ++r) {
-      const int e = incident[r];
+    m.adjacencyTriangleCount[i] = static_cast<int>(adjacency.entries.size()) - rowStart;
+    for (int entry : incident.row(i)) {
+      const int e = std::abs(entry);
       if (!bTriangle(m, e) && m.elementType[e] >= -1) {
         add(i, std::abs(m.node1[e]));
         add(i, std::abs(m.node2[e]));
       }
     }
+    adjacency.offset[static_cast<size_t>(i) + 1] = static_cast<int>(adjacency.entries.size());
   }
-  rowStart[nodeCount + 1] = static_cast<int>(rowNodes.size());
+  adjacency.entries.shrink_to_fit();
 
-  m.maxAdjacency = 0;
-  for (int i = 1; i <= nodeCount; ++i) m.maxAdjacency = std::max(m.maxAdjacency, rowStart[i + 1] - rowStart[i]);
-  vAllocateAdjacencyArrays(run, m.maxAdjacency);
-  auto& adjacency = m.nodeAdjacency;
+  m.maxAdjacency = adjacency.longestRow();
   m.nonZeroEstimate = 10;
   m.minRowLength = m.maxRowLength = 0;
   for (int i = 1; i <= nodeCount; ++i) {
-    const int length = rowStart[i + 1] - rowStart[i];
-    adjacency[0][i] = length;
-    for (int k = 1; k <= length; ++k) adjacency[k][i] = rowNodes[rowStart[i] + k - 1];
-    adjacency[length + 1][i] = triangleCount[i];
+    const int length = adjacency.size(i);
     m.nonZeroEstimate += length;
     m.minRowLength = i == 1 ? length : std::min(m.minRowLength, length);
     m.maxRowLength = std::max(m.maxRowLength, length);

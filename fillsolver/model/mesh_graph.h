@@ -23,15 +23,18 @@ void vElementGeometryCoefficients(FillRun& run, int e);
 // triangle gets a zero normal.
 void vElementAreaNormal(FillRun& run);
 
-// nodeElementList[k][i], k = 1..count (row 0): the elements holding node i in ascending
+// Row i of nodeElementList: the elements 1..activeElementCount holding node i in ascending
 // element number (an element with the node in two slots is listed once); then the triangle
-// edge neighbours (elementNeighbours, edgeNeighbourCount) through those lists.
+// edge neighbours (elementNeighbours, edgeNeighbourCount) through those lists. Each table is
+// rebuilt only when the connectivity changed since it was built (vMeshConnectivityChanged or
+// other active counts), so the sign marks of the filling step survive later calls.
 void vNodeElementLists(FillRun& run);
-// nodeAdjacency[k][i]: row 0 the count m, row 1 the node itself, rows 2..m the nodes of the
-// triangles holding i (ascending element number, slot order, each on its first appearance),
-// then those of the two-node elements of type -1 and above; row m + 1 the count reached
-// after the triangles. Every row is sized by what it holds, so none can outgrow its table.
+// Row i of nodeAdjacency: the node itself, then the nodes of the triangles holding i
+// (ascending element number, slot order, each on its first appearance), then those of the
+// two-node elements of type -1 and above; adjacencyTriangleCount[i] the row length reached
+// after the triangles. Built from the node-element lists.
 void vNodeAdjacency(FillRun& run);
+
 // centroidEdgeDistance[slot][e]: from the centroid to the midpoints of the two edges that
 // meet at the slot's node, summed (QuickFill).
 void vCentroidEdgeDistances(FillRun& run);

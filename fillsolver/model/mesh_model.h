@@ -8,6 +8,16 @@
 #include <array>
 #include <vector>
 
+#include "compressed_rows.h"
+
+// The connectivity a mesh-graph table was built for.
+struct MeshGraphKey {
+  int revision = -1;
+  int elementCount = -1;
+  int nodeCount = -1;
+  bool operator==(const MeshGraphKey&) const = default;
+};
+
 struct MeshModel {
   // Counts and factors of the part-geometry header.
   int elementCount = 0;        // E; later processing appends connectors behind it
@@ -84,15 +94,25 @@ struct MeshModel {
 
   double typicalThickness = 0.0;  // thickness measure of the model processing
 
-  // Mesh graph (sized by vAllocateNodeElementLists, vAllocateNeighbourArrays and
-  // vAllocateAdjacencyArrays once the largest row is known).
-  std::vector<std::vector<int>> nodeElementList;  // [row][node]; row 0 the count
+  // Mesh graph. The node tables are compressed rows over the active nodes, built by the mesh
+  // graph once per change of the element connectivity (connectivityRevision and the active
+  // counts at the build are kept in the graph keys).
+  // nodeElementList row i: the elements holding node i, ascending; an entry may carry a sign
+  // (elements the melt has reached), so readers take its magnitude.
+  CompressedRows nodeElementList;
   // Triangle edge neighbours: [row][element], row 0 the count m, rows 1..m the neighbours in
   // edge order; rows 0..maxEdgeNeighbours of E + 2 entries.
   std::vector<std::vector<int>> elementNeighbours;
   int maxEdgeNeighbours = 0;
   std::array<std::vector<int>, 3> edgeNeighbourCount;  // triangles sharing local edge k
-  std::vector<std::vector<int>> nodeAdjacency;      // [row][node]; row 0 count, row 1 the node
+  // nodeAdjacency row i: node i itself, the nodes of the triangles holding it, then those of
+  // its two-node elements of type -1 and above (the pattern of row i of the pressure matrix);
+  // adjacencyTriangleCount[i]: the length of the row before the two-node elements' nodes.
+  CompressedRows nodeAdjacency;
+  std::vector<int> adjacencyTriangleCount;
+  // Bumped by every change of element nodes or of the element count.
+  int connectivityRevision = 0;
+  MeshGraphKey nodeElementKey, edgeNeighbourKey;
   std::array<std::vector<float>, 3> centroidEdgeDistance;  // per local node slot
   int maxElementsPerNode = 0;
   int maxAdjacency = 0;
@@ -100,3 +120,7 @@ struct MeshModel {
   long nonZeroEstimate = 0;
   int tinyElementCount = 0;
 };
+
+// Every writer of element nodes calls this, so the mesh-graph tables built from the old
+// connectivity are rebuilt at their next use.
+inline void vMeshConnectivityChanged(MeshModel& m) { ++m.connectivityRevision; }

@@ -146,11 +146,8 @@ void vAllocateThermosetArrays(FillRun& run) {
   });
 }
 
-void vAllocateNodeElementLists(FillRun& run, int maxPerNode) {
+void vAllocateNodeElementLists(FillRun& run) {
   vAllocateOrStop(run, [&] {
-    const size_t nn = uNodeEntries(run.variant, run.state.activeNodeCount);
-    const size_t rows = 2 * static_cast<size_t>(maxPerNode > 0 ? maxPerNode : 0) + 3;
-    vZeroedTable(run.mesh.nodeElementList, rows, nn);
     for (auto& v : run.mesh.centroidEdgeDistance)
       vZeroed(v, 2 * static_cast<size_t>(run.state.activeElementCount) + 1);
   });
@@ -161,13 +158,6 @@ void vAllocateNeighbourArrays(FillRun& run, int maxNeighbours) {
     const size_t ne = static_cast<size_t>(run.state.activeElementCount) + 2;
     vZeroedTable(run.mesh.elementNeighbours, static_cast<size_t>(maxNeighbours > 0 ? maxNeighbours : 0) + 1, ne);
     for (auto& v : run.mesh.edgeNeighbourCount) vZeroed(v, ne);
-  });
-}
-
-void vAllocateAdjacencyArrays(FillRun& run, int maxAdjacency) {
-  vAllocateOrStop(run, [&] {
-    const size_t nn = uNodeEntries(run.variant, run.state.activeNodeCount);
-    vZeroedTable(run.mesh.nodeAdjacency, static_cast<size_t>(maxAdjacency > 0 ? maxAdjacency : 0) + 13, nn);
   });
 }
 
@@ -197,5 +187,6 @@ int iAppendElement(FillRun& run) {
     vStopRun();
   }
   run.state.activeElementCount = e;
+  vMeshConnectivityChanged(run.mesh);
   return e;
 }

@@ -11,13 +11,11 @@ void vAllocateMeshArrays(FillRun& run);
 void vAllocateFieldArrays(FillRun& run);
 // The conversion tables of a thermoset, layers 1..layerCount; nothing for a thermoplastic.
 void vAllocateThermosetArrays(FillRun& run);
-// The node-to-element list rows 0..2 maxPerNode + 2 and the centroid-to-edge distances, for
-// the active node and element counts.
-void vAllocateNodeElementLists(FillRun& run, int maxPerNode);
+// The centroid-to-edge distances for the active element count (the node-element lists
+// themselves are compressed rows sized by what they hold).
+void vAllocateNodeElementLists(FillRun& run);
 // The triangle edge-neighbour rows 0..maxNeighbours and the per-edge counts.
 void vAllocateNeighbourArrays(FillRun& run, int maxNeighbours);
-// The node adjacency rows 0..maxAdjacency + 12.
-void vAllocateAdjacencyArrays(FillRun& run, int maxAdjacency);
 
 // Entry counts of the two array kinds for the run's counts.
 size_t uElementEntries(const FillVariant& variant, int elementCount);

@@ -20,8 +20,8 @@ namespace {
 template <class Visit>
 void forEachTriangleAt(const MeshModel& m, int i, Visit&& visit) {
   const auto& list = m.nodeElementList;
-  for (int r = 1; r <= list[0][i]; ++r) {
-    const int e = list[r][i];
+  for (int entry : list.row(i)) {
+    const int e = std::abs(entry);
     if (bIsTriangle(m, e)) visit(e);
   }
 }
@@ -69,6 +69,7 @@ int iAppendConnector(FillRun& run, int& count, int node1, int node2, int type) {
   m.node2[e] = node2;
   m.node3[e] = 0;
   m.elementType[e] = type;
+  vMeshConnectivityChanged(m);
   m.thickness[e] = 0.0;
   m.pairedElement[e] = 0;
   m.thickElement[e] = 0;

@@ -74,6 +74,7 @@ bool bApplyShellCache(FillRun& run) {
     m.nodeY[i] = n.y;
     m.nodeZ[i] = n.z;
   }
+  vMeshConnectivityChanged(m);
   for (int e = 1; e <= elementCount; ++e) {
     const ShellCacheElement& el = cache.elements[static_cast<std::size_t>(e - 1)];
     m.node1[e] = el.node1;
@@ -132,8 +133,8 @@ void vFilterConnectors(FillRun& run) {
   // Part flow elements holding a node, each counted once per node of the connector it holds.
   auto localWall = [&](int a, int b, double& sum, int& count) {
     auto visit = [&](int node, bool skipHoldersOfA) {
-      for (int r = 1; r <= list[0][node]; ++r) {
-        const int f = list[r][node];
+      for (int entry : list.row(node)) {
+        const int f = std::abs(entry);
         if (f > partElements || m.elementType[f] < 0) continue;
         const int slots[3] = {std::abs(m.node1[f]), std::abs(m.node2[f]), std::abs(m.node3[f])};
         if (skipHoldersOfA && std::find(slots, slots + 3, a) != slots + 3) continue;
@@ -176,6 +177,7 @@ void vFilterConnectors(FillRun& run) {
     m.thickness[e] = m.elementSize[e] = 0.0;
   }
   st.activeElementCount = partElements + kept;
+  vMeshConnectivityChanged(m);
 }
 
 int iPairedElementOf(const ModelPrepRecord& record, int partElementCount) {

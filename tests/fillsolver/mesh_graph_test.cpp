@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mesh_fixture.h"
+#include "model/model_allocation.h"
 
 namespace {
 
@@ -234,8 +235,12 @@ std::array<int, 3> edgeCounts(const MeshModel& m, int e) {
   return {m.edgeNeighbourCount[0][e], m.edgeNeighbourCount[1][e], m.edgeNeighbourCount[2][e]};
 }
 
-// The entry after the row: the count reached after the triangles.
-int triangleCount(const MeshModel& m, int i) { return m.nodeAdjacency[m.nodeAdjacency[0][i] + 1][i]; }
+int triangleCount(const MeshModel& m, int i) { return m.adjacencyTriangleCount[i]; }
+
+std::vector<int> row(const CompressedRows& rows, int i) {
+  auto r = rows.row(i);
+  return {r.begin(), r.end()};
+}
 
 // A strip of two triangles with a runner from node 1, a connector outside the flow from node
 // 2 and a third triangle standing on edge 2-3 (a T-junction of a shell).
@@ -292,6 +297,48 @@ TEST(MeshGraph, TwoTrianglesOnTheSameNodesAreNeighboursOnEveryEdge) {
   vNodeElementLists(run);
   EXPECT_EQ(row(run.mesh.elementNeighbours, 1), (std::vector<int>{2, 2, 2}));
   EXPECT_EQ(run.mesh.maxEdgeNeighbours, 3);
+}
+
+// The lists are built once per connectivity: a sign mark set by the filling step survives a
+// second call, and a changed element count or connectivity rebuilds them.
+TEST(MeshGraph, NodeElementListsAreRebuiltOnlyWhenTheConnectivityChanges) {
+  GraphFixture f;
+  MeshModel& g = f.run.mesh;
+  vNodeElementLists(f.run);
+  g.nodeElementList.row(2)[0] = -2;
+  vNodeElementLists(f.run);
+  EXPECT_EQ(row(g.nodeElementList, 2), (std::vector<int>{-2, 3, 4, 5}));
+  const int e = iAppendElement(f.run);  // a link from node 1 to node 4
+  g.node1[e] = 1;
+  g.node2[e] = 4;
+  g.elementType[e] = -1;
+  vNodeElementLists(f.run);
+  EXPECT_EQ(row(g.nodeElementList, 1), (std::vector<int>{1, 2, e}));
+  EXPECT_EQ(row(g.nodeElementList, 2), (std::vector<int>{2, 3, 4, 5}));
+}
+
+// A fan of 1000 triangles around one node of a larger mesh: the tables hold one entry per
+// element node, not (nodes x longest row).
+TEST(MeshGraph, AFanAtOneNodeCostsItsEntriesOnly) {
+  MeshBuilder b;
+  const int fan = 1000;
+  b.node(0, 0, 0);
+  for (int k = 0; k <= fan; ++k) {
+    const double a = 6.283185307179586 * k / (fan + 1);
+    b.node(std::cos(a), std::sin(a), 0);
+  }
+  for (int k = 1; k <= fan; ++k) b.triangle(1, k + 1, k + 2);
+  FillRun run;
+  b.vBuild(run);
+  vNodeElementLists(run);
+  vNodeAdjacency(run);
+  const MeshModel& g = run.mesh;
+  EXPECT_EQ(g.nodeElementList.size(1), fan);
+  EXPECT_EQ(g.nodeElementList.entries.size(), static_cast<size_t>(3 * fan));
+  EXPECT_EQ(g.nodeAdjacency.size(1), fan + 2);
+  EXPECT_EQ(g.nodeAdjacency.size(2), 3);
+  EXPECT_EQ(g.maxAdjacency, fan + 2);
+  EXPECT_EQ(g.maxElementsPerNode, fan + 1);
 }
 
 TEST(MeshGraph, AdjacencyRowsStartWithTheNodeAndListTriangleNodesFirst) {

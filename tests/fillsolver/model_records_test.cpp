@@ -24,6 +24,19 @@ bool allZero(const std::vector<T>& v) {
   return std::all_of(v.begin(), v.end(), [](T x) { return x == T{}; });
 }
 
+// A surface run of the same library: element arrays of E + 101 entries (no connectors are
+// appended to a mid-plane mesh), node arrays N + 122 as in the shell build.
+TEST(ModelRecords, SurfaceRunSizesItsElementArraysForNoConnectors) {
+  FillRun run = runWithCounts(7, 11, 5);
+  run.variant = kSurfaceVariant;
+  vAllocateMeshArrays(run);
+  EXPECT_EQ(run.mesh.node1.size(), 108u);
+  EXPECT_EQ(run.mesh.thickness.size(), 108u);
+  EXPECT_EQ(run.fields.elementFluidity.size(), 108u);
+  EXPECT_EQ(run.mesh.nodeX.size(), 133u);
+  EXPECT_EQ(run.fields.layerVelocity[5].size(), 108u);
+}
+
 TEST(ModelRecords, MeshArraysAreSizedAndZeroed) {
   FillRun run = runWithCounts(7, 11, 5);
   run.mesh.nodeX.assign(3, 9.0);  // left from an earlier model: replaced
@@ -93,16 +106,11 @@ TEST(ModelRecords, AppendedElementsAndTopologyListsFit) {
   EXPECT_EQ(run.mesh.node1[15], 15);
   run.state.activeNodeCount = 9;  // with the common injection node
   run.state.activeElementCount = 12;
-  vAllocateNodeElementLists(run, 4);
+  vAllocateNodeElementLists(run);
   vAllocateNeighbourArrays(run, 3);
-  vAllocateAdjacencyArrays(run, 6);
-  EXPECT_EQ(run.mesh.nodeElementList.size(), 11u);
-  EXPECT_EQ(run.mesh.nodeElementList[10].size(), 131u);
   EXPECT_EQ(run.mesh.centroidEdgeDistance[2].size(), 25u);
   EXPECT_EQ(run.mesh.elementNeighbours.size(), 4u);
   EXPECT_EQ(run.mesh.elementNeighbours[3].size(), 14u);
-  EXPECT_EQ(run.mesh.nodeAdjacency.size(), 19u);
-  EXPECT_TRUE(allZero(run.mesh.nodeAdjacency[18]));
 }
 
 TEST(ModelRecords, StepHistoriesGrowKeepingTheirEntries) {
