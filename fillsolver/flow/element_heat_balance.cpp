@@ -47,13 +47,10 @@ void vSolveWallColumn(int n, double wall, const LayerColumn& lower, const LayerC
 
 // Whether node's list of elements marks e as reached by the melt (a negative entry).
 bool bMarkedAtNode(const MeshModel& mesh, int node, int e) {
-  const auto& list = mesh.nodeElementList;
-  if (list.empty()) return false;
-  const int count = list[0][node];
-  for (int k = 1; k <= count; ++k) {
-    const int entry = list[k][node];
+  const CompressedRows& list = mesh.nodeElementList;
+  if (node > list.rowCount()) return false;
+  for (int entry : list.row(node))
     if (std::abs(entry) == e) return entry < 0;
-  }
   return false;
 }
 
