@@ -111,9 +111,80 @@ struct CornerLayers {
   std::array<int, kMaxGapLayers + 1> material{};
 };
 
-// Solves one corner column from its per-layer coefficients and finishes the corner:
-// the not-computed and gas rules, the frozen share and the gapwise means with the
-// trapezoid-type weights `meanWeight` (a uniform value has mean 1).
+// First pass of a corner column at node k and pressure P under the shear stress tau[j] of
+// each layer: material (from `fractions`), viscosity, shear rate, the largest stress and
+// rate, and the speed as the trapezoidal integral of the shear rate from the layer to the
+// wall (0 there), with layer spacing `spacing`.
+void vCornerFlow(const FillRun& run, const HeatSettings& s, const LayerTable<float>& fractions, int k, double P,
+                 const LayerColumn& tau, double spacing, CornerLayers& layers, CornerHeat& c) {
+  const int n = s.layers;
+  LayerColumn shearRate{};
+  for (int j = 1; j <= n; ++j) {
+    const int m = iLayerMaterial(s, fractions[j][k]);
+    layers.material[j] = m;
+    const double eta = dLayerViscosity(run, s, m, j, k, P, tau[j]);
+    layers.eta[j] = eta;
+    shearRate[j] = tau[j] / eta;
+    layers.heatingRate[j] = std::min(shearRate[j], kShearRateCap);
+    c.largestShearStress = std::max(c.largestShearStress, tau[j]);
+    c.largestShearRate = std::max(c.largestShearRate, shearRate[j]);
+  }
+  layers.speed[n] = 0.0;
+  for (int j = n - 1; j >= 1; --j)
+    layers.speed[j] = layers.speed[j + 1] + 0.5 * spacing * (shearRate[j] + shearRate[j + 1]);
+}
+
+// What layer j of a corner column adds to its row: the conduction number F = lambda dt /
+// (rho cp spacing²), the convection coefficient c (the advective change `advection` over the
+// step, linearised by the element's temperature spread) and the right-hand side
+// T_old + c T_up + (dt / rho cp) (eta gammaDot² + heatOfReaction dX/dt).
+struct LayerRow {
+  double conduction = 0.0, convection = 0.0, rhs = 0.0;
+};
+
+LayerRow layerRow(const FillRun& run, const HeatSettings& s, const CornerLayers& layers, int j, int k, double P,
+                  double spacing, double advection, double lowest, double highest, bool closedValve) {
+  const SolutionFields& f = run.fields;
+  const MaterialData& mat = run.material;
+  const int m = layers.material[j];
+  const double rho = dDensity(run, s, m, P, f.layerTemperatureIterate[j][k]);
+  const double cp = dSelectedSpecificHeat(mat, m, mat.specificHeatModel[m]);
+  const double lambda = dSelectedConductivity(mat, m, mat.conductivityModel[m]);
+  const double beta = s.timeStep / (rho * cp);
+  LayerRow row;
+  row.conduction = lambda * beta / (spacing * spacing);
+  const double upwind = advection > 0.0 ? lowest : highest;
+  double heating = closedValve ? 0.0 : beta;
+  if (s.filling) {
+    row.convection = std::fabs(advection) / std::max(std::fabs(highest - lowest), kUpwindSpreadFloor);
+  } else {
+    heating = 0.0;
+  }
+  const double reaction =
+      s.thermoset ? beta * kHeatOfReaction * dCureRate(s.cure, f.layerConversionIterate[j][k], f.layerTemperatureOld[j][k])
+                  : 0.0;
+  row.rhs = f.layerTemperatureOld[j][k] + row.convection * upwind +
+            heating * layers.eta[j] * layers.heatingRate[j] * layers.heatingRate[j] + reaction;
+  return row;
+}
+
+void vStartElement(const FillRun& run, int e, ElementHeat& out) {
+  out.element = e;
+  out.closedValve = iClosedValveFlag(run, e);
+  out.cornerCount = 0;
+}
+
+CornerHeat& newCorner(ElementHeat& out, int node, double weight) {
+  CornerHeat& c = out.corner[static_cast<size_t>(out.cornerCount++)];
+  c = CornerHeat{};
+  c.node = node;
+  c.weight = weight;
+  return c;
+}
+
+// Finishes a solved corner column: the not-computed rule (triangles) and the gas rule, the
+// frozen share, and the gapwise means with the trapezoid-type weights `meanWeight` (a
+// uniform value has mean 1).
 void vFinishCorner(const FillRun& run, const HeatSettings& s, const CornerLayers& layers, const LayerColumn& meanWeight,
                    double P, bool triangle, CornerHeat& c) {
   const int n = s.layers;
@@ -201,9 +272,7 @@ void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out) {
   const double w = h * area / 3.0;
   const double wall = 0.5 * (static_cast<double>(mesh.wallTemperatureA[e]) + mesh.wallTemperatureB[e]);
 
-  out.element = e;
-  out.closedValve = iClosedValveFlag(run, e);
-  out.cornerCount = 0;
+  vStartElement(run, e, out);
 
   // The gradient product of layer j's temperature with the pressure, times 4 A²; per layer
   // it is the same for every corner.
@@ -226,53 +295,22 @@ void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out) {
 
   for (int slot = 0; slot < 3; ++slot) {
     const int k = nodes[slot];
-    const bool takesPart = !s.filling || (f.nodeState[k] >= 1 && (bMarkedAtNode(mesh, k, e) || mesh.gateNodeCode[k] > 1));
-    if (!takesPart) continue;
-    CornerHeat& c = out.corner[out.cornerCount++];
-    c = CornerHeat{};
-    c.node = k;
-    c.weight = w;
+    if (!(!s.filling || (f.nodeState[k] >= 1 && (bMarkedAtNode(mesh, k, e) || mesh.gateNodeCode[k] > 1)))) continue;
+    CornerHeat& c = newCorner(out, k, w);
     const double Pk = P[slot];
 
     CornerLayers layers;
-    LayerColumn shearRate{};
-    for (int j = 1; j <= n; ++j) {
-      const int m = iLayerMaterial(s, f.layerFraction[j][k]);
-      layers.material[j] = m;
-      const double z = (j - 1) * dz;  // the zero-shear plane is the mid-plane
-      const double tau = z * G;
-      const double eta = dLayerViscosity(run, s, m, j, k, Pk, tau);
-      layers.eta[j] = eta;
-      shearRate[j] = tau / eta;
-      layers.heatingRate[j] = std::min(shearRate[j], kShearRateCap);
-      c.largestShearStress = std::max(c.largestShearStress, tau);
-      c.largestShearRate = std::max(c.largestShearRate, shearRate[j]);
-    }
-    // Speed: trapezoidal integral of the shear rate from the layer to the wall (0 there).
-    layers.speed[n] = 0.0;
-    for (int j = n - 1; j >= 1; --j) layers.speed[j] = layers.speed[j + 1] + 0.5 * dz * (shearRate[j] + shearRate[j + 1]);
+    LayerColumn tau{};
+    for (int j = 1; j <= n; ++j) tau[j] = (j - 1) * dz * G;  // depth from the mid-plane, z0 = 0
+    vCornerFlow(run, s, f.layerFraction, k, Pk, tau, dz, layers, c);
 
     LayerColumn A{}, R{}, B{};
     for (int j = 1; j <= n; ++j) {
-      const int m = layers.material[j];
-      const double T = f.layerTemperatureIterate[j][k];
-      const double rho = dDensity(run, s, m, Pk, T);
-      const double cp = dSelectedSpecificHeat(run.material, m, run.material.specificHeatModel[m]);
-      const double lambda = dSelectedConductivity(run.material, m, run.material.conductivityModel[m]);
-      const double beta = s.timeStep / (rho * cp);
-      const double F = lambda * beta / (dz * dz);
-      const double a = -gradientProduct[j] * convectionScale * layers.speed[j];
-      const double upwind = a > 0.0 ? lowest[j] : highest[j];
-      double convection = std::fabs(a) / std::max(std::fabs(highest[j] - lowest[j]), kUpwindSpreadFloor);
-      double heating = out.closedValve == 1 ? 0.0 : beta;
-      if (!s.filling) convection = heating = 0.0;
-      const double reaction = s.thermoset ? beta * kHeatOfReaction *
-                                                dCureRate(s.cure, f.layerConversionIterate[j][k], f.layerTemperatureOld[j][k])
-                                          : 0.0;
-      A[j] = convection;
-      R[j] = F;
-      B[j] = f.layerTemperatureOld[j][k] + convection * upwind +
-             heating * layers.eta[j] * layers.heatingRate[j] * layers.heatingRate[j] + reaction;
+      const double advection = -gradientProduct[j] * convectionScale * layers.speed[j];
+      const LayerRow row = layerRow(run, s, layers, j, k, Pk, dz, advection, lowest[j], highest[j], out.closedValve == 1);
+      A[j] = row.convection;
+      R[j] = row.conduction;
+      B[j] = row.rhs;
     }
     vSolveLayerSystem(n, wall, A, R, R, B, c.solution);
     vFinishCorner(run, s, layers, meanWeight, Pk, true, c);
@@ -295,9 +333,7 @@ void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out) {
   const double w = kPi * d * d * L / 8.0;
   const double wall = 0.5 * (static_cast<double>(mesh.wallTemperatureA[e]) + mesh.wallTemperatureB[e]);
 
-  out.element = e;
-  out.closedValve = iClosedValveFlag(run, e);
-  out.cornerCount = 0;
+  vStartElement(run, e, out);
 
   // A runner too short for a gradient carries no convection.
   const double convectionScale = L > kShortRunner ? s.timeStep / (L * L * G) : 0.0;
@@ -306,40 +342,24 @@ void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out) {
 
   for (int slot = 0; slot < 2; ++slot) {
     const int k = nodes[slot];
-    const bool takesPart = !s.filling || bMarkedAtNode(mesh, k, e) || mesh.gateNodeCode[k] > 1;
-    if (!takesPart) continue;
-    CornerHeat& c = out.corner[out.cornerCount++];
-    c = CornerHeat{};
-    c.node = k;
-    c.weight = w;
+    if (!(!s.filling || bMarkedAtNode(mesh, k, e) || mesh.gateNodeCode[k] > 1)) continue;
+    CornerHeat& c = newCorner(out, k, w);
     const double Pk = P[slot];
 
     CornerLayers layers;
-    LayerColumn shearRate{};
-    for (int j = 1; j <= n; ++j) {
-      const int m = iLayerMaterial(s, f.layerFractionIterate[j][k]);
-      layers.material[j] = m;
-      const double r = (j - 1) * dr;
-      const double tau = 0.5 * r * G;
-      const double eta = dLayerViscosity(run, s, m, j, k, Pk, tau);
-      layers.eta[j] = eta;
-      shearRate[j] = tau / eta;
-      layers.heatingRate[j] = std::min(shearRate[j], kShearRateCap);
-      c.largestShearStress = std::max(c.largestShearStress, tau);
-      c.largestShearRate = std::max(c.largestShearRate, shearRate[j]);
-    }
-    layers.speed[n] = 0.0;
-    for (int j = n - 1; j >= 1; --j) layers.speed[j] = layers.speed[j + 1] + 0.5 * dr * (shearRate[j] + shearRate[j + 1]);
+    LayerColumn tau{};
+    for (int j = 1; j <= n; ++j) tau[j] = 0.5 * (j - 1) * dr * G;  // r G / 2
+    vCornerFlow(run, s, f.layerFractionIterate, k, Pk, tau, dr, layers, c);
 
     LayerColumn A{}, Rm{}, Rp{}, Dg{}, B{};
     for (int j = 1; j <= n; ++j) {
-      const int m = layers.material[j];
-      const double T = f.layerTemperatureIterate[j][k];
-      const double rho = dDensity(run, s, m, Pk, T);
-      const double cp = dSelectedSpecificHeat(run.material, m, run.material.specificHeatModel[m]);
-      const double lambda = dSelectedConductivity(run.material, m, run.material.conductivityModel[m]);
-      const double beta = s.timeStep / (rho * cp);
-      const double F = lambda * beta / (dr * dr);
+      const double Ta = f.layerTemperatureIterate[j][nodes[0]], Tb = f.layerTemperatureIterate[j][nodes[1]];
+      const double advection = -(Tb - Ta) * (P[1] - P[0]) * convectionScale * layers.speed[j];
+      const LayerRow row = layerRow(run, s, layers, j, k, Pk, dr, advection, std::min(Ta, Tb), std::max(Ta, Tb),
+                                    out.closedValve == 1);
+      // Cylindrical conduction (1/r)(r T')': the centre row sees four times the step to the
+      // next ring, the others the ring radii (j - 1 +- 1/2) / (j - 1).
+      const double F = row.conduction;
       if (j == 1) {
         Dg[1] = 1.0 + 4.0 * F;
         Rm[1] = Rp[1] = 2.0 * F;
@@ -349,31 +369,13 @@ void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out) {
         Rm[j] = (1.0 - half) * F;
         Dg[j] = 1.0 + 2.0 * F;
       }
-      const double Ta = f.layerTemperatureIterate[j][nodes[0]], Tb = f.layerTemperatureIterate[j][nodes[1]];
-      const double a = -(Tb - Ta) * (P[1] - P[0]) * convectionScale * layers.speed[j];
-      const double lowest = std::min(Ta, Tb), highest = std::max(Ta, Tb);
-      const double upwind = a > 0.0 ? lowest : highest;
-      double convection = std::fabs(a) / std::max(highest - lowest, kUpwindSpreadFloor);
-      double heating = out.closedValve == 1 ? 0.0 : beta;
-      if (!s.filling) convection = heating = 0.0;
-      const double reaction = s.thermoset ? beta * kHeatOfReaction *
-                                                dCureRate(s.cure, f.layerConversionIterate[j][k], f.layerTemperatureOld[j][k])
-                                          : 0.0;
-      A[j] = convection;
-      B[j] = f.layerTemperatureOld[j][k] + convection * upwind +
-             heating * layers.eta[j] * layers.heatingRate[j] * layers.heatingRate[j] + reaction;
+      A[j] = row.convection;
+      B[j] = row.rhs;
     }
     vSolveRunnerLayers(n, wall, A, Rm, Rp, Dg, B, c.solution);
     vFinishCorner(run, s, layers, meanWeight, Pk, false, c);
   }
 }
-
-namespace {
-
-// Adds in double and stores in the single precision of the node tables.
-void vAdd(float& sum, double value) { sum = static_cast<float>(sum + value); }
-
-}  // namespace
 
 void vAddElementHeat(FillRun& run, const ElementHeat& heat) {
   SolutionFields& f = run.fields;
@@ -384,14 +386,14 @@ void vAddElementHeat(FillRun& run, const ElementHeat& heat) {
     const int k = c.node;
     const double w = c.weight;
     f.activeVolume[k] += w;
-    for (int j = 1; j <= n; ++j) vAdd(f.layerTemperature[j][k], w * c.solution[j]);
-    vAdd(f.shearStress[k], w * c.largestShearStress);
-    vAdd(f.shearRate[k], w * c.largestShearRate);
-    vAdd(f.frozenFraction[k], w * c.frozenShare);
-    vAdd(f.centralTemperature[k], w * c.solution[1]);
-    vAdd(f.bulkTemperature[k], w * c.bulkTemperature);
-    vAdd(f.averageSpeed[k], w * c.averageSpeed);
-    vAdd(f.averageTemperature[k], w * c.averageTemperature);
-    vAdd(f.averageDensity[k], w * c.averageDensity);
+    for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], w * c.solution[j]);
+    vAddInDouble(f.shearStress[k], w * c.largestShearStress);
+    vAddInDouble(f.shearRate[k], w * c.largestShearRate);
+    vAddInDouble(f.frozenFraction[k], w * c.frozenShare);
+    vAddInDouble(f.centralTemperature[k], w * c.solution[1]);
+    vAddInDouble(f.bulkTemperature[k], w * c.bulkTemperature);
+    vAddInDouble(f.averageSpeed[k], w * c.averageSpeed);
+    vAddInDouble(f.averageTemperature[k], w * c.averageTemperature);
+    vAddInDouble(f.averageDensity[k], w * c.averageDensity);
   }
 }

@@ -67,6 +67,9 @@ void vSolveRunnerLayers(int n, double wallTemperature, const LayerColumn& A, con
 void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out);
 void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out);
 
+// Adds in double precision and stores in the single precision of the node tables.
+inline void vAddInDouble(float& sum, double value) { sum = static_cast<float>(sum + value); }
+
 // Adds an element's corners to layerTemperature, activeVolume and the gapwise node results
 // (each value times the corner weight) and stores its closedValveFlag.
 void vAddElementHeat(FillRun& run, const ElementHeat& heat);

@@ -19,8 +19,6 @@ std::array<std::vector<float>*, 8> nodeResults(SolutionFields& f) {
           &f.averageDensity,  &f.shearStress,        &f.shearRate,          &f.frozenFraction};
 }
 
-void vAdd(float& sum, double value) { sum = static_cast<float>(sum + value); }
-
 // Layer start values and cleared accumulators of every reached node.
 void vPrepareTables(FillRun& run, bool thermoplastic) {
   SolutionFields& f = run.fields;
@@ -61,9 +59,9 @@ void vElementColumns(FillRun& run) {
       } else {
         for (int k : {a, b}) {
           f.activeVolume[k] += kLinkWeight;
-          for (int j = 1; j <= n; ++j) vAdd(f.layerTemperature[j][k], kLinkWeight * melt);
+          for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], kLinkWeight * melt);
           for (auto* r : {&f.bulkTemperature, &f.centralTemperature, &f.averageTemperature})
-            vAdd((*r)[k], kLinkWeight * melt);
+            vAddInDouble((*r)[k], kLinkWeight * melt);
         }
       }
     }

@@ -45,7 +45,10 @@ TEST(ViscousHeating, NewtonianGapReachesTheQuarticProfile) {
         const double z = (j - 1) * dz;
         const double grid = kWall + K * ((H * H * H * H - z * z * z * z) - dz * dz * (H * H - z * z));
         EXPECT_NEAR(run.fields.layerTemperature[j][i], grid, 2e-3) << "node " << i << " layer " << j;
-        if (n == 16) EXPECT_NEAR(run.fields.layerTemperature[j][i], kWall + K * (H * H * H * H - z * z * z * z), 0.005 * K * H * H * H * H);
+        if (n == 16) {
+          EXPECT_NEAR(run.fields.layerTemperature[j][i], kWall + K * (H * H * H * H - z * z * z * z),
+                      0.005 * K * H * H * H * H);
+        }
       }
     // Wall shear stress H G and rate H G / eta are the largest of the column.
     EXPECT_NEAR(run.fields.shearStress[2], H * G, 1e-6 * H * G);
