@@ -75,7 +75,8 @@ void vPlate(FillRun& run, int cells, int layers) {
 int main() {
   std::printf("%10s %7s %14s %16s\n", "triangles", "layers", "s per step", "ns per column pt");
   for (int cells : {224, 708}) {
-    for (int layers : {9, 16}) {
+    // 6: the example job's shell build; 16: the largest count of the surface build.
+    for (int layers : {6, 16}) {
       FillRun run;
       vPlate(run, cells, layers);
       vSolveGapTemperature(run);  // first touch of the tables
