@@ -77,7 +77,9 @@ void vLogMessage(MessageFiles& files, int level, const char* format, ...) {
       break;
     case 100:
       writeConsole(files, text);
-      if (files.logMessageFile) {
+      if (files.level100ToReport) {
+        appendToReport(files, nullptr, text);
+      } else if (files.logMessageFile) {
         writeInto(files.logMessageFile, nullptr, text);
       } else {
         vOpenLogMessageFile(files, FileOpenKind::Added);

@@ -8,7 +8,9 @@
 //  -1    "<br>" + text into the already open report file, which is then closed
 //  -2    text into the already open report file, which stays open
 //  -3    "<br>" + text into the already open report file, which stays open
-//  100   console; log-message file (opened for appending, text, closed)
+//  100   console; log-message file (opened for appending, text, closed), or, for a program
+//        without a log-message file (level100ToReport), the report file: into the open handle
+//        of the stage that holds it, else opened for appending, text, closed
 // Any other level writes nothing. "<br>" carries no line end of its own. The console is
 // flushed after every write; an already open file is flushed before every write into it.
 #include <cstdio>
@@ -21,6 +23,7 @@ struct MessageFiles {
   FILE* reportFile = nullptr;  // the report file while a reader holds it open
   FILE* logMessageFile = nullptr;
   FILE* console = stdout;      // tests point this at a capture file
+  bool level100ToReport = false;  // the program keeps no log-message file (channel network)
 };
 
 enum class FileOpenKind { New, Added };

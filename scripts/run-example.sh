@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Writes the example job and install tree under <build>/example and runs the filling solver on it.
+# Writes the example job and install tree under <build>/example and runs the filling solver and
+# the channel network solver on it.
 set -euo pipefail
 build=${1:-build}
 root="$build/example"
@@ -9,5 +10,7 @@ job="$(cd "$root/job" && pwd)/part"
 install="$(cd "$root/install" && pwd)/"
 echo "== fillsolver-shell $job 1@ $install 2@"
 "$build/fillsolver/fillsolver-shell" "$job" 1@ "$install" 2@ </dev/null
+echo "== pipe $job 1@"
+"$build/pipe/pipe" "$job" 1@ </dev/null
 echo "== files of the job:"
 ls -l "$root/job"

@@ -1,6 +1,7 @@
 #include "example_job.h"
 
 #include "format.h"
+#include "pipe_section.h"
 #include "shell_shapes.h"
 
 #include <filesystem>
@@ -171,8 +172,39 @@ std::string processDataText() {
          "1 100\n"
          "N 2\n"
          "T 0 100\n"
-         "P 80 80\n";
+         "P 80 80\n" +
+         sPipeSectionText(pipeSpecs());
 }
+
+// Two water circuits (25 °C; cp 4.18e7 erg/(g K), k 6.0e4 erg/(s cm K), rho 1 g/cm³,
+// mu 0.01 g/(cm s)): pipe 1 is fed 100 cm³/s, pipe 2 an inlet pressure of 0.05 MPa.
+std::vector<PipeSpec> pipeSpecs() {
+  return {{1, 1, 6, 0, 100.0, 25.0, 4.18e7, 6.0e4, 1.0, 0.01},
+          {2, 9, 13, 1, 0.05, 25.0, 4.18e7, 6.0e4, 1.0, 0.01}};
+}
+
+// The cooling channels of the example job, bore 0.6 cm. Pipe 1 runs 1 cm below the part from
+// node 1 to node 6 and splits at node 2 into two branches that meet again at node 5; a baffle
+// hangs from the upper branch at node 3 and a bubbler (no inner tube ratio given) from the
+// lower one at node 4. Pipe 2 runs 2 cm above the part from node 9 to node 13; its middle
+// length, 10 -> 11, is a neutral element (a hose outside the mould). 12 elements, 13 nodes.
+ChannelGeometry channelGeometry() {
+  ChannelGeometry g;
+  g.title = "Example cooling channels: two circuits with a branch, a baffle and a bubbler";
+  g.nodes = {{1, -6, 1, -1, 0},  {2, -1, 1, -1, 0}, {3, 2, 3, -1, 0},  {4, 2, -1, -1, 0}, {5, 5, 1, -1, 0},
+             {6, 10, 1, -1, 0},  {7, 2, 3, -3, 0},  {8, 2, -1, -3, 0}, {9, -6, 1, 2, 0},  {10, -1, 1, 2, 0},
+             {11, 5, 1, 2, 0},   {12, 10, 1, 2, 0}, {13, 15, 1, 2, 0}};
+  const double bore = 0.6;
+  g.elements = {{1, 1, 2, 0, bore, kChannelType, 0, 0},       {2, 2, 3, 0, bore, kChannelType, 0, 0},
+                {3, 3, 5, 0, bore, kChannelType, 0, 0},       {4, 2, 4, 0, bore, kChannelType, 0, 0},
+                {5, 4, 5, 0, bore, kChannelType, 0, 0},       {6, 5, 6, 0, bore, kChannelType, 0, 0},
+                {7, 3, 7, 0, bore, kBaffleType, 0, 0},        {8, 4, 8, 0, bore, kBubblerType, 0, 0},
+                {9, 9, 10, 0, bore, kChannelType, 0, 0},      {10, 10, 11, 0, bore, kNeutralChannelType, 0, 0},
+                {11, 11, 12, 0, bore, kChannelType, 0, 0},    {12, 12, 13, 0, bore, kChannelType, 0, 0}};
+  return g;
+}
+
+std::string channelGeometryText() { return sChannelGeometryText(channelGeometry()); }
 
 // An ABS grade: Cross-WLF viscosity (model 7: D1 P, T* K, unused, A1, A2 K, tau* dyn/cm², n)
 // and a two-domain Tait PVT (model 13: cm³/g, cm³/(g K), dyn/cm², 1/K per domain, then
@@ -268,6 +300,7 @@ void writeJob(const std::string& basePath) {
   writeText(basePath + ".MAL", materialDataText());
   writeText(basePath + ".PG2", geometryText());
   writeText(basePath + ".BC2", boundaryText());
+  writeText(basePath + ".CG2", channelGeometryText());
 }
 
 void writeBoxJob(const std::string& basePath, bool outward) {

@@ -2,6 +2,10 @@
 // The example job and install tree: written by the make-example-job program for `make
 // example`, and by the tests as small fixtures in a temporary folder.
 #include <string>
+#include <vector>
+
+#include "channel_geometry.h"
+#include "pipe_section.h"
 
 namespace examplejob {
 
@@ -28,5 +32,10 @@ std::string geometryText();
 int geometryElementCount();
 std::string boundaryText();
 std::string wallTemperatureText(int elementCount, double celsius);
+// The cooling channels (".CG2") and the pipes of "[Pipes_ProcessData]", which the
+// process-condition text carries after the filling profiles.
+ChannelGeometry channelGeometry();
+std::string channelGeometryText();
+std::vector<PipeSpec> pipeSpecs();
 
 }  // namespace examplejob

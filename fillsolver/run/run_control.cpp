@@ -20,6 +20,7 @@
 #include "model/mesh_graph.h"
 #include "model/model_allocation.h"
 #include "platform.h"
+#include "run_frame.h"
 #include "results/fill_snapshot.h"
 #include "run/report_frame.h"
 #include "step/end_of_step.h"
@@ -62,7 +63,7 @@ int iFillSolverMain(FillRun& run, const std::vector<std::string>& words) {
   s.packOnly = cl.packOnly;
   s.threadCount = cl.cpuRequest;
   vBuildFileNames(s, run.variant);
-  try {
+  return iRunStages(s, run.platform, [&] {
     vStartRun(run);
     vWriteReportHead(run);
     vReadInputData(run);
@@ -70,13 +71,7 @@ int iFillSolverMain(FillRun& run, const std::vector<std::string>& words) {
     vCheckAndSetup(run);
     vRunTimeSteps(run);
     vEndOfRun(run);
-  } catch (const RunStop& stop) {
-    vCloseMessageFile(s);
-    vCloseLogMessageFile(s);
-    if (stop.waitForKey) run.platform.readKey();
-    return stop.status;
-  }
-  return 0;
+  });
 }
 
 int iFillSolverProgram(const FillVariant& variant, int argc, char** argv) {

@@ -35,6 +35,10 @@ TEST(CommandLine, SplitsWordsAtTheMarkers) {
       // Without "1@" the base path is empty and every word before "2@" is the install folder.
       {{"/opt/", "2@"}, false, "", "/opt/", 0, 0},
       {{}, false, "", "", 0, 0},
+      // The channel network solver's words: base path, "1@", then only "-cpu".
+      {{"job", "1@", "-cpu", "4"}, true, "job", "-cpu 4", 0, 4},
+      {{"my", "job", "1@"}, true, "my job", "", 0, 0},
+      {{"job", "1@", "-cpu"}, true, "job", "-cpu", 0, 0},
   };
   for (const auto& c : cases) {
     CommandLine cl = parseCommandLine(c.words);

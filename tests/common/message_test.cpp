@@ -77,6 +77,21 @@ TEST(MessageFacility, MessagesWhileAReaderHoldsTheReportStayInOrder) {
             "plain\n<br>echo 2\n");
 }
 
+TEST(MessageFacility, WithoutALogFileLevel100GoesIntoTheReport) {
+  // Into the handle a stage holds open, at its place; else the report is opened for it.
+  Facility f;
+  f.files.level100ToReport = true;
+  vOpenMessageFile(f.files, FileOpenKind::New);
+  vLogMessage(f.files, -2, "echo\n");
+  vLogMessage(f.files, 100, " ** Warning D4003 **\n");
+  vLogMessage(f.files, -2, "more\n");
+  vCloseMessageFile(f.files);
+  vLogMessage(f.files, 100, "closed\n");
+  EXPECT_EQ(f.console(), " ** Warning D4003 **\nclosed\n");
+  EXPECT_EQ(readFile(f.files.reportPath), "echo\n ** Warning D4003 **\nmore\nclosed\n");
+  EXPECT_FALSE(testsupport::fileExists(f.files.logMessagePath));
+}
+
 TEST(MessageFacility, EFormNumbersUseThreeExponentDigits) {
   Facility f;
   vLogMessage(f.files, 1, "      = %4.2le \n", 1.0e9);
