@@ -30,6 +30,7 @@ struct SolutionFields {
   std::vector<int> activeElements;
   int activeElementListCount = 0;
   std::vector<double> elementFlux, elementShearRate;  // QuickFill only
+  std::vector<int> closedValveFlag;  // 1 while a valve gate at the element is closed: no viscous heating
   // Per layer.
   LayerTable<float> layerTemperature, layerTemperatureOld, layerTemperatureIterate;
   LayerTable<float> layerConversion, layerConversionOld, layerConversionIterate;  // thermoset

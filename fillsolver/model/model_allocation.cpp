@@ -83,6 +83,7 @@ void vAllocateMeshArrays(FillRun& run) {
     vZeroed(f.elementScratch, ne);
     vZeroed(f.elementFluidity, ne);
     vZeroed(f.activeElements, ne);
+    vZeroed(f.closedValveFlag, ne);
     if (run.compute.quickFill == 1) {
       vZeroed(f.elementFlux, ne);
       vZeroed(f.elementShearRate, ne);
