@@ -25,12 +25,15 @@ struct SolutionFields {
   std::vector<double> nodeFill, nodeVolume, nodeInflow, activeVolume;
   std::vector<float> nodeFillTime;
   std::vector<int> newlyFilled;
+  std::vector<int> sourceMark;  // upwind transport: -1 not flowing, 1 downstream of no element, else 0
   // By element.
   std::vector<double> elementFluidity;
   std::vector<int> activeElements;
   int activeElementListCount = 0;
   std::vector<double> elementFlux, elementShearRate;  // QuickFill only
   std::vector<int> closedValveFlag;  // 1 while a valve gate at the element is closed: no viscous heating
+  std::vector<double> elementGradient;   // |grad p| of a triangle at its last layer speeds, >= 1e-15
+  std::vector<float> elementEdgeLength;  // mean edge length of a triangle, cm
   // Per layer.
   LayerTable<float> layerTemperature, layerTemperatureOld, layerTemperatureIterate;
   LayerTable<float> layerConversion, layerConversionOld, layerConversionIterate;  // thermoset
