@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "flow/conversion_transport.h"
 #include "material/material_models.h"
@@ -142,6 +144,130 @@ TEST(ThermosetCure, ConversionsStayWithinZeroAndOne) {
       const float X = flat.fields.layerConversion[j][i];
       EXPECT_TRUE(X >= 0.0f && X <= 1.0f) << "node " << i << " layer " << j << " X " << X;
     }
+}
+
+// The cure iteration count of one pass: one sweep once everything is filled, 1 when the
+// first sweep changes nothing, maxIterations + 1 when the sweeps never settle (a flowing strip
+// on its first filling step, where the upstream values travel one node per sweep), and no
+// sweep at all below one iteration.
+TEST(ThermosetCure, CureIterationCounts) {
+  struct Case {
+    const char* name;
+    bool filling;
+    bool curing;
+    int maxIterations;
+    int count;
+  };
+  for (const Case& c : {Case{"after the fill", false, true, 50, 1}, Case{"nothing changes", true, false, 50, 1},
+                        Case{"never settles", true, true, 3, 4}, Case{"no iterations", true, true, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    FillRun run;
+    HeatMaterial h;
+    h.specificHeat = 1e30;
+    vHeatRun(run, transportStrip(), 3, 450.0, 450.0, h);
+    vThermoset(run, c.curing ? Kinetics{.A1 = 0.1} : Kinetics{}, 1e4, c.maxIterations);
+    vStripFlow(run, 2e6, 0.5);
+    run.state.fillStepCount = 0;
+    if (!c.filling) run.state.unfilledNodeCount = 0;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i)
+      for (int j = 1; j <= 3; ++j) run.fields.layerTemperatureIterate[j][i] = 450.0f;
+    run.fields.layerConversion[1][22] = 0.25f;  // swept away when sweeps run
+    vCureIteration(run);
+    EXPECT_EQ(run.state.iterationCount, c.count);
+    if (c.maxIterations == 0) EXPECT_EQ(run.fields.layerConversion[1][22], 0.25f);
+  }
+}
+
+// A step makes at most min(5, maxIterations) coupling passes, fewer when the temperature
+// settles: with a tolerance of 0 every pass runs (5 and 50 give the same step, 1, 3 and 5
+// different ones); with a wide tolerance one pass ends the step whatever maxIterations is.
+TEST(ThermosetCure, CouplingPassCounts) {
+  auto stepped = [](int maxIterations, double tolerance) {
+    FillRun run;
+    vRestingRun(run, {.m = 1.0, .n = 1.0, .A1 = 1e6, .E1 = 7000}, 420.0, 2e6, 0.0, maxIterations);
+    run.compute.temperatureTolerance = tolerance;
+    for (int step = 0; step < 30; ++step) vThermosetHeatCure(run);
+    return std::pair{run.fields.layerTemperature[1][1], run.fields.layerConversion[1][1]};
+  };
+  EXPECT_EQ(stepped(5, 0.0), stepped(50, 0.0));
+  EXPECT_NE(stepped(3, 0.0), stepped(5, 0.0));
+  EXPECT_NE(stepped(1, 0.0), stepped(3, 0.0));
+  EXPECT_EQ(stepped(1, 1e9), stepped(50, 1e9));
+  // No pass at all below one iteration: nothing changes.
+  EXPECT_EQ(stepped(0, 0.0), (std::pair{420.0f, 0.0f}));
+}
+
+// The cured test weighs the nodes by volume on the plain layer mean of the start-of-step
+// conversion; it acts only after the fill of a run that ends by conversion.
+TEST(ThermosetCure, CuredTest) {
+  struct Case {
+    const char* name;
+    int criterion;
+    bool filled;
+    double coldVolume;  // volume of the one node below the target, of 100 in all
+    bool zeroVolume;
+    int reached;        // conversionReached after the step, from a start of 7
+  };
+  for (const Case& c : {Case{"99 % cured", 1, true, 1.0, false, 1}, Case{"98 % cured", 1, true, 2.0, false, 0},
+                        Case{"ends by time", 2, true, 1.0, false, 7}, Case{"still filling", 1, false, 1.0, false, 7},
+                        Case{"no node volume", 1, true, 1.0, true, 0}}) {
+    SCOPED_TRACE(c.name);
+    FillRun run;
+    vRestingRun(run, {}, 450.0, 1e30, 2e4, 5, 3);
+    run.process.thermosetEndCriterion = c.criterion;
+    run.process.conversionTarget = 0.3;
+    run.state.conversionReached = 7;
+    if (!c.filled) run.state.unfilledNodeCount = 1;
+    SolutionFields& f = run.fields;
+    const int N = run.mesh.nodeCount;
+    for (int i = 1; i <= N; ++i) {
+      f.nodeVolume[i] = c.zeroVolume ? 0.0 : (i == 1 ? c.coldVolume : (100.0 - c.coldVolume) / (N - 1));
+      // Only the wall layer is cured: plain mean 1/3 passes 0.3, the trapezoid mean 0.25
+      // would not.
+      f.layerConversion[3][i] = 1.0f;
+    }
+    f.layerConversion[3][1] = 0.5f;  // plain mean 1/6
+    vThermosetHeatCure(run);
+    EXPECT_EQ(run.state.conversionReached, c.reached);
+    EXPECT_FLOAT_EQ(f.thicknessMean[2], 0.25f);
+  }
+  // The test reads the start of the step: a step that cures past the target counts next time.
+  FillRun run;
+  vRestingRun(run, {.A1 = 1.0}, 450.0, 1e30, 2e4, 5, 3);
+  run.process.thermosetEndCriterion = 1;
+  run.process.conversionTarget = 0.3;
+  for (int i = 1; i <= run.mesh.nodeCount; ++i) run.fields.nodeVolume[i] = 1.0;
+  vThermosetHeatCure(run);
+  EXPECT_GT(run.fields.thicknessMean[1], 0.3f);
+  EXPECT_EQ(run.state.conversionReached, 0);
+  vThermosetHeatCure(run);
+  EXPECT_EQ(run.state.conversionReached, 1);
+}
+
+// Links pass the conversion of the earlier-filled node to the later one, in element order
+// along a chain; a node that has not filled (fill time below 1e-10) gives nothing.
+TEST(ThermosetCure, LinksCopyTheEarlierFilledNode) {
+  MeshBuilder b;
+  for (int i = 0; i < 5; ++i) b.node(i, 0, 0);
+  b.line(1, 2, 0.5, -1);
+  b.line(2, 3, 0.5, -1);
+  b.line(4, 5, 0.5, -1);
+  FillRun run;
+  vHeatRun(run, b, 3, 450.0, 450.0);
+  vThermoset(run, {}, 1e4);
+  SolutionFields& f = run.fields;
+  const std::array<float, 6> fillTime = {0, 1.0f, 2.0f, 3.0f, 0.0f, 0.0f};
+  for (int i = 1; i <= 5; ++i) {
+    f.nodeFillTime[i] = fillTime[i];
+    for (int k = 1; k <= 3; ++k) f.layerConversion[k][i] = f.layerConversionIterate[k][i] = 0.1f * i;
+  }
+  vAverageConversion(run);
+  for (int i : {1, 2, 3}) {
+    EXPECT_FLOAT_EQ(f.thicknessMean[i], 0.1f) << "node " << i;
+    EXPECT_FLOAT_EQ(f.layerConversionIterate[2][i], 0.1f) << "node " << i;
+  }
+  EXPECT_FLOAT_EQ(f.thicknessMean[4], 0.4f);
+  EXPECT_FLOAT_EQ(f.thicknessMean[5], 0.5f);
 }
 
 }  // namespace
