@@ -12,6 +12,8 @@
 
 #include "flow/conversion_transport.h"
 #include "material/material_models.h"
+#include "input/settings_input.h"
+#include "input_fixture.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -271,3 +273,34 @@ TEST(ThermosetCure, LinksCopyTheEarlierFilledNode) {
 }
 
 }  // namespace
+
+// The thermoset example job reads as a reacting material: the cure line selects the cure
+// model, the thermoset settings apply, the uncured compound flows like a moulding compound
+// at its melt temperature, and at the mould temperature it reaches the job's 90 % target
+// within 10 s.
+TEST(ThermosetExampleJob, ReadsAsACuringMouldingCompound) {
+  InputRun t;
+  t.write(".PRC", examplejob::thermosetProcessDataText());
+  t.write(".MAL", examplejob::thermosetMaterialDataText());
+  vReadComputeData(t.run);
+  vReadProcessData(t.run);
+  vReadMaterialData(t.run);
+  vSetAnalysisSwitches(t.run);
+  const MaterialData& d = t.run.material;
+  const ProcessConditions& p = t.run.process;
+  ASSERT_EQ(d.materialKind, 2);
+  EXPECT_EQ(d.cureModel[1], 6);
+  EXPECT_EQ(d.viscosityModel[1], 5);
+  EXPECT_EQ(p.thermosetEndCriterion, 1);
+  EXPECT_DOUBLE_EQ(p.conversionTarget, 0.9);
+  EXPECT_DOUBLE_EQ(t.run.compute.temperatureRelaxation, 0.8);
+  double eta = 0.0, index = 0.0;
+  vReactiveViscosity(d, 1, p.meltTemperature[1], 0.0, 0.0, 5, eta, index);
+  EXPECT_GT(eta, 1e2);
+  EXPECT_LT(eta, 1e4);
+  const CureKinetics k = selectedCureKinetics(d, 6);
+  double X = 0.0, time = 0.0;
+  for (; X < p.conversionTarget && time < 10.0; time += 1e-3) X += 1e-3 * dCureRate(k, X, p.mouldTemperature);
+  EXPECT_GE(X, 0.9);
+  EXPECT_LT(dCureRate(k, 0.0, p.meltTemperature[1]) * 2.0, 1e-3);  // hardly any cure in a 2 s fill at the melt temperature
+}
