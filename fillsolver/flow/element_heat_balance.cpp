@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr double kGradientFloor = 1e-15;        // dyn/cm³: a uniform pressure still has a direction-free flow
+constexpr double kGradientFloor = 1e-15;        // dyn/cm³: a uniform pressure gives no zero divisor
 constexpr double kGradientCap = 2e8;            // dyn/cm³
 constexpr double kShearRateCap = 1e4;           // 1/s, for the heating term only
 constexpr double kUpwindSpreadFloor = 0.1;      // K: divisor floor of the convection coefficient
 constexpr double kHeatOfReaction = 2e8;         // erg/cm³ per unit of conversion
-constexpr double kGasViscosity = 0.1;           // P: below it a layer is the gas of a gas-assisted run
+constexpr double kGasViscosity = 0.1;           // P: below it a layer holds a gas as second material
 constexpr double kFrozenMargin = 20.0;          // K above the transition temperature
 constexpr double kDensityPressureFloor = 1e6;   // dyn/cm²
 constexpr double kNotComputedTemperature = 273.15;  // K
