@@ -1,6 +1,6 @@
 #include "flow/conversion_transport.h"
 
-void vConversionSweep(FillRun& run, const UpwindTable& table) {
+void vConversionSweep(FillRun& run, const TransportConstants& constants) {
   SolutionFields& f = run.fields;
   const MeshModel& m = run.mesh;
   const int L = run.compute.layerCount;
@@ -14,7 +14,7 @@ void vConversionSweep(FillRun& run, const UpwindTable& table) {
     if (filling)
       for (int k = 1; k <= L; ++k) f.layerConversionIterate[k][i] = 0.0f;
   }
-  vUpdateLayerQuantity(run, LayerQuantity::Conversion, table);
+  vUpdateLayerQuantity(run, LayerQuantity::Conversion, constants);
   if (!filling) return;  // after the fill the inlets keep what the update gave them
   for (int i = 1; i <= N; ++i) {
     if (m.gateNodeCode[i] < 1) continue;

@@ -10,4 +10,4 @@
 
 // One sweep over nodes 1..activeNodeCount into layerConversion, the upstream values taken
 // from layerConversionIterate.
-void vConversionSweep(FillRun& run, const UpwindTable& table);
+void vConversionSweep(FillRun& run, const TransportConstants& constants);

@@ -54,6 +54,12 @@ double triangleCosine(const FillRun& run, const TriangleGradient& g, int node) {
   return -(rx * g.direction[1] + ry * g.direction[2] + rz * g.direction[3]) / r;
 }
 
+// The direction weight (1 + d)^4 of an element at a node of cosine d.
+double directionWeight(double cosine) {
+  const double q = 1.0 + cosine + kWeightGuard, q2 = q * q;
+  return q2 * q2;
+}
+
 double clamped(double x) {
   if (!(x > kZeroLimit)) return 0.0;  // also a NaN
   return std::min(x, 1.0);
@@ -148,7 +154,7 @@ void vTriangleInflow(const FillRun& run, int e, int slot, const ElementUpwind& u
   const std::array<int, 3> nodes = {nodeOf(m, e, 0), nodeOf(m, e, 1), nodeOf(m, e, 2)};
   const double area = m.elementSize[e];
   const double V = area * m.thickness[e] / 3.0;
-  const double w = std::pow(1.0 + up.cosine[slot] + kWeightGuard, 4) * V;
+  const double w = directionWeight(up.cosine[slot]) * V;
   const double dt = run.state.lastTimeStep;
   const double scaleDenominator = 4.0 * area * area * f.elementGradient[e];
   const double quarterEdge = 0.25 * f.elementEdgeLength[e];
@@ -190,7 +196,7 @@ void vLineInflow(const FillRun& run, int e, int slot, const ElementUpwind& up, c
   if (conversion && m.elementType[e] == -1) G = kLinkGradient;
   const double V = kPi * m.thickness[e] * m.thickness[e] * len * 0.125;
   const double d = up.cosine[slot];
-  const double w = upwindMode ? (d > kDirectionGuard ? 0.5 * len * d * V : 0.0) : std::pow(1.0 + d + kWeightGuard, 4) * V;
+  const double w = upwindMode ? (d > kDirectionGuard ? 0.5 * len * d * V : 0.0) : directionWeight(d) * V;
   const bool advect = !conversion || run.state.unfilledNodeCount > 0;
   const double dt = run.state.lastTimeStep;
   for (int k = 1; k <= L; ++k) {
@@ -317,7 +323,25 @@ void vRunnerLayerVelocity(FillRun& run, int e) {
   vLayerSpeeds(run, e, nodes, 2, G, dz, 0.5, Pm, kLineSecondMaterial, m.setupElementCode[e] >= 0);
 }
 
-void vUpdateLayerQuantity(FillRun& run, LayerQuantity quantity, const UpwindTable& table) {
+TransportConstants transportConstants(const FillRun& run, LayerQuantity quantity) {
+  TransportConstants c;
+  c.upwind = upwindTable(run);
+  if (quantity != LayerQuantity::Conversion) return c;
+  const SolutionFields& f = run.fields;
+  const int L = run.compute.layerCount, N = run.state.activeNodeCount;
+  const CureKinetics cure = selectedCureKinetics(run.material, run.material.cureModel[1]);
+  const double dt = run.state.lastTimeStep;
+  c.cureSource.assign(static_cast<size_t>(N + 1) * (L + 1), 0.0);
+  for (int i = 1; i <= N; ++i) {
+    if (f.nodeState[i] < 1) continue;
+    for (int k = 1; k <= L; ++k)
+      c.cureSource[static_cast<size_t>(i) * (L + 1) + k] = dt * dCureRate(cure, f.layerConversionOld[k][i], f.layerTemperatureIterate[k][i]);
+  }
+  return c;
+}
+
+void vUpdateLayerQuantity(FillRun& run, LayerQuantity quantity, const TransportConstants& constants) {
+  const UpwindTable& table = constants.upwind;
   const bool conversion = quantity == LayerQuantity::Conversion;
   const MeshModel& m = run.mesh;
   SolutionFields& f = run.fields;
@@ -362,8 +386,6 @@ void vUpdateLayerQuantity(FillRun& run, LayerQuantity quantity, const UpwindTabl
   for (int i = 1; i <= N; ++i)
     if (f.newlyFilled[i] == 1) pending.push_back(i);
 
-  const CureKinetics cure = selectedCureKinetics(run.material, run.material.cureModel[1]);
-  const double dt = st.lastTimeStep;
   const double startWeight = conversion ? 1e-20 : 1e-30;
   const bool advectConversion = st.unfilledNodeCount > 0;
   const CompressedRows& list = m.nodeElementList;
@@ -380,7 +402,7 @@ void vUpdateLayerQuantity(FillRun& run, LayerQuantity quantity, const UpwindTabl
     LayerColumn source{};
     for (int k = 1; k <= L; ++k) {
       sums.W[k] = startWeight;
-      if (conversion) source[k] = dt * dCureRate(cure, old[k][i], f.layerTemperatureIterate[k][i]);
+      if (conversion) source[k] = constants.cureSource[static_cast<size_t>(i) * (L + 1) + k];
     }
     if (i <= list.rowCount()) {
       for (int entry : list.row(i)) {

@@ -62,6 +62,15 @@ bool bSecondWindowOpen(const FillRun& run, int node);
 // The quantity a sweep moves, and the differences of the two updates.
 enum class LayerQuantity { Conversion, Fraction };
 
+// What stays fixed over the sweeps of one transport: the upwind table and, for the
+// conversion, the cure source dt R(X_old, T_iterate) of every node and layer (entry
+// i (L + 1) + k; the kinetics of material 1's cure model), formed once instead of per sweep.
+struct TransportConstants {
+  UpwindTable upwind;
+  std::vector<double> cureSource;
+};
+TransportConstants transportConstants(const FillRun& run, LayerQuantity quantity);
+
 // One node-by-node update of the quantity (the sweeps' step between their inlet rules):
 // source marks, the layer speeds on the first iteration of a pass (iterationCount 1), then
 // every flowing node in node order. Conversion: every flowing node; the cure source;
@@ -70,4 +79,4 @@ enum class LayerQuantity { Conversion, Fraction };
 // W0 = 1e-30; only elements of set-up code 0 or above, and only those of which the node lies
 // downstream; done-node copies from iterationCount 5 on; the terms act in packing too.
 // Results of 1e-30 or less become 0, above 1 become 1, so no NaN is carried.
-void vUpdateLayerQuantity(FillRun& run, LayerQuantity quantity, const UpwindTable& table);
+void vUpdateLayerQuantity(FillRun& run, LayerQuantity quantity, const TransportConstants& constants);

@@ -34,11 +34,11 @@ void vSecondMaterialTransport(FillRun& run) {
     if (f.nodeState[i] == -1) continue;
     for (int k = 1; k <= L; ++k) f.layerFractionOld[k][i] = f.layerFraction[k][i];
   }
-  const UpwindTable table = upwindTable(run);
+  const TransportConstants constants = transportConstants(run, LayerQuantity::Fraction);
   st.iterationCount = 1;
   for (int pass = 1; pass <= kMaxFractionPasses; ++pass) {
     bool converged = true;
-    vFractionSweep(run, table);
+    vFractionSweep(run, constants);
     const double relaxation = pass >= kFractionRelaxationStart ? kFractionRelaxation : 1.0;
     double sum = 0.0;
     long tested = 0;
@@ -63,7 +63,7 @@ void vSecondMaterialTransport(FillRun& run) {
   vFractionMeans(run);
 }
 
-void vFractionSweep(FillRun& run, const UpwindTable& table) {
+void vFractionSweep(FillRun& run, const TransportConstants& constants) {
   SolutionFields& f = run.fields;
   const int L = run.compute.layerCount;
   for (int i = 1; i <= run.state.activeNodeCount; ++i) {
@@ -74,7 +74,7 @@ void vFractionSweep(FillRun& run, const UpwindTable& table) {
     for (int k = 1; k <= L; ++k) f.layerFractionIterate[k][i] = f.layerFraction[k][i] = value;
     if (inlet) f.newlyFilled[i] = 1;
   }
-  vUpdateLayerQuantity(run, LayerQuantity::Fraction, table);
+  vUpdateLayerQuantity(run, LayerQuantity::Fraction, constants);
   vInletSources(run);
 }
 

@@ -13,7 +13,7 @@
 
 void vSecondMaterialTransport(FillRun& run);
 // One sweep: inlet sources, the node update, the sources again.
-void vFractionSweep(FillRun& run, const UpwindTable& table);
+void vFractionSweep(FillRun& run, const TransportConstants& constants);
 // thicknessMean := 1 - trapezoidal mean of the fraction, shares below 1e-5 raised to the
 // smallest share of 1e-5 or more (1 when there is none); linked filled nodes averaged.
 void vFractionMeans(FillRun& run);

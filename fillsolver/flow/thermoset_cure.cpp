@@ -105,9 +105,9 @@ void vCureIteration(FillRun& run) {
   InjectionState& st = run.state;
   st.iterationCount = 1;
   if (run.compute.maxIterations >= 1) {
-    const UpwindTable table = upwindTable(run);
+    const TransportConstants constants = transportConstants(run, LayerQuantity::Conversion);
     for (int i = 1;; ++i) {
-      vConversionSweep(run, table);
+      vConversionSweep(run, constants);
       const bool converged = bRelaxConversion(run, i >= kCureRelaxationStart ? kCureRelaxation : 1.0);
       st.converged = converged ? 1 : 0;
       if (converged || st.unfilledNodeCount == 0) break;

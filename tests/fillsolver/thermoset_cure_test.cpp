@@ -126,7 +126,7 @@ TEST(ThermosetCure, ConversionsStayWithinZeroAndOne) {
   f.layerConversionOld[1][1] = 1e-31f;
   f.layerConversionOld[2][1] = 1.0000001f;
   f.layerConversionOld[3][1] = 0.5f;
-  vConversionSweep(run, upwindTable(run));
+  vConversionSweep(run, transportConstants(run, LayerQuantity::Conversion));
   EXPECT_EQ(f.layerConversion[1][1], 0.0f);
   EXPECT_EQ(f.layerConversion[2][1], 1.0f);
   EXPECT_EQ(f.layerConversion[3][1], 0.5f);
