@@ -31,7 +31,6 @@ void vTwoMaterialStrip(FillRun& run, double dt, bool inject = true) {
   vNodeVolumes(run);
   run.state.fillFraction = 0.5;
   for (int i = 1; i <= run.mesh.nodeCount; ++i) {
-    for (int j = 1; j <= kLayers; ++j) run.fields.layerTemperatureIterate[j][i] = 450.0f;
     if (inject && run.mesh.nodeX[i] == 0.0) run.mesh.gateWindowEnd2[i] = 100;
   }
 }

@@ -171,8 +171,6 @@ TEST(ThermosetCure, CureIterationCounts) {
     vStripFlow(run, 2e6, 0.5);
     run.state.fillStepCount = 0;
     if (!c.filling) run.state.unfilledNodeCount = 0;
-    for (int i = 1; i <= run.mesh.nodeCount; ++i)
-      for (int j = 1; j <= 3; ++j) run.fields.layerTemperatureIterate[j][i] = 450.0f;
     run.fields.layerConversion[1][22] = 0.25f;  // swept away when sweeps run
     vCureIteration(run);
     EXPECT_EQ(run.state.iterationCount, c.count);

@@ -34,12 +34,14 @@ inline void vNodeVolumes(FillRun& run) {
   }
 }
 
-// p = p0 - G x on every node; the inlet nodes (x = 0) get gate code `inletCode` and gate
-// type `inletType`; still filling (one node unfilled); dt on both time-step fields.
+// p = p0 - G x on every node, the temperature iterate at the layer temperatures; the inlet
+// nodes (x = 0) get gate code `inletCode` and gate type `inletType`; still filling (one node
+// unfilled); dt on both time-step fields.
 inline void vStripFlow(FillRun& run, double G, double dt, int inletCode = 2, int inletType = 2) {
   MeshModel& m = run.mesh;
   for (int i = 1; i <= m.nodeCount; ++i) {
     run.fields.pressure[i] = 2e7 - G * m.nodeX[i];
+    for (int j = 1; j <= run.compute.layerCount; ++j) run.fields.layerTemperatureIterate[j][i] = run.fields.layerTemperature[j][i];
     if (m.nodeX[i] == 0.0) {
       m.gateNodeCode[i] = m.boundaryCode[i] = inletCode;
       m.gateType[i] = inletType;
