@@ -334,8 +334,11 @@ TransportConstants transportConstants(const FillRun& run, LayerQuantity quantity
   c.cureSource.assign(static_cast<size_t>(N + 1) * (L + 1), 0.0);
   for (int i = 1; i <= N; ++i) {
     if (f.nodeState[i] < 1) continue;
-    for (int k = 1; k <= L; ++k)
-      c.cureSource[static_cast<size_t>(i) * (L + 1) + k] = dt * dCureRate(cure, f.layerConversionOld[k][i], f.layerTemperatureIterate[k][i]);
+    for (int k = 1; k <= L; ++k) {
+      const double rate = dCureRate(cure, f.layerConversionOld[k][i], f.layerTemperatureIterate[k][i]);
+      // A rate without a value (a layer without a temperature) adds no cure.
+      c.cureSource[static_cast<size_t>(i) * (L + 1) + k] = std::isfinite(rate) ? dt * rate : 0.0;
+    }
   }
   return c;
 }

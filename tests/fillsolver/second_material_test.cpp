@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "transport_fixture.h"
 
@@ -167,6 +168,39 @@ TEST(SecondMaterial, FractionMeans) {
   EXPECT_EQ(f.layerFraction[2][5], 0.5f);
   EXPECT_EQ(f.layerFractionIterate[2][3], 0.5f);
   EXPECT_EQ(f.thicknessMean[6], 1.0f);
+}
+
+// The pass count of a step: on the first filling step, where every neighbour contributes its
+// iterate, a front that crosses the whole strip in one long step advances one node per pass;
+// the passes then settle on a strip of 50 cells and stop at 500 on one of 200, leaving
+// iterationCount at 501 and the last sweep's fraction, still within [0, 1].
+TEST(SecondMaterial, PassCountsOfALongStep) {
+  for (auto [cells, settles] : {std::pair{50, true}, std::pair{200, false}}) {
+    SCOPED_TRACE(cells);
+    FillRun run;
+    vHeatRun(run, transportStrip(cells), kLayers, 450.0, 450.0);
+    HeatMaterial h;
+    h.viscosity = kEta;
+    vHeatMaterial(run, h, 1);
+    vHeatMaterial(run, h, 2);
+    run.process.twoMaterial = 1;
+    run.state.secondMaterialActive = 1;
+    vStripFlow(run, 1e5, 1000.0);
+    run.state.fillStepCount = 0;
+    run.state.fillFraction = 0.5;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i)
+      if (run.mesh.nodeX[i] == 0.0) run.mesh.gateWindowEnd2[i] = 100;
+    vSecondMaterialTransport(run);
+    if (settles) {
+      EXPECT_GT(run.state.iterationCount, 40);  // into the relaxed passes
+      EXPECT_LT(run.state.iterationCount, 500);
+    } else {
+      EXPECT_EQ(run.state.iterationCount, 501);
+    }
+    for (int i = 1; i <= run.mesh.nodeCount; ++i)
+      for (int j = 1; j <= kLayers; ++j)
+        ASSERT_TRUE(run.fields.layerFraction[j][i] >= 0.0f && run.fields.layerFraction[j][i] <= 1.0f);
+  }
 }
 
 }  // namespace
