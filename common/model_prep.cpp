@@ -1,5 +1,6 @@
 #include "model_prep.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "format.h"
@@ -24,8 +25,12 @@ bool bReadModelPrepRecords(const std::string& path, int maxCount, std::vector<Mo
   if (!f) return false;
   ModelPrepRecord r;
   while (static_cast<int>(records.size()) < maxCount &&
-         std::fscanf(f, "%ld   %ld   %lf", &r.element, &r.pairedElement, &r.thickness) == 3)
+         std::fscanf(f, "%ld   %ld   %lf", &r.element, &r.pairedElement, &r.thickness) == 3) {
+    // A record numbered out of place belongs to another mesh (or a damaged file): neither it
+    // nor those after it can be given to the elements by position.
+    if (r.element != static_cast<long>(records.size()) + 1 || !std::isfinite(r.thickness)) break;
     records.push_back(r);
+  }
   std::fclose(f);
   return true;
 }
@@ -39,7 +44,7 @@ bool bWriteModelPrepRecords(const std::string& path, const std::vector<ModelPrep
 std::string sModelPrepProgram(const std::string& modelPrepDirectory) { return modelPrepDirectory + "/modelprep.exe"; }
 
 std::vector<std::string> modelPrepArguments(const std::string& modelPrepDirectory, const std::string& basePath) {
-  return {sModelPrepProgram(modelPrepDirectory), "\"" + basePath + "\"", "1@", "\"" + modelPrepDirectory + "\"", "2@"};
+  return {sModelPrepProgram(modelPrepDirectory), basePath, "1@", modelPrepDirectory, "2@"};
 }
 
 void vStartModelPrep(const Platform& platform, const std::string& modelPrepDirectory, const std::string& basePath) {

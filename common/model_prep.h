@@ -22,8 +22,9 @@ struct ModelPrepRecord {
 int iCountModelPrepRecords(const std::string& path);
 
 // Reads at most `maxCount` records in file order; stops at the first record that is not
-// complete, so the result holds only records read in full. Returns false when the file
-// cannot be opened.
+// complete, whose element number is not its position in the file (1, 2, ...) or whose
+// thickness is not a finite number, so the result holds only the leading records that
+// belong to the elements in order. Returns false when the file cannot be opened.
 bool bReadModelPrepRecords(const std::string& path, int maxCount, std::vector<ModelPrepRecord>& records);
 
 // Writes the records, one "%ld   %ld   %lf" line each. Returns false when the file cannot be
@@ -35,7 +36,8 @@ bool bWriteModelPrepRecords(const std::string& path, const std::vector<ModelPrep
 std::string sModelPrepProgram(const std::string& modelPrepDirectory);
 
 // The argument vector of a modelprep start: the program file, then the four words: the base
-// path in double quotes, "1@", the modelprep directory in double quotes, "2@".
+// path, "1@", the modelprep directory, "2@". Each word reaches the program as it stands, so
+// a path holding blanks needs no quoting and carries no quote characters.
 std::vector<std::string> modelPrepArguments(const std::string& modelPrepDirectory, const std::string& basePath);
 
 // Starts modelprep through the platform's program starter (an argument vector, never a

@@ -1,5 +1,7 @@
 #include "shell_model_cache.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,28 @@ struct ByteReader {
 
 std::size_t cacheSize(std::size_t nodes, std::size_t elements) {
   return kShellCacheHeaderBytes + kShellCacheNodeBytes * nodes + kShellCacheElementBytes * elements;
+}
+
+// The value ranges of a cache read in full (see eReadShellCache).
+bool bValuesInRange(const ShellModelCache& c) {
+  auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+  if (!positive(c.thicknessFactor) || !positive(c.coordinateFactor)) return false;
+  for (const ShellCacheNode& n : c.nodes) {
+    if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) return false;
+  }
+  for (std::size_t k = 0; k < c.elements.size(); ++k) {
+    const ShellCacheElement& el = c.elements[k];
+    const bool connector = el.pairClass == -1 || el.pairClass == -2;
+    if (!connector && el.pairClass != 1) return false;
+    if (!std::isfinite(el.thickness)) return false;
+    if (k >= static_cast<std::size_t>(c.partElementCount)) {
+      // Behind the part elements the processing stores only its two-node connectors.
+      if (!connector || el.node3 != 0) return false;
+    } else if (el.node3 != 0 && !(el.thickness > 0.0)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -185,6 +209,12 @@ ShellCacheRead eReadShellCache(const std::string& path, ShellModelCache& cache) 
       return ShellCacheRead::Foreign;
   }
   if (!r.ok) return ShellCacheRead::Foreign;
+  if (!bValuesInRange(read)) return ShellCacheRead::OutOfRange;
   cache = std::move(read);
   return ShellCacheRead::Read;
+}
+
+bool bShellCacheCoordinateMatches(double model, double cached) {
+  const double tolerance = std::max(1e-5, static_cast<double>(FLT_EPSILON) * std::fabs(model));
+  return std::fabs(model - cached) <= tolerance;
 }

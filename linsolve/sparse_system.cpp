@@ -1,5 +1,7 @@
 #include "sparse_system.h"
 
+#include "samg_codes.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -96,6 +98,8 @@ int iSolveWithSamg(SparseSystem& s, const SamgControl& control) {
        &control.dumpLevel, &control.outputLevel);
 
   moveUp(s.rightHandSide, n);
-  moveUp(s.solution, n);
+  // A system refused before the solve (codes 1-5) was not written by the kit: the caller's
+  // solution stays where it was, unshifted.
+  if (!(ierr >= linsolve::kInvalidArgument && ierr <= linsolve::kNonPositiveDiagonal)) moveUp(s.solution, n);
   return ierr;
 }

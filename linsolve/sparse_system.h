@@ -58,7 +58,8 @@ SamgControl samgSolidWarpageControl(int threadCount, int cycleLimit);
 // non-empty maps [1..n] move down one position; solution is handed over unshifted, so the
 // kit writes equation i's value at solution[i-1]. Afterwards rightHandSide and solution move
 // back up one position: solution[1..n] holds the solution, rightHandSide[1..n] its values
-// from before the call, and entry 0 of both a copy of entry 1. rowStart, column, value and
+// from before the call, and entry 0 of both a copy of entry 1. A system the kit refuses
+// before the solve (codes 1-5) leaves solution exactly as the caller passed it. rowStart, column, value and
 // the maps stay in the moved form: they are scratch for the caller.
 // With ifirst = 0 the start vector the kit sees is solution[0..n-1] as passed in, so that
 // mode is meant for an all-zero solution array (as the warpage programs pass).

@@ -19,15 +19,16 @@ void writeText(const std::string& path, const std::string& text) {
   out << text;
 }
 
-// The model-processing program goes where the shell programs start it from: the modelprep
-// folder of the install tree, under the program file name the solvers use.
-void copyModelPrep(const std::string& installDir, const std::string& toolsBinaryDir) {
+// A stand-in program goes where the solvers start it from, under the program file name they
+// use: `built` of the tools build folder becomes installDir + `installed`.
+void copyStandIn(const std::string& installDir, const std::string& toolsBinaryDir, const char* built,
+                 const char* installed) {
   namespace fs = std::filesystem;
-  const fs::path program = fs::path(toolsBinaryDir) / "modelprep";
+  const fs::path program = fs::path(toolsBinaryDir) / built;
   if (!fs::exists(program)) return;
-  const fs::path folder = fs::path(installDir) / "Software/R-Ivuru/modelprep";
-  fs::create_directories(folder);
-  fs::copy_file(program, folder / "modelprep.exe", fs::copy_options::overwrite_existing);
+  const fs::path target = fs::path(installDir) / installed;
+  fs::create_directories(target.parent_path());
+  fs::copy_file(program, target, fs::copy_options::overwrite_existing);
 }
 
 // ASCII text as UTF-16LE with a byte-order mark, as the label table is stored.
@@ -287,11 +288,20 @@ std::string wallTemperatureText(int elementCount, double celsius) {
   return text;
 }
 
+std::string labelTableText() { return kLabelTable; }
+
+void writeLabelTable(const std::string& installDir, const std::string& text) {
+  writeText(installDir + "Standard/String.STD", utf16le(text));
+}
+
 void writeInstallTree(const std::string& installDir, const std::string& toolsBinaryDir) {
-  writeText(installDir + "Standard/String.STD", utf16le(kLabelTable));
+  writeLabelTable(installDir, kLabelTable);
   writeText(installDir + "Standard/Unit.STD", kUnitTable);
   writeText(installDir + "Standard/File.CPU", computeDataText());
-  if (!toolsBinaryDir.empty()) copyModelPrep(installDir, toolsBinaryDir);
+  if (!toolsBinaryDir.empty()) {
+    copyStandIn(installDir, toolsBinaryDir, "modelprep", "Software/R-Ivuru/modelprep/modelprep.exe");
+    copyStandIn(installDir, toolsBinaryDir, "knitline", "Software/R-Ivuru/Weld/knitline.exe");
+  }
 }
 
 void writeJob(const std::string& basePath) {

@@ -73,11 +73,15 @@ void vAllocateMeshArrays(FillRun& run) {
     vZeroed(f.nodeState, nn);
     vZeroed(f.equationIndex, nn);
     vZeroed(f.newlyFilled, nn);
+    vZeroed(f.filledLastStep, nn);
     vZeroed(f.nodeFillTime, nn);
     for (auto* v : {&f.centralTemperature, &f.bulkTemperature, &f.averageTemperature,
                     &f.averageSpeed, &f.averageDensity, &f.shearStress, &f.shearRate,
                     &f.frozenFraction, &f.thicknessMean, &f.frontTemperature})
       vZeroed(*v, nn);
+    vZeroed(f.coolingTime, nn);
+    vZeroed(f.nodalResidualStress, nn);
+    vZeroed(f.elementScratch, ne);
     vZeroed(f.elementFluidity, ne);
     vZeroed(f.activeElements, ne);
     vZeroed(f.closedValveFlag, ne);

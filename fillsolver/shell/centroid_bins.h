@@ -1,14 +1,38 @@
 #pragma once
-// Points (element centroids) binned in cubes of a given edge, for the searches of the shell
-// model processing that only look within a fixed distance of a point: every point closer
-// than the edge lies in one of the 27 cubes around the query, so a search is local instead of
-// a scan of all elements.
+// Cubes of a grid of space, and points (element centroids) binned in cubes of a given edge,
+// for the searches of the shell model processing that only look within a fixed distance of a
+// point: every point closer than the edge lies in one of the 27 cubes around the query, so a
+// search is local instead of a scan of all elements.
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "vec3.h"
+
+// A cube of a grid of space: its indices along the three axes, and the level of the grid
+// where grids of several cube sizes are kept side by side.
+struct SpaceCell {
+  std::int64_t i = 0, j = 0, k = 0;
+  int level = 0;
+  bool operator==(const SpaceCell&) const = default;
+};
+struct SpaceCellHash {
+  std::size_t operator()(const SpaceCell& c) const {
+    std::uint64_t h = static_cast<std::uint64_t>(c.i) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(c.j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(c.k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(c.level) * 0x27D4EB2F165667C5ull + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+  }
+};
+// Index along one axis of the cube of edge `edge` that holds coordinate v. Division and
+// floor never decrease, so a point between two coordinates lies in a cube between theirs.
+// Bounded so that a tiny edge cannot overflow the integer.
+inline std::int64_t iSpaceCellIndex(double v, double edge) {
+  const double q = std::floor(v / edge);
+  return static_cast<std::int64_t>(std::fmax(-1e15, std::fmin(1e15, q)));
+}
 
 class CentroidBins {
  public:
@@ -35,25 +59,9 @@ class CentroidBins {
     int item;
     Vec3 position;
   };
-  struct Key {
-    std::int64_t i, j, k;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& c) const {
-      std::uint64_t h = static_cast<std::uint64_t>(c.i) * 0x9E3779B97F4A7C15ull;
-      h ^= static_cast<std::uint64_t>(c.j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-      h ^= static_cast<std::uint64_t>(c.k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-      return static_cast<std::size_t>(h);
-    }
-  };
-  // Cube index along one axis; bounded so that a tiny edge cannot overflow the integer.
-  std::int64_t cell(double v) const {
-    const double q = std::floor(v / edge_);
-    return static_cast<std::int64_t>(std::fmax(-1e15, std::fmin(1e15, q)));
-  }
-  static Key key(std::int64_t i, std::int64_t j, std::int64_t k) { return {i, j, k}; }
+  std::int64_t cell(double v) const { return iSpaceCellIndex(v, edge_); }
+  static SpaceCell key(std::int64_t i, std::int64_t j, std::int64_t k) { return {i, j, k}; }
 
   double edge_;
-  std::unordered_map<Key, std::vector<Entry>, KeyHash> bins_;
+  std::unordered_map<SpaceCell, std::vector<Entry>, SpaceCellHash> bins_;
 };

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compressed_rows.h"
 #include "shell/centroid_bins.h"
 #include "model/mesh_graph.h"
 #include "message.h"
@@ -47,6 +48,99 @@ std::unordered_map<std::uint64_t, int> connectorsByPair(const MeshModel& m, int 
   }
   return pairs;
 }
+
+// The widened bounding box of triangle g that vPointInTriangleBox tests: on each axis from
+// min(c1 - 1e-5, c2, c3) - 1e-4 to max(c1 + 1e-5, c2, c3) + 1e-4.
+struct TriangleBox {
+  double lower[3], upper[3];
+};
+TriangleBox triangleBox(const MeshModel& m, int g) {
+  const Vec3 p1 = nodePosition(m, m.node1[g]), p2 = nodePosition(m, m.node2[g]), p3 = nodePosition(m, m.node3[g]);
+  TriangleBox box;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double c1 = component(p1, axis), c2 = component(p2, axis), c3 = component(p3, axis);
+    box.lower[axis] = std::min({c1 - 1e-5, c2, c3}) - 1e-4;
+    box.upper[axis] = std::max({c1 + 1e-5, c2, c3}) + 1e-4;
+  }
+  return box;
+}
+
+// The triangles whose widened box may hold a point, found without a scan: each triangle is
+// filed under the cells its box overlaps, on the level of cells as large as its box, so it
+// lies in at most 2 x 2 x 2 cells; level k has cells of edge base x 2^k, base the smallest
+// box extent. A point is looked up in the one cell that holds it on every level. The cells follow
+// the mesh size, not the wall thickness, so the triangles met near a connector's midpoint
+// are those of the mesh around it, however thick the wall is against the mesh.
+class TriangleBoxGrid {
+ public:
+  TriangleBoxGrid(const MeshModel& m, int elementCount) {
+    double smallest = 0.0;
+    std::vector<std::pair<int, TriangleBox>> boxes;
+    for (int g = 1; g <= elementCount; ++g) {
+      if (!bIsTriangle(m, g)) continue;
+      const TriangleBox box = triangleBox(m, g);
+      const double extent = boxExtent(box);
+      if (!std::isfinite(extent)) continue;  // a node off every grid lies in no finite box
+      if (extent > 0.0) smallest = smallest > 0.0 ? std::min(smallest, extent) : extent;
+      boxes.emplace_back(g, box);
+    }
+    base_ = smallest > 0.0 ? smallest : 1.0;
+    // Two passes over the boxes: count the entries of every cell, then fill them in.
+    std::unordered_map<SpaceCell, int, SpaceCellHash> cellOf;
+    auto forEachCell = [&](const TriangleBox& box, auto&& visit) {
+      const int level = levelOf(boxExtent(box));
+      const double edge = edge_[static_cast<std::size_t>(level)];
+      std::int64_t lo[3], hi[3];
+      for (int axis = 0; axis < 3; ++axis) {
+        lo[axis] = cell(box.lower[axis], edge);
+        hi[axis] = cell(box.upper[axis], edge);
+      }
+      for (std::int64_t i = lo[0]; i <= hi[0]; ++i)
+        for (std::int64_t j = lo[1]; j <= hi[1]; ++j)
+          for (std::int64_t k = lo[2]; k <= hi[2]; ++k) visit(SpaceCell{i, j, k, level});
+    };
+    for (const auto& [g, box] : boxes)
+      forEachCell(box, [&](const SpaceCell& key) { cellOf.try_emplace(key, static_cast<int>(cellOf.size()) + 1); });
+    cells_.startCount(static_cast<int>(cellOf.size()));
+    for (const auto& [g, box] : boxes) forEachCell(box, [&](const SpaceCell& key) { cells_.count(cellOf[key]); });
+    cells_.startFill();
+    for (const auto& [g, box] : boxes) forEachCell(box, [&](const SpaceCell& key) { cells_.push(cellOf[key], g); });
+    cells_.endFill();
+    cellOf_ = std::move(cellOf);
+  }
+
+  // Calls visit(g) for every triangle whose box overlaps a cell holding p (each triangle
+  // once per level it is filed on, which is one); the caller tests the box itself.
+  template <class Visit>
+  void forEachCandidate(Vec3 p, Visit&& visit) const {
+    for (int level = 0; level < static_cast<int>(edge_.size()); ++level) {
+      const double edge = edge_[static_cast<std::size_t>(level)];
+      const auto it = cellOf_.find(SpaceCell{cell(p.x, edge), cell(p.y, edge), cell(p.z, edge), level});
+      if (it == cellOf_.end()) continue;
+      for (int g : cells_.row(it->second)) visit(g);
+    }
+  }
+
+ private:
+  static double boxExtent(const TriangleBox& b) {
+    return std::max({b.upper[0] - b.lower[0], b.upper[1] - b.lower[1], b.upper[2] - b.lower[2]});
+  }
+  // The level whose cells are at least as large as the box (levels are made as needed).
+  int levelOf(double extent) {
+    if (edge_.empty()) edge_.push_back(base_);
+    int level = 0;
+    while (edge_[static_cast<std::size_t>(level)] < extent) {
+      if (++level == static_cast<int>(edge_.size())) edge_.push_back(2.0 * edge_.back());
+    }
+    return level;
+  }
+  static std::int64_t cell(double v, double edge) { return iSpaceCellIndex(v, edge); }
+
+  double base_ = 0.0;
+  std::vector<double> edge_;
+  std::unordered_map<SpaceCell, int, SpaceCellHash> cellOf_;
+  CompressedRows cells_;
+};
 
 // A triangle takes part in the pairing when it and its partner are unflagged triangles.
 int iPairPartner(const MeshModel& m, int e) {
@@ -94,15 +188,11 @@ void vMarkCornerNodes(FillRun& run) {
 }
 
 int vPointInTriangleBox(const FillRun& run, int g, double x, double y, double z) {
-  const MeshModel& m = run.mesh;
-  const Vec3 p1 = nodePosition(m, m.node1[g]), p2 = nodePosition(m, m.node2[g]), p3 = nodePosition(m, m.node3[g]);
+  const TriangleBox box = triangleBox(run.mesh, g);
   const Vec3 point = {x, y, z};
   for (int axis = 0; axis < 3; ++axis) {
-    const double c1 = component(p1, axis), c2 = component(p2, axis), c3 = component(p3, axis);
-    const double lower = std::min({c1 - 1e-5, c2, c3});
-    const double upper = std::max({c1 + 1e-5, c2, c3});
     const double p = component(point, axis);
-    if (!(lower - 1e-4 <= p && p <= upper + 1e-4)) return 0;
+    if (!(box.lower[axis] <= p && p <= box.upper[axis])) return 0;
   }
   return 1;
 }
@@ -148,10 +238,7 @@ void vPairOppositeElements(FillRun& run) {
 
   const double reach = 3.0 * m.typicalThickness;  // L: no candidate node farther than this
   std::unordered_map<std::uint64_t, int> joined = connectorsByPair(m, elementCount);
-  CentroidBins centroids(reach > 0.0 ? reach : 1.0);
-  for (int g = 1; g <= elementCount; ++g) {
-    if (bIsTriangle(m, g)) centroids.add(g, triangleCentroid(m, g));
-  }
+  const TriangleBoxGrid boxes(m, elementCount);
 
   auto alreadyJoined = [&](int a, int b) {
     if (joined.count(pairKey(a, b)) != 0) return true;
@@ -164,9 +251,9 @@ void vPairOppositeElements(FillRun& run) {
   auto midpointFree = [&](int a, int b) {
     const Vec3 mid = 0.5 * (nodePosition(m, a) + nodePosition(m, b));
     bool blocked = false;
-    centroids.forEachNear(mid, [&](int g, Vec3 centroid) {
+    boxes.forEachCandidate(mid, [&](int g) {
       if (blocked) return;
-      const Vec3 offset = centroid - mid;
+      const Vec3 offset = triangleCentroid(m, g) - mid;
       const double d = norm(offset);
       if (!(d < reach) || vPointInTriangleBox(run, g, mid.x, mid.y, mid.z) == 0) return;
       // A midpoint on the centroid itself lies in the triangle's plane.
@@ -228,7 +315,7 @@ void vGateRegionProcessing(FillRun& run) {
   InjectionState& st = run.state;
   const int partElements = m.partElementCount;
   // The pairs as modelprep wrote them; records that do not exist leave the pairs as they are.
-  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, partElements, false, 0);
+  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, partElements, ModelPrepOutput::Present, 0);
   for (std::size_t k = 0; k < records.size(); ++k) {
     m.pairedElement[k + 1] = iPairedElementOf(records[k], partElements);
   }

@@ -28,41 +28,37 @@ void vApplyThicknessCorrection(FillRun& run) {
   }
 }
 
-// Nodes of a cache agree with the model within 1e-5 cm on every axis; a cache written by a
-// program that keeps coordinates in single precision is off by up to half a unit of the
-// float's last place, so the bound grows with the size of the coordinates.
-double dCacheNodeTolerance(const FillRun& run) {
-  const MeshModel& m = run.mesh;
-  double largest = 0.0;
-  for (int i = 1; i <= run.state.activeNodeCount; ++i)
-    largest = std::max({largest, std::fabs(m.nodeX[i]), std::fabs(m.nodeY[i]), std::fabs(m.nodeZ[i])});
-  return std::max(1e-5, 1e-6 * largest);
-}
+// What the cache tells about the model.
+enum class CacheVerdict {
+  Accepted,   // the cache belongs to this mesh and its model was taken
+  Unusable,   // missing, not a cache, or holding values out of range: it tells nothing
+  OtherMesh,  // a sound cache of another mesh: the mesh changed since it was written
+};
 
 // Takes the processed model from the cache when the cache belongs to this mesh: the same
-// node and part-element counts, every node within the tolerance on all three axes and the
-// same nodes in every part element. Nothing of the model changes unless the whole cache is
-// accepted. Returns whether it was.
-bool bApplyShellCache(FillRun& run) {
+// node and part-element counts, every node matching on all three axes and the same nodes in
+// every part element. Nothing of the model changes unless the whole cache is accepted.
+CacheVerdict eApplyShellCache(FillRun& run) {
   MeshModel& m = run.mesh;
   InjectionState& st = run.state;
   ShellModelCache cache;
-  if (eReadShellCache(run.settings.shellCachePath, cache) != ShellCacheRead::Read) return false;
+  if (eReadShellCache(run.settings.shellCachePath, cache) != ShellCacheRead::Read) return CacheVerdict::Unusable;
   const int nodeCount = st.activeNodeCount;
   const int partElements = m.partElementCount;
   const int elementCount = static_cast<int>(cache.elements.size());
-  if (static_cast<int>(cache.nodes.size()) != nodeCount || cache.partElementCount != partElements) return false;
-  if (elementCount < partElements || elementCount >= static_cast<int>(m.node1.size())) return false;
-  const double tolerance = dCacheNodeTolerance(run);
+  if (static_cast<int>(cache.nodes.size()) != nodeCount || cache.partElementCount != partElements)
+    return CacheVerdict::OtherMesh;
+  // More elements than the arrays hold: no model this run could have written.
+  if (elementCount < partElements || elementCount >= static_cast<int>(m.node1.size())) return CacheVerdict::Unusable;
   for (int i = 1; i <= nodeCount; ++i) {
     const ShellCacheNode& n = cache.nodes[static_cast<std::size_t>(i - 1)];
-    if (!(std::fabs(m.nodeX[i] - n.x) <= tolerance && std::fabs(m.nodeY[i] - n.y) <= tolerance &&
-          std::fabs(m.nodeZ[i] - n.z) <= tolerance))
-      return false;
+    if (!(bShellCacheCoordinateMatches(m.nodeX[i], n.x) && bShellCacheCoordinateMatches(m.nodeY[i], n.y) &&
+          bShellCacheCoordinateMatches(m.nodeZ[i], n.z)))
+      return CacheVerdict::OtherMesh;
   }
   for (int e = 1; e <= partElements; ++e) {
     const ShellCacheElement& el = cache.elements[static_cast<std::size_t>(e - 1)];
-    if (el.node1 != m.node1[e] || el.node2 != m.node2[e] || el.node3 != m.node3[e]) return false;
+    if (el.node1 != m.node1[e] || el.node2 != m.node2[e] || el.node3 != m.node3[e]) return CacheVerdict::OtherMesh;
   }
 
   m.coordinateFactor = cache.coordinateFactor;
@@ -94,10 +90,23 @@ bool bApplyShellCache(FillRun& run) {
   vLogMessage(run.settings, 2, "<br>\n");
   vLogMessage(run.settings, 1, "\n # Shell model processing has been done ......\n\n");
   vApplyThicknessCorrection(run);
-  return true;
+  return CacheVerdict::Accepted;
 }
 
-void vWriteShellCache(FillRun& run) {
+// The walls of the part elements as the cache stores them: before the thickness correction
+// of the geometry file (shell_model_cache.h), so that a run reading the cache corrects them
+// once, as this fresh run does. With correction values on every element line the corrected
+// wall derives from the file thickness alone, and the file thickness is what is stored.
+std::vector<double> uncorrectedWalls(const MeshModel& m) {
+  std::vector<double> walls(m.thickness.begin(), m.thickness.begin() + m.partElementCount + 1);
+  if (m.thicknessCorrection == 1) {
+    for (int e = 1; e <= m.partElementCount; ++e)
+      if (bIsTriangle(m, e)) walls[static_cast<std::size_t>(e)] = m.fileThickness[e];
+  }
+  return walls;
+}
+
+void vWriteShellCache(FillRun& run, const std::vector<double>& partWalls) {
   const MeshModel& m = run.mesh;
   ShellModelCache cache;
   cache.partElementCount = m.partElementCount;
@@ -105,8 +114,10 @@ void vWriteShellCache(FillRun& run) {
   cache.coordinateFactor = m.coordinateFactor;
   for (int i = 1; i <= run.state.activeNodeCount; ++i)
     cache.nodes.push_back({m.nodeX[i], m.nodeY[i], m.nodeZ[i], m.gateNodeCode[i]});
-  for (int e = 1; e <= run.state.activeElementCount; ++e)
-    cache.elements.push_back({m.node1[e], m.node2[e], m.node3[e], m.thickness[e], iShellCachePairClass(m.elementType[e])});
+  for (int e = 1; e <= run.state.activeElementCount; ++e) {
+    const double t = e <= m.partElementCount ? partWalls[static_cast<std::size_t>(e)] : m.thickness[e];
+    cache.elements.push_back({m.node1[e], m.node2[e], m.node3[e], t, iShellCachePairClass(m.elementType[e])});
+  }
   // A cache that cannot be written only costs the next run the processing.
   bWriteShellCache(run.settings.shellCachePath, cache);
 }
@@ -185,13 +196,23 @@ int iPairedElementOf(const ModelPrepRecord& record, int partElementCount) {
                                                                                : 0;
 }
 
-std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, bool countMustMatch, int required) {
+std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, ModelPrepOutput use, int required) {
   RunSettings& s = run.settings;
   const std::string& path = s.modelPrepOutputPath;
-  const int count = iCountModelPrepRecords(path);
-  if (count < 0 || (countMustMatch && count != expected)) vStartModelPrep(run.platform, s.modelPrepPath, s.modelPrepJobPath);
   std::vector<ModelPrepRecord> records;
-  if (!bReadModelPrepRecords(path, expected, records)) {
+  // Whether the file in the job folder serves as it is; one that must match is read here.
+  bool usable = false;
+  bool read = false;
+  if (use == ModelPrepOutput::Present) {
+    usable = iCountModelPrepRecords(path) >= 0;
+  } else if (use == ModelPrepOutput::Matching) {
+    // One record per element, each numbered by its position: anything else was written for
+    // another mesh.
+    usable = read = iCountModelPrepRecords(path) == expected && bReadModelPrepRecords(path, expected, records) &&
+                    static_cast<int>(records.size()) == expected;
+  }
+  if (!usable) vStartModelPrep(run.platform, s.modelPrepPath, s.modelPrepJobPath);
+  if (!read && !bReadModelPrepRecords(path, expected, records)) {
     vLogMessage(s, 1, "\n !! Error D1026 !!  Model processing output file '%s' not found \n", path.c_str());
     vStopRun();
   }
@@ -203,14 +224,14 @@ std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, bool c
   return records;
 }
 
-void vRunModelPrep(FillRun& run) {
+void vRunModelPrep(FillRun& run, ModelPrepOutput use) {
   MeshModel& m = run.mesh;
   InjectionState& st = run.state;
   RunSettings& s = run.settings;
   const int elementCount = st.activeElementCount;
   std::fill(m.pairedElement.begin(), m.pairedElement.end(), 0);
   vLogMessage(s, 1, "    Model Processing 1 ....\n");
-  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, elementCount, true, elementCount);
+  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, elementCount, use, elementCount);
   for (int k = 1; k <= elementCount; ++k) {
     const ModelPrepRecord& r = records[static_cast<std::size_t>(k - 1)];
     m.pairedElement[k] = iPairedElementOf(r, m.partElementCount);
@@ -237,25 +258,32 @@ void vRunModelPrep(FillRun& run) {
   vLogMessage(s, 1, "    Model Processing Complete \n");
 }
 
-void vProcessShellModel(FillRun& run) {
+void vProcessShellModel(FillRun& run, ModelPrepOutput use) {
   MeshModel& m = run.mesh;
   vLogMessage(run.settings, 2, "<br>\n");
   vLogMessage(run.settings, 1, "\n # Shell model processing ......\n");
-  vRunModelPrep(run);
+  vRunModelPrep(run, use);
   for (int e = 1; e <= m.partElementCount; ++e) {
     if (!bIsTriangle(m, e)) continue;
     if (m.thickness[e] >= m.minExtent) m.thickness[e] = m.minExtent;
     if (m.thickness[e] <= kMinimumWall) m.thickness[e] = kMinimumWall;
   }
+  const std::vector<double> walls = uncorrectedWalls(m);
   vApplyThicknessCorrection(run);
   vFilterConnectors(run);
-  vWriteShellCache(run);
+  vWriteShellCache(run, walls);
 }
 
 void vShellModelProcessing(FillRun& run) {
   MeshModel& m = run.mesh;
   InjectionState& st = run.state;
-  if (!bApplyShellCache(run)) vProcessShellModel(run);
+  switch (eApplyShellCache(run)) {
+    case CacheVerdict::Accepted: break;
+    case CacheVerdict::Unusable: vProcessShellModel(run, ModelPrepOutput::Matching); break;
+    // The ".TKS" beside a cache of another mesh was written for that mesh too, whatever its
+    // record count says: its thicknesses and pairs belong to the old nodes.
+    case CacheVerdict::OtherMesh: vProcessShellModel(run, ModelPrepOutput::Renew); break;
+  }
   vGateRegionProcessing(run);
   m.elementCount = st.activeElementCount;
 

@@ -43,6 +43,25 @@ TEST(ModelPrepFile, ReadingStopsAtTheCountOrAtAnIncompleteRecord) {
   EXPECT_EQ(records.size(), 1u);
   EXPECT_FALSE(bReadModelPrepRecords(dir.file("none.TKS"), 10, records));
   EXPECT_TRUE(records.empty());
+
+  // Records belong to the elements by position: reading stops at one numbered out of place
+  // (a file of another mesh, or damaged) and at a thickness that is not a number.
+  struct Case {
+    const char* text;
+    std::size_t read;
+  };
+  const Case cases[] = {
+      {"1   3   0.25\n3   1   0.25\n2   1   0.25\n", 1},
+      {"0   3   0.25\n1   1   0.25\n", 0},
+      {"1   3   0.25\n2   1   nan\n3   1   0.25\n", 1},
+      {"1   3   inf\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeFile(path, c.text);
+    ASSERT_TRUE(bReadModelPrepRecords(path, 10, records));
+    EXPECT_EQ(records.size(), c.read);
+  }
 }
 
 TEST(ModelPrepFile, WrittenRecordsHaveTheFileLayout) {
@@ -63,8 +82,10 @@ TEST(ModelPrepProgram, StartedWithTheProgramFileAndTheFourWords) {
   };
   vStartModelPrep(platform, "/opt/ms/Software/R-Ivuru/modelprep", "/jobs/my part");
   EXPECT_EQ(program, "/opt/ms/Software/R-Ivuru/modelprep/modelprep.exe");
-  const std::vector<std::string> expected = {program, "\"/jobs/my part\"", "1@",
-                                             "\"/opt/ms/Software/R-Ivuru/modelprep\"", "2@"};
+  // Bare words: an argument vector hands the path over whole, blanks and all, so a quote
+  // character would reach the program as part of the path.
+  const std::vector<std::string> expected = {program, "/jobs/my part", "1@", "/opt/ms/Software/R-Ivuru/modelprep",
+                                             "2@"};
   EXPECT_EQ(argv, expected);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "shell_model_cache.h"
 #include "test_support.h"
@@ -143,6 +144,73 @@ TEST(ShellModelCache, ShortLongOrForeignFilesAreRefusedWhole) {
   }
   ShellModelCache read;
   EXPECT_EQ(eReadShellCache(dir.file("none.3DS"), read), ShellCacheRead::Missing);
+}
+
+TEST(ShellModelCache, ValuesOutOfRangeAreRefusedWhole) {
+  // The sample's element 1 is the part triangle, element 2 the connector behind it.
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    void (*change)(ShellModelCache&);
+  };
+  const Case cases[] = {
+      {"pair class 3", [](ShellModelCache& c) { c.elements[0].pairClass = 3; }},
+      {"pair class 0", [](ShellModelCache& c) { c.elements[0].pairClass = 0; }},
+      {"a connector with a third node", [](ShellModelCache& c) { c.elements[1].node3 = 1; }},
+      {"a plain element behind the part elements", [](ShellModelCache& c) { c.elements[1].pairClass = 1; }},
+      {"triangle thickness 0", [](ShellModelCache& c) { c.elements[0].thickness = 0.0; }},
+      {"triangle thickness negative", [](ShellModelCache& c) { c.elements[0].thickness = -0.2; }},
+      {"triangle thickness not a number", [](ShellModelCache& c) { c.elements[0].thickness = kNaN; }},
+      {"connector thickness infinite", [](ShellModelCache& c) { c.elements[1].thickness = kInf; }},
+      {"thickness factor 0", [](ShellModelCache& c) { c.thicknessFactor = 0.0; }},
+      {"coordinate factor negative", [](ShellModelCache& c) { c.coordinateFactor = -10.0; }},
+      {"coordinate factor infinite", [](ShellModelCache& c) { c.coordinateFactor = kInf; }},
+      {"coordinate not a number", [](ShellModelCache& c) { c.nodes[2].y = kNaN; }},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellModelCache bad = sampleCache();
+    c.change(bad);
+    ASSERT_TRUE(bWriteShellCache(dir.file("part.3DS"), bad));
+    ShellModelCache read;
+    EXPECT_EQ(eReadShellCache(dir.file("part.3DS"), read), ShellCacheRead::OutOfRange);
+    EXPECT_TRUE(read.nodes.empty());
+    EXPECT_TRUE(read.elements.empty());
+  }
+  // A line element of the part (node 3 0, pair class 1) may have any finite thickness.
+  ShellModelCache runner = sampleCache();
+  runner.elements.insert(runner.elements.begin() + 1, ShellCacheElement{1, 2, 0, 0.0, 1});
+  runner.partElementCount = 2;
+  ASSERT_TRUE(bWriteShellCache(dir.file("part.3DS"), runner));
+  ShellModelCache read;
+  EXPECT_EQ(eReadShellCache(dir.file("part.3DS"), read), ShellCacheRead::Read);
+}
+
+TEST(ShellModelCache, NodeMatchIsOneTenthMicronUpToWhatSinglePrecisionLoses) {
+  // 1e-5 cm holds up to about 84 cm from the origin; beyond, the float rounding of a
+  // coordinate (FLT_EPSILON x |x|) sets the bound.
+  struct Case {
+    double model, cached;
+    bool matches;
+  };
+  const Case cases[] = {
+      {0.0, 0.9e-5, true},
+      {0.0, -1.1e-5, false},
+      {40.0, 40.0 + 2e-5, false},  // a 40 cm part: 1e-5 still holds
+      {40.0, 40.0 - 0.9e-5, true},
+      {79.0, 79.0 + 1.1e-5, false},
+      {-500.0, -500.0 + 5.5e-5, true},  // 1.19e-7 x 500 = 5.96e-5
+      {-500.0, -500.0 + 6.5e-5, false},
+      {123.456789, static_cast<double>(static_cast<float>(123.456789)), true},
+      {987.654321, static_cast<double>(static_cast<float>(987.654321)), true},
+      {1.0, std::numeric_limits<double>::quiet_NaN(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.model << " " << c.cached);
+    EXPECT_EQ(bShellCacheCoordinateMatches(c.model, c.cached), c.matches);
+  }
 }
 
 TEST(ShellModelCache, UnwritablePathReportsFailure) {

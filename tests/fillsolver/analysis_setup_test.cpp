@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -191,7 +192,9 @@ TEST(AnalysisSetup, SnapshotAndHistoryThresholds) {
     b.triangle(2 * i + 1, 2 * i + 3, 2 * i + 2);
     b.triangle(2 * i + 2, 2 * i + 3, 2 * i + 4);
   }
-  const int cases[][2] = {{1, 2}, {2, 1}, {3, 0}, {0, 2}, {-4, 2}};  // sampling, threshold
+  // Sampling factor and threshold; a factor held at the int range (a file's 1e12) gives 0, not
+  // an overflowed 40 x factor.
+  const int cases[][2] = {{1, 2}, {2, 1}, {3, 0}, {0, 2}, {-4, 2}, {INT_MAX, 0}, {INT_MAX / 40 + 1, 0}};
   for (const auto& c : cases) {
     SetupRun s(b);
     s.run.compute.historySampling = c[0];

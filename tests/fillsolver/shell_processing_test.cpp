@@ -49,7 +49,7 @@ TEST(ShellModelProcessing, FreshRunStartsModelPrepPairsTheSkinsAndWritesTheCache
   ASSERT_EQ(job.starts.size(), 1u);
   const std::string folder = job.run.settings.installDirectory + "Software/R-Ivuru/modelprep";
   const std::vector<std::string> words = {folder + "/modelprep.exe", folder + "/modelprep.exe",
-                                          "\"" + job.run.settings.baseName + "\"", "1@", "\"" + folder + "\"", "2@"};
+                                          job.run.settings.baseName, "1@", folder, "2@"};
   EXPECT_EQ(job.starts[0], words);
   EXPECT_EQ(iCountModelPrepRecords(job.path(".TKS")), 98);  // 96 triangles, 2 sprue elements
   EXPECT_EQ(job.consoleText(), kFreshLines);
@@ -102,30 +102,68 @@ TEST(ShellModelProcessing, FreshRunStartsModelPrepPairsTheSkinsAndWritesTheCache
   EXPECT_EQ(m.elementType[97], 2);
 }
 
+// The thickness correction of the geometry file as the reader leaves it: correction values c
+// on the lines of the triangles (ratio 1/c) and, unless `everyLine`, none on the first one
+// (so the mesh has no correction on every line: thicknessCorrection 0).
+void vSetCorrection(FillRun& run, double c, bool everyLine) {
+  MeshModel& m = run.mesh;
+  m.thicknessCorrection = everyLine ? 1 : 0;
+  for (int e = 1; e <= m.partElementCount; ++e) {
+    if (m.node3[e] == 0 || (!everyLine && e == 1)) continue;
+    m.fileThickness[e] = 0.2;
+    m.thicknessRatio[e] = 1.0 / c;
+  }
+}
+
 TEST(ShellModelProcessing, SecondRunReadsTheCacheAndBuildsTheSameModel) {
+  // The walls measured by modelprep are 0.2 cm (the gap of the box): a triangle with
+  // correction value c ends at 0.2 / c in the fresh run and in every run that reads the cache
+  // (never 0.2 / c^2).
+  struct Case {
+    const char* what;
+    double c;
+    bool everyLine;
+    double wall;  // thickness of triangle 2 after the processing
+  };
+  const Case cases[] = {
+      {"no correction", 1.0, false, 0.2},
+      {"correction value 2 on all but one line", 2.0, false, 0.1},
+      {"correction value 2 on every line", 2.0, true, 0.1},
+      {"correction value 0.5 on all but one line", 0.5, false, 0.4},
+  };
   const examplejob::ShellShape shape = gatedThinBox();
-  ShellRun first(shape);
-  vShellModelProcessing(first.run);
-  const std::string cache = readFile(first.path(".3DS"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellRun first(shape);
+    vSetCorrection(first.run, c.c, c.everyLine);
+    vShellModelProcessing(first.run);
+    EXPECT_DOUBLE_EQ(first.run.mesh.thickness[2], c.wall);
+    const std::string cache = readFile(first.path(".3DS"));
 
-  // A second run on the same job files.
-  ShellRun second(shape);
-  writeFile(second.path(".TKS"), readFile(first.path(".TKS")));
-  writeFile(second.path(".3DS"), cache);
-  vShellModelProcessing(second.run);
-  EXPECT_TRUE(second.starts.empty());
-  EXPECT_EQ(second.consoleText(), kCachedLine);
-  EXPECT_EQ(second.report().find("Model Processing"), std::string::npos);
-  EXPECT_EQ(readFile(second.path(".3DS")), cache);
-  EXPECT_EQ(elements(second.run), elements(first.run));
-  EXPECT_EQ(second.run.mesh.elementCount, first.run.mesh.elementCount);
+    // A second and a third run on the same job files.
+    for (int rerun = 2; rerun <= 3; ++rerun) {
+      SCOPED_TRACE(rerun);
+      ShellRun next(shape);
+      vSetCorrection(next.run, c.c, c.everyLine);
+      writeFile(next.path(".TKS"), readFile(first.path(".TKS")));
+      writeFile(next.path(".3DS"), readFile(first.path(".3DS")));
+      vShellModelProcessing(next.run);
+      EXPECT_TRUE(next.starts.empty());
+      EXPECT_EQ(next.consoleText(), kCachedLine);
+      EXPECT_EQ(next.report().find("Model Processing"), std::string::npos);
+      EXPECT_EQ(readFile(next.path(".3DS")), cache);
+      EXPECT_EQ(elements(next.run), elements(first.run));
+      EXPECT_EQ(next.run.mesh.elementCount, first.run.mesh.elementCount);
+    }
 
-  // Without ".TKS" the gate-region processing starts modelprep for the pairs.
-  ShellRun third(shape);
-  writeFile(third.path(".3DS"), cache);
-  vShellModelProcessing(third.run);
-  EXPECT_EQ(third.starts.size(), 1u);
-  EXPECT_EQ(elements(third.run), elements(first.run));
+    // Without ".TKS" the gate-region processing starts modelprep for the pairs.
+    ShellRun third(shape);
+    vSetCorrection(third.run, c.c, c.everyLine);
+    writeFile(third.path(".3DS"), cache);
+    vShellModelProcessing(third.run);
+    EXPECT_EQ(third.starts.size(), 1u);
+    EXPECT_EQ(elements(third.run), elements(first.run));
+  }
 }
 
 TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
@@ -149,20 +187,42 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
     std::memcpy(&bytes[at], &node, 4);
     return bytes;
   };
+  // A cache whose value at byte `at` (an int or a double) is replaced.
+  auto withInt = [&](std::size_t at, int value) {
+    std::string bytes = cache;
+    std::memcpy(&bytes[at], &value, 4);
+    return bytes;
+  };
+  auto withDouble = [&](std::size_t at, double value) {
+    std::string bytes = cache;
+    std::memcpy(&bytes[at], &value, 8);
+    return bytes;
+  };
+  const std::size_t elementRecords = 46 + 34 * 52;
+  auto record = [&](int e) { return elementRecords + 76 * static_cast<std::size_t>(e - 1); };
+  // The ".TKS" of the mesh before the change: other walls and no pairs.
+  std::vector<ModelPrepRecord> staleRecords;
+  for (long k = 1; k <= 98; ++k) staleRecords.push_back({k, 0, 0.35});
   struct Case {
     const char* what;
-    int node;      // node moved in the model, 0 none
-    int axis;      // coordinate moved
+    int node;        // node moved in the model, 0 none
+    int axis;        // coordinate moved
+    bool otherMesh;  // a sound cache of another mesh: the ".TKS" beside it is stale too
     std::string bytes;
   };
   const Case cases[] = {
-      {"node 1 moved by 2e-5", 1, 0, cache},
-      {"node 30 moved by 2e-5 in y only", 30, 1, cache},
-      {"node 30 moved, cache with extra connectors", 30, 2, padded},
-      {"cache cut short", 0, 0, cache.substr(0, cache.size() - 10)},
-      {"cache with a foreign header", 0, 0, "3DS" + cache.substr(3)},
-      {"a part triangle with another third node", 0, 0, otherNode(40, 3)},
-      {"a sprue element with another first node", 0, 0, otherNode(97, 1)},
+      {"node 1 moved by 2e-5", 1, 0, true, cache},
+      {"node 30 moved by 2e-5 in y only", 30, 1, true, cache},
+      {"node 30 moved, cache with extra connectors", 30, 2, true, padded},
+      {"a part triangle with another third node", 0, 0, true, otherNode(40, 3)},
+      {"a sprue element with another first node", 0, 0, true, otherNode(97, 1)},
+      {"cache cut short", 0, 0, false, cache.substr(0, cache.size() - 10)},
+      {"cache with a foreign header", 0, 0, false, "3DS" + cache.substr(3)},
+      {"pair class 5", 0, 0, false, withInt(record(3) + 59, 5)},
+      {"a connector with a third node", 0, 0, false, withInt(record(100) + 13, 7)},
+      {"a triangle of thickness 0", 0, 0, false, withDouble(record(5) + 26, 0.0)},
+      {"a triangle of thickness nan", 0, 0, false, withDouble(record(5) + 26, std::nan(""))},
+      {"thickness factor 0", 0, 0, false, withDouble(28, 0.0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,10 +231,18 @@ TEST(ShellModelProcessing, CacheOfAnotherMeshOrTornIsReprocessed) {
       auto& v = c.axis == 0 ? job.run.mesh.nodeX : c.axis == 1 ? job.run.mesh.nodeY : job.run.mesh.nodeZ;
       v[c.node] += 2e-5;
     }
-    writeFile(job.path(".TKS"), tks);
+    if (c.otherMesh) {
+      ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), staleRecords));
+    } else {
+      writeFile(job.path(".TKS"), tks);
+    }
     writeFile(job.path(".3DS"), c.bytes);
     vShellModelProcessing(job.run);
     EXPECT_EQ(job.consoleText(), kFreshLines);
+    // After a cache of another mesh modelprep runs again although the old ".TKS" holds one
+    // record per element; a cache that tells nothing leaves the matching ".TKS" in use.
+    EXPECT_EQ(job.starts.size(), c.otherMesh ? 1u : 0u);
+    EXPECT_EQ(readFile(job.path(".TKS")), tks);
     EXPECT_EQ(elements(job.run), fresh);
     const std::string rewritten = readFile(job.path(".3DS"));
     EXPECT_EQ(rewritten.size(), cache.size());
@@ -193,31 +261,44 @@ TEST(ShellModelProcessing, ModelPrepOutputMissingShortOrStale) {
   const std::string tks = readFile(reference.path(".TKS"));
   const std::string oneShort = tks.substr(0, tks.rfind('\n', tks.size() - 2) + 1);
 
-  // One record short: modelprep runs again although the file exists.
-  {
+  // One record per element, but record 60 numbered 61 (and 61 numbered 60): the file is not
+  // of this mesh.
+  std::string misnumbered = tks;
+  const std::size_t at60 = misnumbered.find("\n60   ") + 1, at61 = misnumbered.find("\n61   ") + 1;
+  misnumbered.replace(at60, 2, "61");
+  misnumbered.replace(at61, 2, "60");
+
+  // One record short, or misnumbered: modelprep runs again although the file exists.
+  const std::string* const stale[] = {&oneShort, &misnumbered};
+  for (const std::string* before : stale) {
+    SCOPED_TRACE(before == &oneShort ? "one record short" : "misnumbered");
     ShellRun job(shape);
-    writeFile(job.path(".TKS"), oneShort);
+    writeFile(job.path(".TKS"), *before);
     vShellModelProcessing(job.run);
     EXPECT_EQ(job.starts.size(), 1u);
     EXPECT_EQ(readFile(job.path(".TKS")), tks);
     EXPECT_EQ(elements(job.run), elements(reference.run));
   }
-  // modelprep leaves nothing, or a short file: a coded stop, nothing read past the file.
+  // modelprep leaves nothing, a short file or the misnumbered one: a coded stop, nothing
+  // read past the file or from a record out of place.
   struct Case {
     const char* what;
-    const char* before;  // ".TKS" before the run, nullptr none
+    const std::string* before;  // ".TKS" before the run, nullptr none
     std::string message;
   };
   const std::string path = reference.path(".TKS");
   const Case cases[] = {
       {"missing", nullptr, "\n !! Error D1026 !!  Model processing output file '" + path + "' not found \n"},
-      {"short", "", "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 97 of 98 element records \n"},
+      {"short", &oneShort,
+       "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 97 of 98 element records \n"},
+      {"misnumbered", &misnumbered,
+       "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 59 of 98 element records \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ShellRun job(shape);
     job.modelPrep = ShellRun::ModelPrep::Nothing;
-    if (c.before) writeFile(job.path(".TKS"), oneShort);
+    if (c.before) writeFile(job.path(".TKS"), *c.before);
     EXPECT_TRUE(job.stops(vShellModelProcessing));
     EXPECT_EQ(job.starts.size(), 1u);
     const std::string message = std::string(c.message).replace(c.message.find(path), path.size(), job.path(".TKS"));

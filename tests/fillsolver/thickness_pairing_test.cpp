@@ -145,6 +145,42 @@ TEST(ElementPairing, ParallelPlatesJoinEveryFacingNodePairOnce) {
   for (int i = 1; i <= 50; ++i) EXPECT_EQ(m.connectorCount[i], 1);
 }
 
+TEST(ElementPairing, NoConnectorCrossesASkinInItsMidPlane) {
+  // Plates 10 x 10 cm, 1 cm apart, of 0.25 cm squares (a wall four times the mesh size), and a
+  // third skin half way between them over x <= 5. Every facing node pair is a candidate; a
+  // connector whose midpoint lies in the middle skin (within its box, widened by 1.1e-4 cm)
+  // would cross it, so only the 20 x 41 pairs at x > 5 are joined.
+  constexpr int kCells = 40;
+  examplejob::ShellShape s = examplejob::parallelPlates(10.0, kCells, 1.0);
+  const int plateTriangles = 2 * kCells * kCells;
+  const int first = static_cast<int>(s.nodes.size()) + 1;
+  for (int j = 0; j <= kCells; ++j)
+    for (int i = 0; i <= kCells / 2; ++i) s.addNode(0.25 * i, 0.25 * j, 0.5);
+  auto middle = [&](int i, int j) { return first + j * (kCells / 2 + 1) + i; };
+  for (int j = 0; j < kCells; ++j)
+    for (int i = 0; i < kCells / 2; ++i) {
+      s.elements.push_back({middle(i, j), middle(i + 1, j), middle(i + 1, j + 1), 0.0, 0});
+      s.elements.push_back({middle(i, j), middle(i + 1, j + 1), middle(i, j + 1), 0.0, 0});
+    }
+  const int triangles = static_cast<int>(s.elements.size());
+  PassRun p(s, std::vector<double>(static_cast<std::size_t>(triangles), 1.0));
+  MeshModel& m = p.run.mesh;
+  for (int k = 1; k <= 2 * plateTriangles; ++k)
+    m.pairedElement[k] = k <= plateTriangles ? k + plateTriangles : k - plateTriangles;
+  vCorrectThickElements(p.run);
+  ASSERT_DOUBLE_EQ(m.typicalThickness, 2.0);
+  vPairOppositeElements(p.run);
+
+  const int perPlate = (kCells + 1) * (kCells + 1);
+  std::set<std::tuple<int, int, int>> expected;
+  for (int j = 0; j <= kCells; ++j)
+    for (int i = kCells / 2 + 1; i <= kCells; ++i) {
+      const int lower = 1 + j * (kCells + 1) + i;
+      expected.insert({lower, lower + perPlate, -2});
+    }
+  EXPECT_EQ(connectors(p.run, triangles + 1), expected);
+}
+
 TEST(ElementPairing, ThinBoxCornersAndInteriorNodes) {
   // Box 10 x 10 x 0.2, 4 x 4 squares: nodes on the folded edges are corners, the 9 interior
   // nodes of each large face are not. The side walls, measured across the box (10 cm), are

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -67,12 +68,14 @@ TEST(SamgInvalidInput, RefusedWithDocumentedCodeAndSolutionUntouched) {
     fixture::RowSystem s = smallPlate();
     SamgControl control;
     c.apply(s, control);
-    s.solution.assign(s.solution.size(), kMarker);
+    // A different value in every entry, so that a shift of the array shows.
+    for (std::size_t i = 0; i < s.solution.size(); ++i) s.solution[i] = kMarker + static_cast<double>(i);
+    const std::vector<double> before = s.solution;
     SparseSystem view = s.view();
     view.unknownCount = s.n;
     EXPECT_EQ(iSolveWithSamg(view, control), c.ierr);
-    // The kit wrote nothing: after the move back every entry still holds the marker.
-    for (double v : s.solution) EXPECT_EQ(v, kMarker);
+    // The kit wrote nothing, and nothing was moved: the caller's array is as it was.
+    EXPECT_EQ(s.solution, before);
   }
 }
 

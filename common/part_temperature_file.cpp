@@ -1,0 +1,34 @@
+#include "part_temperature_file.h"
+
+#include <cstdio>
+
+#include "file_handle.h"
+#include "format.h"
+#include "labelled_input.h"
+#include "platform.h"
+
+std::string sPartTemperatureText(const std::vector<double>& temperatureK) {
+  std::string t = kPartTemperatureTitle;
+  t += "\n";
+  for (size_t i = 0; i < temperatureK.size(); ++i)
+    t += strFormat("%ld  %le\n", static_cast<long>(i + 1), temperatureK[i] - kPartTemperatureOffset);
+  return t;
+}
+
+bool bWritePartTemperature(const std::string& path, const std::vector<double>& temperatureK) {
+  const std::string text = sPartTemperatureText(temperatureK);
+  return bWriteWholeFile(path, text.data(), text.size());
+}
+
+TransferFileRead eReadPartTemperature(MessageFiles& files, const std::string& path,
+                                      std::vector<PartTemperatureRecord>& records) {
+  records.clear();
+  FileHandle file(std::fopen(path.c_str(), "r"));
+  if (!file) return TransferFileRead::Missing;
+  vCheckTitleFormat(files, file.get());
+  int element = 0;
+  double celsius = 0.0;
+  while (std::fscanf(file.get(), "%d", &element) == 1 && std::fscanf(file.get(), "%lf", &celsius) == 1)
+    records.push_back({element, celsius + kPartTemperatureOffset});
+  return TransferFileRead::Read;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Writing a whole result text of the filling solver into its file.
+//
+// The front end may hold a result file open while it draws it, so the open is retried every
+// 50 ms, and the writer pauses once more after the open that succeeds. The wait is bounded
+// (100 s, as for the fill-snapshot file): a file that still cannot be opened or written is a
+// coded stop with status 1, so no run ends as finished without its result files.
+#include <string>
+
+#include "run/fill_run.h"
+
+inline constexpr int kResultOpenAttempts = 2000;
+inline constexpr int kResultOpenPauseMs = 50;
+
+// Writes `text` to `path` opened with `mode` ("w" to rewrite, "a" to append a block); a
+// rewritten file that could not be written in full is removed before the stop. The
+// text is built whole before the open, so the file is held only for one write.
+void vWriteResultText(FillRun& run, const std::string& path, const char* mode, const std::string& text);
+
+// The stop after a transfer or result file that could not be written: the message names the
+// file; one key, status 1.
+[[noreturn]] void vResultFileStop(FillRun& run, const std::string& path);
