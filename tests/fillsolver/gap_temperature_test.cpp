@@ -61,7 +61,9 @@ TEST(GapTemperature, UpwindConvectionIsBoundedAndMonotone) {
         // The viscous heating of this slow flow adds well below 0.01 K.
         EXPECT_GE(f.layerTemperature[j][i], start - 1e-3) << "node " << i << " layer " << j;
         EXPECT_LE(f.layerTemperature[j][i], 500.01) << "node " << i << " layer " << j;
-        if (i > 2) EXPECT_LE(f.layerTemperature[j][i], f.layerTemperature[j][i - 2] + 1e-3) << "node " << i << " layer " << j;
+        if (i > 2) {
+          EXPECT_LE(f.layerTemperature[j][i], f.layerTemperature[j][i - 2] + 1e-3) << "node " << i << " layer " << j;
+        }
       }
     }
     if (flowing) {
