@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "material/composite_properties.h"
 #include "material/material_models.h"
 #include "model/mesh_graph.h"
 #include "message.h"
@@ -330,6 +331,7 @@ void vAnalysisSetup(FillRun& run) {
   if (s.modelStyle != 0) vShellModelProcessing(run);
   vInletLinks(run);
   vStartingFields(run);
+  if (run.process.residualStress == 1) vCompositeProperties(run);
   vFibreStart(run);
 
   const int n = st.activeNodeCount;
