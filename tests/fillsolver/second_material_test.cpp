@@ -18,17 +18,18 @@ namespace {
 constexpr int kLayers = 5;
 constexpr double kEta = 1e4, kGradient = 2e6;  // u(z) = 100 (H² - z²) cm/s, H = 0.1 cm
 
-// Two materials of the same Newtonian melt on the strip; the inlets (x = 0) inject the second
-// one from the start (second window 0 to 100 % at 50 % filled).
-void vTwoMaterialStrip(FillRun& run, double dt, bool inject = true) {
-  vHeatRun(run, transportStrip(), kLayers, 450.0, 450.0);
+// Two materials of the same Newtonian melt on a strip of `cells` cells under the gradient G;
+// the inlets (x = 0) inject the second one from the start (second window 0 to 100 % at 50 %
+// filled).
+void vTwoMaterialStrip(FillRun& run, double dt, bool inject = true, int cells = 10, double G = kGradient) {
+  vHeatRun(run, transportStrip(cells), kLayers, 450.0, 450.0);
   HeatMaterial h;
   h.viscosity = kEta;
   vHeatMaterial(run, h, 1);
   vHeatMaterial(run, h, 2);
   run.process.twoMaterial = 1;
   run.state.secondMaterialActive = 1;
-  vStripFlow(run, kGradient, dt);
+  vStripFlow(run, G, dt);
   vNodeVolumes(run);
   run.state.fillFraction = 0.5;
   for (int i = 1; i <= run.mesh.nodeCount; ++i) {
@@ -178,18 +179,8 @@ TEST(SecondMaterial, PassCountsOfALongStep) {
   for (auto [cells, settles] : {std::pair{50, true}, std::pair{200, false}}) {
     SCOPED_TRACE(cells);
     FillRun run;
-    vHeatRun(run, transportStrip(cells), kLayers, 450.0, 450.0);
-    HeatMaterial h;
-    h.viscosity = kEta;
-    vHeatMaterial(run, h, 1);
-    vHeatMaterial(run, h, 2);
-    run.process.twoMaterial = 1;
-    run.state.secondMaterialActive = 1;
-    vStripFlow(run, 1e5, 1000.0);
+    vTwoMaterialStrip(run, 1000.0, true, cells, 1e5);
     run.state.fillStepCount = 0;
-    run.state.fillFraction = 0.5;
-    for (int i = 1; i <= run.mesh.nodeCount; ++i)
-      if (run.mesh.nodeX[i] == 0.0) run.mesh.gateWindowEnd2[i] = 100;
     vSecondMaterialTransport(run);
     if (settles) {
       EXPECT_GT(run.state.iterationCount, 40);  // into the relaxed passes
