@@ -95,6 +95,43 @@ TEST(SecondMaterial, FrontMovesWithTheLayerSpeedAndHoldsTheInjectedVolume) {
   }
 }
 
+// In a runner the layers move at u(r) = G (R² - r²) / (4 eta): the second material injected
+// at the upstream end advances by u_k per second in each ring once its front has formed.
+TEST(SecondMaterial, RunnerFrontMovesWithTheRingSpeed) {
+  MeshBuilder b;
+  for (int i = 0; i <= 10; ++i) b.node(i, 0, 0);
+  for (int i = 1; i <= 10; ++i) b.line(i, i + 1, 0.2);
+  FillRun run;
+  vHeatRun(run, b, kLayers, 450.0, 450.0);
+  HeatMaterial h;
+  h.viscosity = kEta;
+  vHeatMaterial(run, h, 1);
+  vHeatMaterial(run, h, 2);
+  run.process.twoMaterial = 1;
+  run.state.secondMaterialActive = 1;
+  const double G = 4e6, R = 0.1;  // 1 cm/s on the centre line
+  vStripFlow(run, G, 0.1);
+  run.state.fillFraction = 0.5;
+  run.mesh.gateWindowEnd2[1] = 100;
+  auto front = [&](int j) {
+    const auto& F = run.fields.layerFraction[j];
+    for (int i = 1; i < 11; ++i)
+      if (F[i] >= 0.5 && F[i + 1] < 0.5) return i - 1 + (F[i] - 0.5) / (F[i] - F[i + 1]);
+    return -1.0;
+  };
+  std::array<double, kLayers + 1> formed{};
+  for (int step = 1; step <= 50; ++step) {
+    vSecondMaterialTransport(run);
+    if (step == 10)
+      for (int j = 1; j < kLayers; ++j) formed[j] = front(j);
+  }
+  for (int j = 1; j < kLayers; ++j) {
+    const double r = (j - 1) * R / (kLayers - 1), u = G * (R * R - r * r) / (4.0 * kEta);
+    EXPECT_NEAR(run.fields.layerVelocity[j][1], u, 1e-4 * u);
+    EXPECT_NEAR(front(j) - formed[j], u * 4.0, 0.1) << "ring " << j;
+  }
+}
+
 // A uniform fraction without a second-material source is carried along unchanged, and the
 // first pass already settles.
 TEST(SecondMaterial, UniformFieldIsLeftUnchanged) {
