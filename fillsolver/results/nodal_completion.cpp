@@ -396,3 +396,10 @@ void vSmoothNodalTemperatures(FillRun& run) {
   for (std::vector<float>* v : {&f.bulkTemperature, &f.averageTemperature, &f.centralTemperature})
     vSmoothNodeField(run, n, elements, share.area, m.nodeArea, *v, 4, sum, &mould);
 }
+
+void vSmoothAreaWeighted(FillRun& run, std::vector<float>& field, int passes) {
+  const int n = run.state.activeNodeCount;
+  const int elements = run.mesh.elementCount;
+  std::vector<double> sum(static_cast<size_t>(n) + 1, 0.0);
+  vSmoothNodeField(run, n, elements, elementShares(run.mesh, elements).area, run.mesh.nodeArea, field, passes, sum);
+}

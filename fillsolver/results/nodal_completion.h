@@ -21,6 +21,8 @@
 //   holding steps      vCompleteNodalResults(run, 1) before the hold-end copies
 //   end of packing     vCompleteNodalResults(run, 1) before the packing results
 //   10 % snapshots     vSmoothNodalTemperatures(run) before the filling results
+#include <vector>
+
 #include "run/fill_run.h"
 
 // Gate nodes (gateNodeCode 1 or more): every layer at the melt temperature of material 1, the
@@ -54,3 +56,7 @@ void vCompleteNodalResults(FillRun& run, int mode);
 // a node value of 273 K or less (not computed) is replaced by the mould temperature in the
 // node array before it enters an element mean. Nodes of state below 1 end each pass at 0.
 void vSmoothNodalTemperatures(FillRun& run);
+
+// `passes` area-weighted smoothing passes of a node field over elements 1..elementCount and
+// nodes 1..activeNodeCount (nodes of state below 1 end at 0, nodes of weight 0 keep their value).
+void vSmoothAreaWeighted(FillRun& run, std::vector<float>& field, int passes);
