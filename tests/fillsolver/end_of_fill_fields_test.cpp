@@ -6,55 +6,12 @@
 #include <numbers>
 #include <vector>
 
+#include "column_solver_stand_in.h"
 #include "results_fixture.h"
 
 namespace {
 
 using resultsfixture::ResultsRun;
-
-// Rows j = 1..n-1 of a column with the wall value at layer n, by plain elimination: the test's
-// stand-in for the column solvers of the gapwise temperature solution.
-void vSolveColumnRows(int n, double wall, std::vector<double> lower, std::vector<double> diagonal,
-                      std::vector<double> upper, std::vector<double> rhs, double* x) {
-  rhs[n - 1] -= upper[n - 1] * wall;
-  for (int j = 2; j < n; ++j) {
-    const double factor = lower[j] / diagonal[j - 1];
-    diagonal[j] -= factor * upper[j - 1];
-    rhs[j] -= factor * rhs[j - 1];
-  }
-  x[n] = wall;
-  x[n - 1] = rhs[n - 1] / diagonal[n - 1];
-  for (int j = n - 2; j >= 1; --j) x[j] = (rhs[j] - upper[j] * x[j + 1]) / diagonal[j];
-}
-
-struct CountingSolvers {
-  int calls = 0;
-  CoolingColumnSolvers solvers;
-  CountingSolvers() {
-    solvers.triangle = [this](int n, double wall, const double* A, const double* R, const double* S, const double* B,
-                              double* x) {
-      ++calls;
-      std::vector<double> lower(n + 1), diagonal(n + 1), upper(n + 1), rhs(B, B + n + 1);
-      for (int j = 1; j < n; ++j) {
-        diagonal[j] = 1.0 + 2.0 * R[j] + A[j];
-        lower[j] = -R[j];
-        upper[j] = j == 1 ? -2.0 * S[1] : -S[j];
-      }
-      vSolveColumnRows(n, wall, lower, diagonal, upper, rhs, x);
-    };
-    solvers.runner = [this](int n, double wall, const double* A, const double* Rm, const double* Rp, const double* Dg,
-                            const double* B, double* x) {
-      ++calls;
-      std::vector<double> lower(n + 1), diagonal(n + 1), upper(n + 1), rhs(B, B + n + 1);
-      for (int j = 1; j < n; ++j) {
-        diagonal[j] = A[j] + Dg[j];
-        lower[j] = -Rm[j];
-        upper[j] = j == 1 ? -(Rp[1] + Rm[1]) : -Rp[j];
-      }
-      vSolveColumnRows(n, wall, lower, diagonal, upper, rhs, x);
-    };
-  }
-};
 
 // Constant properties: cp 2e7 erg/(g K), k 2e4 erg/(s cm K), rho 1 g/cm³, so alpha = 1e-3 cm²/s;
 // the 0.2 cm triangles and the 0.2 cm runner start at 503 K against a 323 K wall and are
@@ -123,7 +80,7 @@ TEST(EndOfFillFields, ColumnsCoolLikeTheSlabAndCylinderSeries) {
   for (const Case& c : {Case{"triangle, 9 layers", 1, 9}, Case{"triangle, 16 layers", 1, 16},
                         Case{"runner, 16 layers", 3, 16}}) {
     CoolingRun r(c.layers);
-    CountingSolvers s;
+    columnstandin::CountingSolvers s;
     const double t = dElementCoolingTime(r.run, s.solvers, c.element);
     const double dz = 0.2 / (2.0 * (c.layers - 1));
     const double dt = dz * dz / (4.0 * kAlpha);
@@ -159,7 +116,7 @@ TEST(EndOfFillFields, ElementTimesOfTheLimitingCases) {
     r.run.material.ejectionTemperature = c.eject;
     r.run.mesh.thickness[1] = c.thickness;
     r.run.material.conductivityCoef[1][1] = c.conductivity;
-    CountingSolvers s;
+    columnstandin::CountingSolvers s;
     const double t = dElementCoolingTime(r.run, s.solvers, 1);
     EXPECT_NEAR(t, c.steps * 0.0125 * 0.0125 / (4.0 * kAlpha), 1e-9) << c.what;
     if (c.thickness == 0.0) {
@@ -172,7 +129,7 @@ TEST(EndOfFillFields, ElementTimesOfTheLimitingCases) {
 // being injected: twice the conductivity halves every step and so the time.
 TEST(EndOfFillFields, SecondMaterialLayersUseItsProperties) {
   CoolingRun one(9);
-  CountingSolvers s;
+  columnstandin::CountingSolvers s;
   const double t1 = dElementCoolingTime(one.run, s.solvers, 1);
   for (int active : {0, 1}) {
     CoolingRun two(9);
@@ -224,7 +181,7 @@ TEST(EndOfFillFields, NodeFieldsOfTwoTriangles) {
   for (int e = 1; e <= 2; ++e)
     for (int k : {m.node1[e], m.node2[e], m.node3[e]}) m.nodeArea[k] += m.elementSize[e] / 3.0;
   r.run.state.time = 3.0;
-  CountingSolvers s;
+  columnstandin::CountingSolvers s;
   const double element = dElementCoolingTime(r.run, s.solvers, 1);
   const double mean = vEndOfFillFields(r.run, s.solvers);
   EXPECT_NEAR(mean, 4.0 * (element + 3.0) / 5.0, 1e-5);
