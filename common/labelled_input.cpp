@@ -1,9 +1,11 @@
 #include "labelled_input.h"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "number_parse.h"
 #include "platform.h"
 
 namespace {
@@ -87,9 +89,11 @@ std::string sUnitText(const std::string& line) {
   return text;
 }
 
-// A label-table line that starts with two integers gives the label code and unit code.
+// A label-table line that starts with two integers gives the label code and unit code. A code
+// beyond the int range makes no label line: wrapped, it could stand for another label.
 bool bLabelCodes(const std::string& line, int& code, int& unit) {
-  return std::sscanf(line.c_str(), "%d %d", &code, &unit) == 2;
+  const char* at = line.c_str();
+  return bParseInt(at, code, &at) && bParseInt(at, unit);
 }
 
 // Label text: from the first character that is neither a blank nor a digit to the end of
@@ -151,7 +155,7 @@ void vLoadLabelTables(MessageFiles& files, LabelledInput& input) {
       continue;
     }
     int code = 0;
-    if (std::sscanf(line.c_str(), "%d", &code) == 1) input.units.emplace(code, sUnitText(line));
+    if (bParseInt(line.c_str(), code)) input.units.emplace(code, sUnitText(line));
   }
   input.loaded = true;
 }
@@ -192,27 +196,36 @@ void vEchoInputText(MessageFiles& files, FILE* file, int mode) {
   if (copy) vWriteReport(files, text);
 }
 
-int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file) {
+int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file, const std::string& path,
+                       NonFiniteValue nonFinite) {
   vLoadLabelTables(files, input);
   vSkipToEquals(file);
+  int c;
+  while ((c = std::fgetc(file)) != EOF && std::isspace(c)) {
+  }
+  if (c == EOF) return -1;
+  std::ungetc(c, file);
   int code = 0;
-  int got = std::fscanf(file, "%d", &code);
-  if (got == EOF) return -1;
-  if (got != 1) code = 0;  // no number after "=": no label table holds it
+  if (!bScanInt(file, code)) {
+    // Without its code an item cannot be labelled, nor placed among the process conditions.
+    vLogMessage(files, 1, "\n !! Error !!  The code of an item line in '%s' cannot be read\n", path.c_str());
+    vStopRun();
+  }
   vWriteReport(files, "<br>\n");
 
   auto found = input.labelIndex.find(code);
-  if (found == input.labelIndex.end()) {
+  const bool labelled = found != input.labelIndex.end();
+  if (!labelled)
     vLogMessage(files, 1, "\n   >>> !! Warning !! <<<  There is inconsistent %d string detected.\n", code);
-    // The rest of the line goes, so that the next item is read from the next line.
-    vSkipRestOfLine(file);
-    return 0;
-  }
+  // The code is kept either way: the process conditions are placed by it, and an item the
+  // label table lacks is still the item its line holds.
   input.item.code = code;
-  const std::string& labelLine = input.labelLines[found->second];
 
   if (code > 50000) {
-    // Title item: the block after the label line, through the first line holding "*/".
+    // Title item: the block after the label line, through the first line holding "*/". A
+    // title the label table lacks has no block to copy; the data after it is read all the same.
+    input.item.value = -1.0;
+    if (!labelled) return 0;
     int opens = 0, closes = 0;
     for (size_t i = found->second + 1; i < input.labelLines.size(); ++i) {
       const std::string& line = input.labelLines[i];
@@ -224,23 +237,31 @@ int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file) {
       }
     }
     if (opens == 0 || closes == 0) vTitleFormatError(files);
-    input.item.value = -1.0;
     return 1;
   }
 
   vSkipToEquals(file);
   int unused = 0;
-  if (std::fscanf(file, "%d", &unused) != 1) unused = 0;
+  bScanInt(file, unused);  // the integer between the codes is not used
   vSkipToEquals(file);
   double value = 0.0;
-  if (std::fscanf(file, "%lf", &value) != 1) {
-    // Keeping the previous item's value would store a wrong setting without a word.
-    vLogMessage(files, 1, "\n !! Error !!  The value of item %d cannot be read\n", code);
+  const bool read = nonFinite == NonFiniteValue::Refused ? bScanFiniteDouble(file, value)
+                                                         : std::fscanf(file, "%lf", &value) == 1;
+  if (!read) {
+    // Keeping the previous item's value, or a nan or infinity, would store a wrong setting
+    // without a word.
+    vLogMessage(files, 1, "\n !! Error !!  The value of item %d in '%s' cannot be read\n", code, path.c_str());
     vStopRun();
   }
   vSkipRestOfLine(file);
   input.item.value = value;
 
+  if (!labelled) {
+    // The value without label or unit: the warning above says why.
+    vLogMessage(files, -2, "      = %4.2le ", value);
+    return 0;
+  }
+  const std::string& labelLine = input.labelLines[found->second];
   int labelCode = 0, unitCode = 0;
   bLabelCodes(labelLine, labelCode, unitCode);
   vWriteReport(files, "   " + sLabelText(labelLine));
@@ -250,15 +271,16 @@ int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file) {
   return 1;
 }
 
-void vCheckTitleFormat(MessageFiles& files, FILE* input) {
+bool bSkipTitleBlock(FILE* input) {
   char piece[120];  // pieces of at most 119 characters, as a line-sized buffer reads them
   int opens = 0;
   while (std::fgets(piece, sizeof piece, input)) {
     if (std::strstr(piece, "/*")) ++opens;
-    if (std::strstr(piece, "*/")) {
-      if (opens == 0) break;
-      return;
-    }
+    if (std::strstr(piece, "*/")) return opens > 0;
   }
-  vTitleFormatError(files);
+  return false;
+}
+
+void vCheckTitleFormat(MessageFiles& files, FILE* input) {
+  if (!bSkipTitleBlock(input)) vTitleFormatError(files);
 }

@@ -22,7 +22,7 @@
 
 // Code and value of the last item read.
 struct LabelledItem {
-  int code = 0;        // label code found in the label table
+  int code = 0;        // label code of the item line
   double value = 0.0;  // value of the item; -1 after a title item
 };
 
@@ -45,12 +45,18 @@ struct LabelledInput {
 // opened, stop the run with a message (status 1): without them no setting can be labelled.
 void vLoadLabelTables(MessageFiles& files, LabelledInput& input);
 
-// Reads one labelled item line of `file` and echoes it into the report, which the caller
-// holds open (vOpenMessageFile added). Returns 1 when the item was read or a title item's
-// block copied, 0 when its code is missing from the label table (a warning is printed, the
-// rest of the line is consumed and `input.item` keeps the previous item), and -1 when the
-// file ends before an item code (nothing is echoed). The caller ends the report line.
-int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file);
+// Reads one labelled item line of `file` (named `path` in messages) and echoes it into the
+// report, which the caller holds open (vOpenMessageFile added). Returns 1 when the item was
+// read or a title item's block copied, 0 when its code is missing from the label table, and -1
+// when the file ends before an item code (nothing is echoed). The caller ends the report line.
+// An item whose code the label table lacks is still read: a warning names the code, the
+// value is echoed without label and unit, and `input.item` holds the line's code and value
+// (-1 for a title code, whose line ends after the code). A code that is no integer of the int
+// range, and a value that is no real, stop the run with a message naming the file and the
+// item; so does a nan or infinity, unless the caller takes it to its own range check.
+enum class NonFiniteValue { Refused, Returned };
+int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file, const std::string& path,
+                       NonFiniteValue nonFinite = NonFiniteValue::Refused);
 
 // Copies input text into the open report: a positive mode writes "<br>" and reads through
 // the next "=", a mode of 0 or below reads through the end of the line; modes -2, -1, 1 and 2
@@ -71,9 +77,12 @@ int iItemInteger(double value);
 // a number must follow "= " with its blank). Stops at the end of the file.
 void vSkipToEquals(FILE* file);
 
-// Checks the title block at the head of a text input: lines (read in pieces of at most 119
-// characters) until one that holds "*/", with "/*" on that or an earlier piece. Returns with
-// the file positioned after the "*/" line. A bad block prints the title-format error on the
+// Passes over the title block at the head of a text input: lines (read in pieces of at most
+// 119 characters) until one that holds "*/", with "/*" on that or an earlier piece. True with
+// the file positioned after the "*/" line; false when the block is missing or not closed.
+bool bSkipTitleBlock(FILE* input);
+
+// Checks the title block (bSkipTitleBlock). A bad block prints the title-format error on the
 // console, closes the report when open and stops the run (one key, status 1); `input` stays
 // open and belongs to the caller.
 void vCheckTitleFormat(MessageFiles& files, FILE* input);

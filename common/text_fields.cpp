@@ -1,28 +1,21 @@
 #include "text_fields.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
+#include "number_parse.h"
 
 bool TextFields::bNextInt(int& value) {
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(at_, &end, 10);
-  if (end == at_ || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  const char* end = nullptr;
+  int v = 0;
+  if (!bParseInt(at_, v, &end)) return false;
   if (*end != '\0' && *end != ' ' && *end != '\t' && *end != ',') return false;
   at_ = end;
-  value = static_cast<int>(v);
+  value = v;
   return true;
 }
 
 bool TextFields::bNextReal(double& value) {
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(at_, &end);
-  if (end == at_ || !std::isfinite(v)) return false;
+  const char* end = nullptr;
+  if (!bParseFiniteDouble(at_, value, &end)) return false;
   at_ = end;
-  value = v;
   return true;
 }
 

@@ -288,8 +288,14 @@ std::string wallTemperatureText(int elementCount, double celsius) {
   return text;
 }
 
+std::string labelTableText() { return kLabelTable; }
+
+void writeLabelTable(const std::string& installDir, const std::string& text) {
+  writeText(installDir + "Standard/String.STD", utf16le(text));
+}
+
 void writeInstallTree(const std::string& installDir, const std::string& toolsBinaryDir) {
-  writeText(installDir + "Standard/String.STD", utf16le(kLabelTable));
+  writeLabelTable(installDir, kLabelTable);
   writeText(installDir + "Standard/Unit.STD", kUnitTable);
   writeText(installDir + "Standard/File.CPU", computeDataText());
   if (!toolsBinaryDir.empty()) {

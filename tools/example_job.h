@@ -14,6 +14,11 @@ namespace examplejob {
 // Standard/File.CPU, and the stand-in programs copied from `toolsBinaryDir` when given.
 void writeInstallTree(const std::string& installDir, const std::string& toolsBinaryDir = "");
 
+// The label table of the install tree as ASCII text, and its writer (UTF-16LE with a
+// byte-order mark, as the table is stored), for tests that vary the table.
+std::string labelTableText();
+void writeLabelTable(const std::string& installDir, const std::string& text);
+
 // Writes the files of the example job at `basePath` (base path + extension).
 void writeJob(const std::string& basePath);
 

@@ -1,6 +1,6 @@
 #include "shell_shapes.h"
 
-#include "format.h"
+#include "part_geometry_file.h"
 
 #include <cmath>
 #include <map>
@@ -107,21 +107,28 @@ int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, 
 }
 
 std::string geometryFileText(const ShellShape& shape, const GeometryFileLayout& layout) {
-  std::string text = layout.title + "\n";
-  text += strFormat("%6d %6d  %lf  %lf\n", static_cast<int>(shape.elements.size()), static_cast<int>(shape.nodes.size()),
-                    layout.thicknessFactor, layout.coordinateFactor);
+  PartGeometry g;
+  g.title = layout.title;
+  g.header.thicknessFactor = layout.thicknessFactor;
+  g.header.coordinateFactor = layout.coordinateFactor;
   for (std::size_t k = 0; k < shape.elements.size(); ++k) {
     const ShapeElement& e = shape.elements[k];
-    text += strFormat(" %6d %6d %6d %6d  %lf  %3d   0   0", static_cast<int>(k + 1), e.node1, e.node2, e.node3,
-                      e.thickness / layout.thicknessFactor, e.type);
-    text += layout.correction > 0 ? strFormat("  %lf\n", layout.correction) : std::string("\n");
+    PartElementRecord& r = g.elements.emplace_back();
+    r.number = static_cast<int>(k + 1);
+    r.node1 = e.node1;
+    r.node2 = e.node2;
+    r.node3 = e.node3;
+    r.thickness = e.thickness / layout.thicknessFactor;
+    r.type = e.type;
+    r.hasCorrection = layout.correction > 0;
+    r.correction = layout.correction;
   }
   for (std::size_t i = 0; i < shape.nodes.size(); ++i) {
     const auto& p = shape.nodes[i];
-    text += strFormat(" %6d    %lf    %lf    %lf    %3d\n", static_cast<int>(i + 1), p[0] / layout.coordinateFactor,
-                      p[1] / layout.coordinateFactor, p[2] / layout.coordinateFactor, shape.boundaryCodes[i]);
+    g.nodes.push_back({static_cast<int>(i + 1), p[0] / layout.coordinateFactor, p[1] / layout.coordinateFactor,
+                       p[2] / layout.coordinateFactor, shape.boundaryCodes[i]});
   }
-  return text;
+  return strPartGeometryText(g);
 }
 
 modelprep::SkinMesh skinMesh(const ShellShape& shape) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "part_geometry_file.h"
 #include "skin_pairing.h"
 
 namespace examplejob {
@@ -53,12 +54,13 @@ struct GeometryFileLayout {
   double thicknessFactor = 1.0;
   double coordinateFactor = 1.0;
   double correction = 0.0;
-  std::string title = "/*>>> [ Mesh Output for R3.0 ] <<<*/";
+  std::string title = kPartGeometryTitle;
 };
 
-// The part-geometry file of a shape: title line, header, element records (thickness divided by
-// the thickness factor, wall temperature and the further real 0, the correction value if
-// any), node records (coordinates divided by the coordinate factor, boundary code).
+// The part-geometry file of a shape, written by the suite's part-geometry writer: title line,
+// header, element records (thickness divided by the thickness factor, wall temperature and the
+// further real 0, the correction value if any), node records (coordinates divided by the
+// coordinate factor, boundary code).
 std::string geometryFileText(const ShellShape& shape, const GeometryFileLayout& layout = {});
 
 // The shape as the model-processing program sees it after reading its part-geometry file.

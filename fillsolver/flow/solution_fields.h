@@ -25,6 +25,10 @@ struct SolutionFields {
   std::vector<double> nodeFill, nodeVolume, nodeInflow, activeVolume;
   std::vector<float> nodeFillTime;
   std::vector<int> newlyFilled;
+  // 1 for the nodes the last filling step filled: the filling step (both step kinds) clears it
+  // when it starts and sets it on every node it fills; the air-trap test reads it. Unlike
+  // newlyFilled no other sweep clears or sets it.
+  std::vector<int> filledLastStep;
   // By element.
   std::vector<double> elementFluidity;
   std::vector<int> activeElements;

@@ -1,5 +1,7 @@
 // Reader of the compute-data file: the filling section "[Fhld_ComputeData]", 22 items by
 // position, echoed into the report and checked.
+#include <cmath>
+
 #include "file_handle.h"
 #include "message.h"
 #include "platform.h"
@@ -8,6 +10,12 @@
 namespace {
 
 constexpr int kComputeItemCount = 22;
+
+// The items whose range the reader checks take a nan or infinity to that check, which counts
+// it as out of range and stops with its coded message; every other item refuses it at once.
+NonFiniteValue nonFiniteOf(int item) {
+  return item == 3 || item == 5 || item == 9 ? NonFiniteValue::Returned : NonFiniteValue::Refused;
+}
 
 }  // namespace
 
@@ -42,7 +50,7 @@ void vReadComputeData(FillRun& run) {
   vLogMessage(s, -2, "\n\n");
 
   for (int item = 1; item <= kComputeItemCount; ++item) {
-    if (iReadLabelledValue(s, labels, file.get()) < 0) {
+    if (iReadLabelledValue(s, labels, file.get(), path, nonFiniteOf(item)) < 0) {
       vLogMessage(s, 1, "\n !! Error !!  Compute-data file '%s' ends before item %d of %d\n", path.c_str(), item,
                   kComputeItemCount);
       vStopRun();
@@ -62,7 +70,7 @@ void vReadComputeData(FillRun& run) {
         break;
       case 3:
         c.pressureTolerance = value;
-        if (value > 0.01) {
+        if (!std::isfinite(value) || value > 0.01) {
           vLogMessage(s, 1, "\n !! Error C1003 !!  Unauthorized relative error tolerance %.2le (0. ~ 1.e-2).\n", value);
           vStopRun();
         }
@@ -72,7 +80,7 @@ void vReadComputeData(FillRun& run) {
         break;
       case 5:
         c.pressureRelaxation = value;
-        if (value > 2.0 || value <= 1e-20) {
+        if (!std::isfinite(value) || value > 2.0 || value <= 1e-20) {
           vLogMessage(s, 1, "\n !! Error C1004 !!  Unauthorized relaxation factor %.2le (0. ~ 2.).\n", value);
           vStopRun();
         }
@@ -103,7 +111,7 @@ void vReadComputeData(FillRun& run) {
       }
       case 9:
         c.shortShotFraction = value;
-        if (value < 0.0 || value > 1.0) {
+        if (!std::isfinite(value) || value < 0.0 || value > 1.0) {
           vLogMessage(s, 1, "\n !! Error C1005 !!  Unauthorized short-shot flow rate %.2le (0. ~ 1.).\n", value);
           vStopRun();
         }

@@ -1,19 +1,22 @@
-// Reader of the part-geometry and boundary-condition files and the head of the gate-flow file.
+// Reading of the part geometry and of the gates and gate-monitor nodes of the boundary conditions.
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "file_handle.h"
-#include "format.h"
 #include "labelled_input.h"
 #include "model/mesh_checks.h"
 #include "input/mesh_input.h"
 #include "message.h"
+#include "number_parse.h"
+#include "part_geometry_file.h"
 #include "model/model_allocation.h"
 #include "platform.h"
+#include "results/gate_flow.h"
 #include "input/settings_input.h"
 #include "run/variant.h"
 
@@ -22,84 +25,109 @@ namespace {
 // Hundredths of a percent of the fill covered by the inlets' injection windows.
 constexpr int kWindowPoints = 10000;
 
-[[noreturn]] void vUnreadable(RunSettings& s, const char* what, int position) {
-  vLogMessage(s, 1, "\n !! Error !!  %s %d of the part geometry file cannot be read\n", what, position);
+// A record that is missing or cannot be read is named with its file before the coded message
+// that the front end reads.
+void vRecordNotRead(RunSettings& s, bool element, int position, PartRecordRead read) {
+  if (read == PartRecordRead::kMissing)
+    vLogMessage(s, 1, "\n !! Error !!  The part geometry file '%s' ends before %s record %d\n", s.geometryPath.c_str(),
+                element ? "element" : "node", position);
+  else
+    vLogMessage(s, 1, "\n !! Error !!  %s record %d of the part geometry file '%s' cannot be read\n",
+                element ? "Element" : "Node", position, s.geometryPath.c_str());
+}
+
+void vElementsNotContinuous(RunSettings& s, int number) {
+  vLogMessage(s, 1, "\n !! Error D4006 !!  Elm. # %5d of Part not continuous\n", number);
+  s.inputErrorFlag = 1;
+}
+
+void vElementTotalInconsistent(RunSettings& s) {
+  vLogMessage(s, 1, "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n");
+  s.inputErrorFlag = 1;
+}
+
+void vNodeTotalInconsistent(RunSettings& s) {
+  vLogMessage(s, 1, "\n !! Error D4009 !!  Total node number of Part inconsistent \n");
   vStopRun();
 }
 
-// The rest of the current line, without its line end.
-std::string sRestOfLine(FILE* file) {
-  std::string rest;
-  for (int c; (c = std::fgetc(file)) != EOF && c != '\n';) rest.push_back(static_cast<char>(c));
-  return rest;
-}
-
-bool bBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\r\f\v") == std::string::npos;
-}
-
-void vReadElements(FillRun& run, FILE* file) {
+// Stores one element record read at position j.
+void vStoreElement(FillRun& run, int j, const PartElementRecord& r) {
   RunSettings& s = run.settings;
   MeshModel& m = run.mesh;
+  const size_t e = static_cast<size_t>(j);
   const double tf = m.thicknessFactor;
-  int continuous = 0;
-  vMeshConnectivityChanged(m);
-  for (int j = 1; j <= m.elementCount; ++j) {
-    const size_t e = static_cast<size_t>(j);
-    int k = 0, n1 = 0, n2 = 0, n3 = 0, type = 0;
-    double t = 0.0, wall = 0.0, extra = 0.0;
-    if (std::fscanf(file, "%d%d%d%d%lf%d%lf%lf", &k, &n1, &n2, &n3, &t, &type, &wall, &extra) != 8)
-      vUnreadable(s, "Element record", j);
-    m.node1[e] = n1;
-    m.node2[e] = n2;
-    m.node3[e] = n3;
-    m.thickness[e] = tf * t;
-    if (n3 == 0) ++m.runnerElementCount;
-    m.fileWallTemperature[e] = wall;
-    m.fileExtraValue[e] = extra;
-    // The optional correction value is whatever follows the eighth number on its line; a
-    // line that ends there (blanks and a carriage return allowed) has none.
-    std::string rest = sRestOfLine(file);
-    if (bBlank(rest)) {
-      m.fileThickness[e] = 0.0;
-      m.thicknessRatio[e] = 1.0;
-      m.thicknessCorrection = 0;
-    } else {
-      char* end = nullptr;
-      double c = std::strtod(rest.c_str(), &end);
-      if (end == rest.c_str() || !bBlank(end)) vUnreadable(s, "Element record", j);
-      m.fileHasCorrection[e] = 1;
-      m.fileCorrection[e] = c;
-      m.fileThickness[e] = tf * t;
-      // A correction value of 0 or less corrects nothing: the element keeps its thickness.
-      m.thicknessRatio[e] = c > 0.0 ? 1.0 / c : 1.0;
-      if (tf * t < 1e-20) m.thicknessCorrection = 0;
-    }
-    // A line element thick enough to carry melt is a runner with its own wall temperature.
-    if (n3 == 0 && m.thickness[e] > 0.001 && type < 2 && type != -1) type = 2;
-    m.elementType[e] = type;
-    if (type == 2) {
-      float w = wall > 1e-8 ? static_cast<float>(wall + 273.15) : static_cast<float>(run.process.mouldTemperature);
-      m.wallTemperatureA[e] = w;
-      m.wallTemperatureB[e] = w;
-    }
-    if (run.variant.modelStyle == 0 && type != -1 && m.thickness[e] <= 1e-10) {
-      vLogMessage(s, 1, "\n !! Error D4016 !!  Part element # %5d has irrational thickness(or diameter)\n", j);
-      s.inputErrorFlag = 1;
-    }
-    if (k != j) {
-      vLogMessage(s, 1, "\n !! Error D4006 !!  Elm. # %5d of Part not continuous\n", k);
-      s.inputErrorFlag = 1;
-    } else {
-      ++continuous;
-    }
+  m.node1[e] = r.node1;
+  m.node2[e] = r.node2;
+  m.node3[e] = r.node3;
+  m.thickness[e] = tf * r.thickness;
+  if (r.node3 == 0) ++m.runnerElementCount;
+  m.fileWallTemperature[e] = r.wallTemperature;
+  m.fileExtraValue[e] = r.extraValue;
+  if (!r.hasCorrection) {
+    m.fileThickness[e] = 0.0;
+    m.thicknessRatio[e] = 1.0;
+    m.thicknessCorrection = 0;
+  } else {
+    m.fileHasCorrection[e] = 1;
+    m.fileCorrection[e] = r.correction;
+    m.fileThickness[e] = tf * r.thickness;
+    // A correction value of 0 or less corrects nothing: the element keeps its thickness.
+    m.thicknessRatio[e] = r.correction > 0.0 ? 1.0 / r.correction : 1.0;
+    if (tf * r.thickness < 1e-20) m.thicknessCorrection = 0;
   }
-  if (continuous < m.elementCount) {
-    vLogMessage(s, 1, "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n");
+  // A line element thick enough to carry melt is a runner with its own wall temperature.
+  int type = r.type;
+  if (r.node3 == 0 && m.thickness[e] > 0.001 && type < 2 && type != -1) type = 2;
+  m.elementType[e] = type;
+  if (type == 2) {
+    // The wall temperatures are single precision: a value beyond its range is held at its ends.
+    const double kelvin = r.wallTemperature > 1e-8 ? r.wallTemperature + 273.15 : run.process.mouldTemperature;
+    const float w = static_cast<float>(std::clamp(kelvin, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    m.wallTemperatureA[e] = w;
+    m.wallTemperatureB[e] = w;
+  }
+  if (run.variant.modelStyle == 0 && type != -1 && m.thickness[e] <= 1e-10) {
+    vLogMessage(s, 1, "\n !! Error D4016 !!  Part element # %5d has irrational thickness(or diameter)\n", j);
     s.inputErrorFlag = 1;
   }
 }
 
+// A record that is missing or cannot be read is not continuous: D4006 with its position. Once
+// the file has ended every later record is missing too; the first one is reported. True when
+// every record was read.
+bool bReadElements(FillRun& run, FILE* file) {
+  RunSettings& s = run.settings;
+  MeshModel& m = run.mesh;
+  int continuous = 0;
+  bool allRead = true;
+  vMeshConnectivityChanged(m);
+  for (int j = 1; j <= m.elementCount; ++j) {
+    PartElementRecord r;
+    PartRecordRead read = eReadPartElementRecord(file, r);
+    // A thickness that the factor scales beyond the double range is no number either.
+    if (read == PartRecordRead::kRead && !std::isfinite(m.thicknessFactor * r.thickness))
+      read = PartRecordRead::kUnreadable;
+    if (read != PartRecordRead::kRead) {
+      vRecordNotRead(s, true, j, read);
+      vElementsNotContinuous(s, j);
+      allRead = false;
+      if (read == PartRecordRead::kMissing) break;
+      continue;
+    }
+    vStoreElement(run, j, r);
+    if (r.number != j) {
+      vElementsNotContinuous(s, r.number);
+    } else {
+      ++continuous;
+    }
+  }
+  if (continuous < m.elementCount) vElementTotalInconsistent(s);
+  return allRead;
+}
+
+// Counts the node records whose number is their position; a record that is missing or cannot
+// be read does not count (D4009 after the gates are read).
 int iReadNodes(FillRun& run, FILE* file) {
   RunSettings& s = run.settings;
   MeshModel& m = run.mesh;
@@ -107,19 +135,24 @@ int iReadNodes(FillRun& run, FILE* file) {
   int continuous = 0;
   for (int i = 1; i <= m.nodeCount; ++i) {
     const size_t n = static_cast<size_t>(i);
-    int number = 0, code = 0;
-    double x = 0.0, y = 0.0, z = 0.0;
-    if (std::fscanf(file, "%d%lf%lf%lf%d", &number, &x, &y, &z, &code) != 5) vUnreadable(s, "Node record", i);
-    sRestOfLine(file);
-    m.nodeX[n] = cf * x;
-    m.nodeY[n] = cf * y;
-    m.nodeZ[n] = cf * z;
-    m.gateNodeCode[n] = code;
-    m.fileNodeCode[n] = code;
     m.gateType[n] = 0;
     m.gateWindowStart1[n] = m.gateWindowEnd1[n] = m.gateWindowStart2[n] = m.gateWindowEnd2[n] = 0;
-    if (number != i) {
-      vLogMessage(s, 1, "\n !! Error D4008 !!  Node # %5d of Part not continuous\n", number);
+    PartNodeRecord r;
+    PartRecordRead read = eReadPartNodeRecord(file, r);
+    if (read == PartRecordRead::kRead && !(std::isfinite(cf * r.x) && std::isfinite(cf * r.y) && std::isfinite(cf * r.z)))
+      read = PartRecordRead::kUnreadable;
+    if (read != PartRecordRead::kRead) {
+      vRecordNotRead(s, false, i, read);
+      if (read == PartRecordRead::kMissing) break;
+      continue;
+    }
+    m.nodeX[n] = cf * r.x;
+    m.nodeY[n] = cf * r.y;
+    m.nodeZ[n] = cf * r.z;
+    m.gateNodeCode[n] = r.code;
+    m.fileNodeCode[n] = r.code;
+    if (r.number != i) {
+      vLogMessage(s, 1, "\n !! Error D4008 !!  Node # %5d of Part not continuous\n", r.number);
       run.platform.readKey();
       s.inputErrorFlag = 1;
     } else {
@@ -130,10 +163,10 @@ int iReadNodes(FillRun& run, FILE* file) {
 }
 
 // A gate or monitor node number from the boundary-condition file must name a part node.
-void vCheckBoundaryNode(FillRun& run, long node, const char* what) {
+void vCheckBoundaryNode(FillRun& run, int node, const char* what) {
   if (node < 1 || node > run.mesh.nodeCount) {
     vLogMessage(run.settings, 1,
-                "\n !! Error !!  %s node # %5ld of the boundary condition file is not a part node (1 ~ %d)\n", what,
+                "\n !! Error !!  %s node # %5d of the boundary condition file is not a part node (1 ~ %d)\n", what,
                 node, run.mesh.nodeCount);
     vStopRun();
   }
@@ -144,7 +177,7 @@ void vReadGates(FillRun& run) {
   MeshModel& m = run.mesh;
   FileHandle file(std::fopen(s.boundaryPath.c_str(), "r"));
   if (!file || !bFindSectionLine(file.get(), "[Gate_Info]")) return;
-  for (;;) {
+  for (int record = 0;;) {
     // Blank lines between the records are passed over; a section without "[EOF]" ends with the file.
     int c;
     while ((c = std::fgetc(file.get())) != EOF && std::isspace(c)) {
@@ -155,29 +188,34 @@ void vReadGates(FillRun& run) {
     char mark[6] = {};
     if (std::fread(mark, 1, 5, file.get()) == 5 && std::strcmp(mark, "[EOF]") == 0) break;
     std::fseek(file.get(), start, SEEK_SET);
+    ++record;
     int node = 0, code = 0;
     double r[7] = {};
-    if (std::fscanf(file.get(), "%d %d %lf %lf %lf %lf %lf %lf", &node, &code, &r[1], &r[2], &r[3], &r[4], &r[5],
-                    &r[6]) != 8) {
-      vLogMessage(s, 1, "\n !! Error !!  A gate record of the boundary condition file cannot be read\n");
+    bool read = bScanInt(file.get(), node) && bScanInt(file.get(), code);
+    for (int k = 1; read && k <= 6; ++k) read = bScanFiniteDouble(file.get(), r[k]);
+    if (!read) {
+      vLogMessage(s, 1, "\n !! Error !!  Gate record %d of the boundary condition file '%s' cannot be read\n", record,
+                  s.boundaryPath.c_str());
       vStopRun();
     }
     sRestOfLine(file.get());
     vCheckBoundaryNode(run, node, "Gate");
     const size_t n = static_cast<size_t>(node);
     m.gateNodeCode[n] = code;
+    // The window percentages are truncated toward zero; values beyond the int range are held
+    // at its ends (the cover test holds them at 0..100 %).
     if (code == 1) {
       ++m.gateCode1Count;
       m.gateType[n] = 1;
-      m.gateWindowStart1[n] = static_cast<int>(r[2]);
-      m.gateWindowEnd1[n] = static_cast<int>(r[3]);
+      m.gateWindowStart1[n] = iItemInteger(r[2]);
+      m.gateWindowEnd1[n] = iItemInteger(r[3]);
     } else if (code >= 2) {
       ++run.state.inletGateCount;
       m.gateType[n] = code;
-      m.gateWindowStart1[n] = static_cast<int>(r[2]);
-      m.gateWindowEnd1[n] = static_cast<int>(r[3]);
-      m.gateWindowStart2[n] = static_cast<int>(r[4]);
-      m.gateWindowEnd2[n] = static_cast<int>(r[5]);
+      m.gateWindowStart1[n] = iItemInteger(r[2]);
+      m.gateWindowEnd1[n] = iItemInteger(r[3]);
+      m.gateWindowStart2[n] = iItemInteger(r[4]);
+      m.gateWindowEnd2[n] = iItemInteger(r[5]);
     }
   }
 }
@@ -209,35 +247,30 @@ void vReadMonitorNodes(FillRun& run) {
   if (!file) return;
   while (bFindSectionLine(file.get(), "[Gate_Flow_Rate_Info]")) {
     // A later section replaces an earlier one.
-    long count = 0;
     m.monitorNode.assign(1, 0);
     m.monitorNodeCount = 0;
-    if (std::fscanf(file.get(), "%ld", &count) != 1) count = 0;
-    for (long i = 1; i <= count; ++i) {
-      long node = 0;
-      if (std::fscanf(file.get(), "%ld", &node) != 1) {
-        vLogMessage(s, 1, "\n !! Error !!  The gate flow-rate nodes of the boundary condition file cannot be read\n");
-        vStopRun();
-      }
+    auto unreadable = [&] {
+      vLogMessage(s, 1, "\n !! Error !!  The gate flow-rate nodes of the boundary condition file '%s' cannot be read\n",
+                  s.boundaryPath.c_str());
+      vStopRun();
+    };
+    // A section without a count has no monitor nodes; a count that is a number must be one
+    // in the int range.
+    int count = 0;
+    int c;
+    while ((c = std::fgetc(file.get())) != EOF && std::isspace(c)) {
+    }
+    if (c != EOF) std::ungetc(c, file.get());
+    if (c != EOF && (std::isdigit(c) || c == '-' || c == '+') && !bScanInt(file.get(), count)) unreadable();
+    for (int i = 1; i <= count; ++i) {
+      int node = 0;
+      if (!bScanInt(file.get(), node)) unreadable();
       vCheckBoundaryNode(run, node, "Gate flow-rate");
-      m.monitorNode.push_back(static_cast<int>(node));
+      m.monitorNode.push_back(node);
     }
     m.monitorNodeCount = static_cast<int>(m.monitorNode.size() - 1);
     sRestOfLine(file.get());
   }
-}
-
-void vWriteGateFlowHead(FillRun& run) {
-  const MeshModel& m = run.mesh;
-  FileHandle file(std::fopen(run.settings.gateFlowPath.c_str(), "w"));
-  if (!file) {
-    vLogMessage(run.settings, 1, "\n !! Warning !!  Gate flow file '%s' cannot be written\n",
-                run.settings.gateFlowPath.c_str());
-    return;
-  }
-  iFilePrintf(file.get(), "%d\n", m.monitorNodeCount);
-  for (int i = 1; i <= m.monitorNodeCount; ++i) iFilePrintf(file.get(), "%d   ", m.monitorNode[static_cast<size_t>(i)]);
-  iFilePrintf(file.get(), "\n");
 }
 
 }  // namespace
@@ -264,37 +297,41 @@ void vReadGeometryData(FillRun& run) {
     vStopRun();
   }
   vCheckTitleFormat(s, file.get());
-  const long headerAt = std::ftell(file.get());
-  std::fseek(file.get(), 0, SEEK_END);
-  const long fileSize = std::ftell(file.get());
-  std::fseek(file.get(), headerAt, SEEK_SET);
-  if (std::fscanf(file.get(), "%d%d%lf%lf", &m.elementCount, &m.nodeCount, &m.thicknessFactor,
-                  &m.coordinateFactor) != 4) {
+  PartGeometryHeader header;
+  if (!bReadPartGeometryHeader(file.get(), header)) {
     vLogMessage(s, 1, "\n !! Error !!  The header of the part geometry file cannot be read\n");
     vStopRun();
   }
+  m.elementCount = header.elementCount;
+  m.nodeCount = header.nodeCount;
+  m.thicknessFactor = header.thicknessFactor;
+  m.coordinateFactor = header.coordinateFactor;
   // Without elements or nodes there is no model to size or index.
   if (m.elementCount <= 0 || m.nodeCount <= 0) {
     if (m.elementCount <= 0) vLogMessage(s, 1, "\n !! Error D4002 !!  No. of part elements must be above 0 \n");
     if (m.nodeCount <= 0) vLogMessage(s, 1, "\n !! Error D4003 !!  No. of part nodes must be above 0 \n");
     vStopRun();
   }
-  // Every record takes more than one byte: counts beyond the file's size come from a damaged
-  // header and would only exhaust the memory.
-  if (m.elementCount > fileSize || m.nodeCount > fileSize) {
-    vLogMessage(s, 1, "\n !! Error !!  The counts of the part geometry header (%d elements, %d nodes) exceed the file\n",
-                m.elementCount, m.nodeCount);
-    vStopRun();
+  // Counts beyond the records the rest of the file can hold come from a damaged header and
+  // would only exhaust the memory: they are the totals the records cannot match, reported
+  // before anything is sized.
+  const PartRecordLimits limits = partRecordLimits(llBytesToEnd(file.get()), m.elementCount);
+  if (m.elementCount > limits.elements || m.nodeCount > limits.nodes) {
+    vLogMessage(s, 1, "\n !! Error !!  The part geometry file '%s' cannot hold the %d elements and %d nodes of its header\n",
+                s.geometryPath.c_str(), m.elementCount, m.nodeCount);
+    if (m.elementCount > limits.elements) vElementTotalInconsistent(s);
+    vNodeTotalInconsistent(s);
   }
   vAllocateMeshArrays(run);
   m.thicknessCorrection = 1;
-  vReadElements(run, file.get());
+  const bool elementsRead = bReadElements(run, file.get());
   vLogMessage(s, 2, "\n # Thickness Correction= %2d\n\n", m.thicknessCorrection);
   const int continuousNodes = iReadNodes(run, file.get());
   file.reset();
   // Element nodes outside the part would be read past the node arrays by every later stage.
   // The surface build reports them in its overlap check; the shell build has no such check.
-  if (run.variant.modelStyle == 1) markElementNodes(run, m.elementCount, m.nodeCount);
+  // (A record that was not read stops the run after the gates anyway.)
+  if (run.variant.modelStyle == 1 && elementsRead) markElementNodes(run, m.elementCount, m.nodeCount);
 
   vReadGates(run);
   if (run.state.inletGateCount <= 0) {
@@ -306,10 +343,7 @@ void vReadGeometryData(FillRun& run) {
     vStopRun();
   }
   for (int i = 1; i <= m.nodeCount; ++i) m.boundaryCode[static_cast<size_t>(i)] = m.gateNodeCode[static_cast<size_t>(i)];
-  if (continuousNodes < m.nodeCount) {
-    vLogMessage(s, 1, "\n !! Error D4009 !!  Total node number of Part inconsistent \n");
-    vStopRun();
-  }
+  if (continuousNodes < m.nodeCount) vNodeTotalInconsistent(s);
   if (s.inputErrorFlag > 0) vStopRun();
 
   run.state.activeNodeCount = m.nodeCount;

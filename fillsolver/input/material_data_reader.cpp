@@ -9,6 +9,7 @@
 #include "labelled_input.h"
 #include "material/material_models.h"
 #include "message.h"
+#include "number_parse.h"
 #include "platform.h"
 #include "input/settings_input.h"
 
@@ -37,20 +38,23 @@ struct SectionReader {
     }
     vLogMessage(s, -2, "\n");
   }
-  int iInteger(const char* format = "%d") {
+  // A count beyond the int range and a nan or infinity make the line unreadable. A narrow
+  // count is read from at most four characters ("%4d"), which no int overflows.
+  int iInteger(bool narrow = false) {
     int value = 0;
-    if (std::fscanf(file, format, &value) != 1) vUnreadable();
+    const bool read = narrow ? std::fscanf(file, "%4d", &value) == 1 : bScanInt(file, value);
+    if (!read) vUnreadable();
     return value;
   }
   double dReal() {
     double value = 0.0;
-    if (std::fscanf(file, "%lf", &value) != 1) vUnreadable();
+    if (!bScanFiniteDouble(file, value)) vUnreadable();
     return value;
   }
   // Count n and n reals into values[1..n]; a count above the table's capacity is refused.
   template <size_t N>
-  int iCoefficients(std::array<double, N>& values, int capacity, const char* countFormat = "%d") {
-    const int count = iInteger(countFormat);
+  int iCoefficients(std::array<double, N>& values, int capacity, bool narrowCount = false) {
+    const int count = iInteger(narrowCount);
     if (count > capacity) {
       vLogMessage(s, 1, "\n !! Error !!  Line %d of %s in the material file holds %d values, more than %d\n", line,
                   section, count, capacity);
@@ -180,7 +184,7 @@ bool bReadPolymerSection(FillRun& run, FILE* file, int m, const char* section, i
   }
 
   r.vLabel(18);
-  d.cureModel[m] = r.iCoefficients(d.cureCoef[m], kPropertyCapacity, "%4d");
+  d.cureModel[m] = r.iCoefficients(d.cureCoef[m], kPropertyCapacity, true);
   r.vEchoCoefficients(d.cureModel[m], d.cureCoef[m]);
   r.vEndLine();
   if (d.cureModel[m] > 0) {

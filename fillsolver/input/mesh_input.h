@@ -4,11 +4,15 @@
 // temperatures of a cooling run.
 #include "run/fill_run.h"
 
-// Reads the part-geometry file (title block, header, element and node records), sizes the
-// model arrays, reads the gates and gate-monitor nodes of the boundary-condition file and
-// writes the head of the gate-flow file when monitor nodes are given. Bad counts, node
-// numbers outside the part and gate windows that leave part of the fill uncovered stop the
-// run; discontinuous numbering is collected and stops it after the gates are read.
+// Reads the part-geometry file (title block, header, element and node records) through the
+// suite's part-geometry reader, sizes the model arrays, reads the gates and gate-monitor nodes
+// of the boundary-condition file and writes the head of the gate-flow file when monitor nodes
+// are given. Bad counts, header counts beyond the records the file can hold (before anything
+// is sized), unreadable gate records, node numbers outside the part and gate windows that
+// leave part of the fill uncovered stop the run; discontinuous numbering is collected and
+// stops it after the gates are read. A record that is missing or cannot be read (a number
+// beyond the int range or not finite among them) is discontinuous: D4006/D4007 for elements,
+// D4009 for nodes.
 void vReadGeometryData(FillRun& run);
 
 // The node, gate and element counts and the two factors of the part-geometry header.

@@ -6,6 +6,7 @@
 
 #include "file_handle.h"
 #include "message.h"
+#include "number_parse.h"
 #include "platform.h"
 #include "input/settings_input.h"
 
@@ -37,7 +38,7 @@ int iPeekAfterBlanks(FILE* file) {
 bool bReadNumbers(FILE* file, int count, std::vector<double>& values) {
   values.assign(static_cast<size_t>(count) + 1, 0.0);
   for (int i = 1; i <= count; ++i) {
-    if (std::fscanf(file, "%lf", &values[static_cast<size_t>(i)]) != 1) return false;
+    if (!bScanFiniteDouble(file, values[static_cast<size_t>(i)])) return false;
   }
   return true;
 }
@@ -51,16 +52,17 @@ ProfileBlock readProfileBlock(RunSettings& s, FILE* file, const char* name) {
     vLogMessage(s, 1, "\n !! Error !!  The %s profile of the process condition file cannot be read\n", name);
     vStopRun();
   };
-  if (std::fscanf(file, "%d", &b.mode) != 1) unreadable();
+  // Numbers are read strictly: a count beyond the int range, a nan or an infinity is no number.
+  if (!bScanInt(file, b.mode)) unreadable();
   int next = iPeekAfterBlanks(file);
   if (next != '\n' && next != EOF) {
-    if (std::fscanf(file, "%lf", &b.scale) != 1) unreadable();
+    if (!bScanFiniteDouble(file, b.scale)) unreadable();
   }
   if (b.scale == 0.0) {
     vLogMessage(s, 1, "\n !! Error !!  The %s profile has the scale 0\n", name);
     vStopRun();
   }
-  if (std::fscanf(file, " %c%d", &b.markers[0], &b.count) != 2) unreadable();
+  if (std::fscanf(file, " %c", &b.markers[0]) != 1 || !bScanInt(file, b.count)) unreadable();
   if (b.count < 0 || b.count > kMaxProfilePoints) {
     vLogMessage(s, 1, "\n !! Error !!  The %s profile has %d points (0 ~ %d)\n", name, b.count, kMaxProfilePoints);
     vStopRun();
@@ -110,13 +112,17 @@ void vReadProcessData(FillRun& run) {
   }
   vLogMessage(s, -2, "\n");
 
-  // Items absent from the file keep the value 0.
+  // A file cut short, inside its items or before a profile block, stops the run as the compute
+  // data does; items merely absent from the section keep the value 0.
+  auto cutShort = [&](const char* profile) {
+    vLogMessage(s, 1, "\n !! Error !!  Process condition file '%s' ends before the %s profile\n", s.processPath.c_str(),
+                profile);
+    vStopRun();
+  };
   ProcessConditions p;
-  int result = 0;
   for (int line = 0; line < kMaxItemLines; ++line) {
-    result = iReadLabelledValue(s, labels, file.get());
-    if (result < 0) break;
-    if (result == 0) continue;  // unknown code: its report line stays open
+    // An item whose code the label table lacks is placed by its code all the same.
+    if (iReadLabelledValue(s, labels, file.get(), s.processPath) < 0) cutShort("ram-speed");
     const double v = labels.item.value;
     const int code = labels.item.code;
     if (code == kRamSpeedTitle) break;
@@ -181,12 +187,13 @@ void vReadProcessData(FillRun& run) {
     }
   }
 
-  if (result > 0 && iItemInteger(labels.item.value) == -1) {
+  if (iItemInteger(labels.item.value) == -1) {
     ProfileBlock ram = readProfileBlock(s, file.get(), "ram-speed");
     vStoreProfile(s, ram, "\n\n", p.ramSpeedMode, p.ramSpeedCount, p.ramStroke, p.ramSpeed);
   }
   // The pressure profile follows under a title item of its own.
-  if (result >= 0 && iReadLabelledValue(s, labels, file.get()) > 0 && labels.item.value == -1.0) {
+  if (iReadLabelledValue(s, labels, file.get(), s.processPath) < 0) cutShort("packing pressure");
+  if (labels.item.value == -1.0) {
     ProfileBlock pressure = readProfileBlock(s, file.get(), "packing pressure");
     vStoreProfile(s, pressure, "\n", p.pressureProfileMode, p.pressureProfileCount, p.profileTime,
                   p.profilePressure);

@@ -1,9 +1,11 @@
 // Mould-wall temperatures of the part elements from a cooling run of the same mesh.
+#include <cmath>
 #include <cstdio>
 
 #include "file_handle.h"
 #include "input/mesh_input.h"
 #include "message.h"
+#include "number_parse.h"
 #include "run/variant.h"
 
 namespace {
@@ -17,22 +19,31 @@ void vMouldTemperatureEverywhere(FillRun& run) {
   }
 }
 
-// Reads the records of an open file; returns their count.
+// Reads the records of an open file; returns their count. The records end at the first that
+// cannot be read (an element number beyond the int range among them), which leaves the count
+// short of the elements; a temperature that reads as a nan or an infinity stops the run.
 int iReadWallRecords(FillRun& run, FILE* file) {
   MeshModel& m = run.mesh;
   char title[100];
   if (!std::fgets(title, sizeof title, file)) return 0;
   int records = 0;
   int element = 0;
-  while (std::fscanf(file, "%d", &element) == 1) {
+  while (bScanInt(file, element)) {
     double a = 0.0, b = 0.0;
     if (run.variant.modelStyle == 0) {
-      if (std::fscanf(file, "%lf %lf\n", &a, &b) != 2) break;
+      if (std::fscanf(file, "%lf %lf", &a, &b) != 2) break;
     } else {
-      if (std::fscanf(file, "%lf\n", &a) != 1) break;
+      if (std::fscanf(file, "%lf", &a) != 1) break;
       b = a;
     }
     ++records;
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+      vLogMessage(run.settings, 1,
+                  "\n !! Error !!  Record %d (element %d) of the mould-wall temperature file '%s' holds no finite "
+                  "temperature\n",
+                  records, element, run.settings.wallTemperaturePath.c_str());
+      vStopRun();
+    }
     // A record of an element the part does not have is passed over; it still counts.
     if (element < 1 || element > m.partElementCount) continue;
     const size_t e = static_cast<size_t>(element);
@@ -52,6 +63,9 @@ void vReadMoldWallTemperature(FillRun& run) {
   FileHandle file(std::fopen(s.wallTemperaturePath.c_str(), "r"));
   if (file && run.material.materialKind != 2) {
     vLogMessage(s, 1, "   ** COOL results file 'filename.WL1/WL2/WL3'(Cycle Averaged Wall Temperature) existed\n");
+    // Every element starts at the mould temperature: an element that a file of the right count
+    // misses (a record repeated or outside the part in its place) keeps that, not 0 K.
+    vMouldTemperatureEverywhere(run);
     if (iReadWallRecords(run, file.get()) != m.partElementCount) {
       vLogMessage(s, 1,
                   "\n !! Warning D6001 !! Inconsistent mold wall temp. element number is detected. Check element "

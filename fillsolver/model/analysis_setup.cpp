@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "material/composite_properties.h"
 #include "material/material_models.h"
 #include "model/mesh_graph.h"
 #include "message.h"
@@ -40,7 +41,8 @@ void vStartingValues(FillRun& run) {
   // The sampling factor divides: a factor below 1 samples as often as a factor of 1.
   const int sampling = std::max(1, run.compute.historySampling);
   h.nextSnapshotFilled = n / 10;
-  h.nextHistorySampleFilled = n / (sampling * 40);
+  // In 64 bits: 40 times a large sampling factor does not fit an int.
+  h.nextHistorySampleFilled = static_cast<int>(n / (40LL * sampling));
   h.nextPackingSampleTime = 0.0;
   h.fillEnded = 0;
   h.quickFillSaved = 0;
@@ -105,6 +107,7 @@ void vStartingFields(FillRun& run) {
   auto zero = [](auto& v, int last) { std::fill(v.begin(), v.begin() + last + 1, 0); };
   for (auto* v : {&f.nodeFill, &f.nodeVolume, &f.nodeInflow, &f.activeVolume}) zero(*v, n);
   for (auto* v : {&f.equationIndex, &f.newlyFilled}) zero(*v, n);
+  zero(f.filledLastStep, n);
   zero(f.nodeFillTime, n);
   zero(run.mesh.nodeArea, n);
   zero(f.activeElements, elementCount);
@@ -328,6 +331,7 @@ void vAnalysisSetup(FillRun& run) {
   if (s.modelStyle != 0) vShellModelProcessing(run);
   vInletLinks(run);
   vStartingFields(run);
+  if (run.process.residualStress == 1) vCompositeProperties(run);
   vFibreStart(run);
 
   const int n = st.activeNodeCount;

@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "file_handle.h"
-#include "format.h"
 #include "input/mesh_input.h"
 #include "message.h"
+#include "part_geometry_file.h"
+#include "platform.h"
 #include "run/variant.h"
 
 namespace {
@@ -141,11 +141,42 @@ std::vector<char> markElementNodes(FillRun& run, int elements, int nodes) {
   return used;
 }
 
+void vCheckMaterialGroups(FillRun& run) {
+  RunSettings& s = run.settings;
+  const MaterialData& mat = run.material;
+  struct MaterialTexts {
+    const char* transition;
+    const char* specificHeat;
+    const char* conductivity;
+    const char* rheology;
+    const char* density;
+  };
+  const MaterialTexts skin{"\n !! Error D3001 !!  Skin material data without glassy trans. temp\n",
+                           "\n !! Error D3002 !!  Skin material data without specific heat\n",
+                           "\n !! Error D3003 !!  Skin material data without conductivity\n",
+                           "\n !! Error D3004 !!  Skin material data without rheological properties\n",
+                           "\n !! Error D3005 !!  Skin material data without density properties\n"};
+  const MaterialTexts core{"\n !! Error D3009 !!  Core material data without glassy trans. temp\n",
+                           "\n !! Error D3010 !!  Core material data without specific heat\n",
+                           "\n !! Error D3011 !!  Core material data without conductivity\n",
+                           "\n !! Error D3012 !!  Core material data without rheological properties\n",
+                           "\n !! Error D3013 !!  Core material data without density properties\n"};
+  auto checkMaterial = [&](int k, const MaterialTexts& t) {
+    const size_t i = static_cast<size_t>(k);
+    if (mat.transitionTemperatureCount[i] == -1) vFlag(s, t.transition);
+    if (mat.specificHeatModel[i] == -1) vFlag(s, t.specificHeat);
+    if (mat.conductivityModel[i] == -1) vFlag(s, t.conductivity);
+    if (mat.viscosityModel[i] == -1) vFlag(s, t.rheology);
+    if (mat.tait[i].model == -1) vFlag(s, t.density);
+  };
+  checkMaterial(1, skin);
+  if (run.process.twoMaterial == 1) checkMaterial(2, core);
+}
+
 void vCheckDataStructure(FillRun& run) {
   RunSettings& s = run.settings;
   const ProcessConditions& p = run.process;
   const ComputeParameters& c = run.compute;
-  const MaterialData& mat = run.material;
   const MeshModel& m = run.mesh;
   vLogMessage(s, 0, "\n # Check data structure: geometry, parameter ......\n");
   vLogMessage(s, 1, "\n");
@@ -198,39 +229,19 @@ void vCheckDataStructure(FillRun& run) {
     s.inputErrorFlag = 1;
   }
   if (p.meltTemperature[2] <= 0.0) vFlag(s, "\n !! Error D2019 !!  Secondary  material melt temp. below 0. oC\n");
-  struct MaterialTexts {
-    const char* transition;
-    const char* specificHeat;
-    const char* conductivity;
-    const char* rheology;
-    const char* density;
-  };
-  const MaterialTexts skin{"\n !! Error D3001 !!  Skin material data without glassy trans. temp\n",
-                           "\n !! Error D3002 !!  Skin material data without specific heat\n",
-                           "\n !! Error D3003 !!  Skin material data without conductivity\n",
-                           "\n !! Error D3004 !!  Skin material data without rheological properties\n",
-                           "\n !! Error D3005 !!  Skin material data without density properties\n"};
-  const MaterialTexts core{"\n !! Error D3009 !!  Core material data without glassy trans. temp\n",
-                           "\n !! Error D3010 !!  Core material data without specific heat\n",
-                           "\n !! Error D3011 !!  Core material data without conductivity\n",
-                           "\n !! Error D3012 !!  Core material data without rheological properties\n",
-                           "\n !! Error D3013 !!  Core material data without density properties\n"};
-  auto checkMaterial = [&](int k, const MaterialTexts& t) {
-    const size_t i = static_cast<size_t>(k);
-    if (mat.transitionTemperatureCount[i] == -1) vFlag(s, t.transition);
-    if (mat.specificHeatModel[i] == -1) vFlag(s, t.specificHeat);
-    if (mat.conductivityModel[i] == -1) vFlag(s, t.conductivity);
-    if (mat.viscosityModel[i] == -1) vFlag(s, t.rheology);
-    if (mat.tait[i].model == -1) vFlag(s, t.density);
-  };
-  checkMaterial(1, skin);
-  if (p.twoMaterial == 1) checkMaterial(2, core);
+  vCheckMaterialGroups(run);
   if (run.state.inletGateCount + m.gateCode1Count <= 0) vFlag(s, "\n !! Error D4001 !!  No inlet gate is specified\n");
   if (m.elementCount <= 0) vFlag(s, "\n !! Error D4002 !!  No. of part elements must be above 0 \n");
   if (m.nodeCount <= 0) vFlag(s, "\n !! Error D4003 !!  No. of part nodes must be above 0 \n");
+  vCheckPartFactors(run);
+  if (s.inputErrorFlag > 0) vStopRun();
+}
+
+void vCheckPartFactors(FillRun& run) {
+  RunSettings& s = run.settings;
+  const MeshModel& m = run.mesh;
   if (m.thicknessFactor <= 0.0) vFlag(s, "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n");
   if (m.coordinateFactor <= 0.0) vFlag(s, "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n");
-  if (s.inputErrorFlag > 0) vStopRun();
 }
 
 void vCheckElementOverlap(FillRun& run, FILE* answers) {
@@ -284,37 +295,37 @@ void vCorrectElementOverlap(FillRun& run, FILE* answers) {
 void vWriteGeometryFile(FillRun& run) {
   RunSettings& s = run.settings;
   const MeshModel& m = run.mesh;
+  PartGeometry g;
+  g.header = {m.elementCount, m.nodeCount, m.thicknessFactor, m.coordinateFactor};
+  g.elements.resize(static_cast<size_t>(m.elementCount));
+  for (int e = 1; e <= m.elementCount; ++e) {
+    const size_t i = static_cast<size_t>(e);
+    // Each element keeps its own wall temperature, further value and correction value.
+    g.elements[i - 1] = {e,
+                         m.node1[i],
+                         m.node2[i],
+                         m.node3[i],
+                         m.thickness[i] / m.thicknessFactor,
+                         m.elementType[i],
+                         m.fileWallTemperature[i],
+                         m.fileExtraValue[i],
+                         m.fileHasCorrection[i] != 0,
+                         m.fileCorrection[i]};
+  }
+  g.nodes.resize(static_cast<size_t>(m.nodeCount));
+  for (int n = 1; n <= m.nodeCount; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    g.nodes[i - 1] = {n, m.nodeX[i] / m.coordinateFactor, m.nodeY[i] / m.coordinateFactor,
+                      m.nodeZ[i] / m.coordinateFactor, m.fileNodeCode[i]};
+  }
+  // Written whole under a temporary name, then renamed: a failed write leaves the old file.
   const std::string temporary = s.geometryPath + ".new";
-  FileHandle file(std::fopen(temporary.c_str(), "w"));
-  auto failed = [&] {
-    file.reset();
+  const std::string text = strPartGeometryText(g);
+  if (!bWriteWholeFile(temporary, text.data(), text.size()) || std::rename(temporary.c_str(), s.geometryPath.c_str()) != 0) {
     std::remove(temporary.c_str());
     vLogMessage(s, 1, "\n !! Error !!  Part geometry file '%s' cannot be rewritten\n", s.geometryPath.c_str());
     vStopRun();
-  };
-  if (!file) failed();
-  FILE* f = file.get();
-  iFilePrintf(f, "/*>>> [ Mesh Output for R3.0 ] <<<*/\n");
-  iFilePrintf(f, "%6d %6d  %lf  %lf\n", m.elementCount, m.nodeCount, m.thicknessFactor, m.coordinateFactor);
-  for (int e = 1; e <= m.elementCount; ++e) {
-    const size_t i = static_cast<size_t>(e);
-    iFilePrintf(f, " %6d", e);
-    iFilePrintf(f, " %6d %6d %6d", m.node1[i], m.node2[i], m.node3[i]);
-    iFilePrintf(f, "  %lf", m.thickness[i] / m.thicknessFactor);
-    // Each element keeps its own wall temperature, further value and correction value.
-    iFilePrintf(f, "  %3d   %lf   %lf", m.elementType[i], m.fileWallTemperature[i], m.fileExtraValue[i]);
-    if (m.fileHasCorrection[i]) iFilePrintf(f, "   %lf", m.fileCorrection[i]);
-    iFilePrintf(f, "\n");
   }
-  for (int n = 1; n <= m.nodeCount; ++n) {
-    const size_t i = static_cast<size_t>(n);
-    iFilePrintf(f, " %6d", n);
-    iFilePrintf(f, "    %lf    %lf    %lf", m.nodeX[i] / m.coordinateFactor, m.nodeY[i] / m.coordinateFactor,
-                m.nodeZ[i] / m.coordinateFactor);
-    iFilePrintf(f, "    %3d\n", m.fileNodeCode[i]);
-  }
-  if (std::ferror(f) || std::fclose(file.release()) != 0) failed();
-  if (std::rename(temporary.c_str(), s.geometryPath.c_str()) != 0) failed();
 }
 
 void vCheckAspectRatio(FillRun& run) {

@@ -1,7 +1,7 @@
 #pragma once
 // Checks of the settings, the material and the mesh before the analysis. The shell build runs
-// only the aspect-ratio count; the surface build runs all four and stops after the isolated-
-// node check when any input error was collected.
+// the material-group and factor checks and the aspect-ratio count; the surface build runs all
+// four checks and stops after the isolated-node check when any input error was collected.
 #include <cstdio>
 #include <vector>
 
@@ -10,6 +10,16 @@
 // Settings, material and mesh counts; every failed test is reported, then the run stops when
 // any input error was collected.
 void vCheckDataStructure(FillRun& run);
+
+// The material groups that the file marks absent (count -1): skin D3001-D3005 and, when two
+// materials are injected, core D3009-D3013; each is flagged. Part of the data check, and the
+// shell build's own check of the material before the model is processed.
+void vCheckMaterialGroups(FillRun& run);
+
+// The factors of the part-geometry header must be above 0 (D4004, D4005; flagged): every
+// thickness and coordinate is scaled by them and divided by them when written back. Part of
+// vCheckDataStructure; the shell build runs it on its own.
+void vCheckPartFactors(FillRun& run);
 
 // Duplicated elements (with the repair dialogue, whose answer is read from `answers`),
 // coincident nodes, element nodes that are no part node and nodes that no element uses.

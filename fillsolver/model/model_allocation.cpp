@@ -73,6 +73,7 @@ void vAllocateMeshArrays(FillRun& run) {
     vZeroed(f.nodeState, nn);
     vZeroed(f.equationIndex, nn);
     vZeroed(f.newlyFilled, nn);
+    vZeroed(f.filledLastStep, nn);
     vZeroed(f.nodeFillTime, nn);
     for (auto* v : {&f.centralTemperature, &f.bulkTemperature, &f.averageTemperature,
                     &f.averageSpeed, &f.averageDensity, &f.shearStress, &f.shearRate,

@@ -12,26 +12,13 @@
 #include "platform.h"
 #include "results/design_advice.h"
 #include "results/result_text.h"
+#include "results/result_values.h"
 #include "results/specific_volume.h"
 #include "results_grammar.h"
 
 namespace {
 
-constexpr double kKelvinOffset = 273.0;  // the filling results show °C as K - 273
-constexpr double kPsiPerMPa = 145.07;
 constexpr double kUsTonPerTonne = 1.102;
-const std::string kRule96 = " " + std::string(96, '-') + "\n";
-
-double dFahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
-
-// Node pressure of item 21002 (dyn/cm²): with a QuickFill copy saved at 98 % fill, that field
-// scaled by the current over the saved inlet pressure; otherwise the solved pressure.
-double dNodePressure(const FillRun& run, int k) {
-  const ResultHistory& h = run.history;
-  if (h.quickFillInletPressure > 1e-5)
-    return run.state.inletPressure * h.quickFillPressure[h.savedEquationIndex[k]] / h.quickFillInletPressure;
-  return run.fields.pressure[run.fields.equationIndex[k]];
-}
 
 // The field changes that every later writer sees.
 void vSettleNodeFields(FillRun& run, int n) {
@@ -77,7 +64,7 @@ FillResultsStatistics vWriteFillResultsFile(FillRun& run) {
   const double mould = p.mouldTemperature;
   for (int k = 1; k <= n; ++k) {
     const double fillTime = f.nodeFillTime[k];
-    const double pressure = dNodePressure(run, k);
+    const double pressure = dResultNodePressure(run, k);
     const double central = f.centralTemperature[k], average = f.averageTemperature[k], bulk = f.bulkTemperature[k];
     const double front = f.frontTemperature[k];
     const double rise = std::max(bulk - melt, 0.0);
@@ -151,7 +138,7 @@ void vWriteFillSummary(FillRun& run, const FillResultsStatistics& s) {
   RunSettings& r = run.settings;
   vLogMessage(r, 2, "<b>\n");
   vLogMessage(r, 1, "\n Filling stage results summary : \n\n");
-  vLogMessage(r, 1, "%s", kRule96.c_str());
+  vLogMessage(r, 1, "%s", kSummaryRule.c_str());
   const char axes[3] = {'X', 'Y', 'Z'};
   for (int axis = 0; axis < 3; ++axis)
     vLogMessage(r, 1, "   1100%d : %c direction clamping force    = %6.2lf Tonne (%6.2lf Ton U.S)\n", 3 + axis,
@@ -168,7 +155,7 @@ void vWriteFillSummary(FillRun& run, const FillResultsStatistics& s) {
               s.maxShearStress / 1e7 * kPsiPerMPa);
   vLogMessage(r, 1, "   25007 : Max. shear rate               = %6.2lf 1/sec\n", s.maxShearRate);
   vLogMessage(r, 1, "   25008 : Averaged perfect cooling time = %6.2lf sec\n", s.meanCoolingTime);
-  vLogMessage(r, 1, "%s", kRule96.c_str());
+  vLogMessage(r, 1, "%s", kSummaryRule.c_str());
   vLogMessage(r, 2, "</b>\n");
 
   if (run.variant.modelStyle != 1) return;  // the surface build writes no design advice

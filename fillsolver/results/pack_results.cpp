@@ -12,34 +12,11 @@
 #include "part_temperature_file.h"
 #include "platform.h"
 #include "results/result_text.h"
+#include "results/result_values.h"
 #include "results/specific_volume.h"
 #include "results_grammar.h"
 
 namespace {
-
-constexpr double kKelvinOffset = 273.0;  // the packing results show °C as K - 273
-constexpr double kPsiPerMPa = 145.07;
-const std::string kRule96 = " " + std::string(96, '-') + "\n";
-
-double dFahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
-
-// The nodes of element e: three for a triangle, two for a two-node element (node 3 is 0).
-int iElementNodes(const MeshModel& m, int e, int nodes[3]) {
-  nodes[0] = m.node1[e];
-  nodes[1] = m.node2[e];
-  nodes[2] = m.node3[e];
-  return nodes[2] > 0 ? 3 : 2;
-}
-
-// Mean of a node field over the nodes of element e.
-template <class Field>
-double dElementMean(const MeshModel& m, int e, const Field& field) {
-  int nodes[3];
-  const int count = iElementNodes(m, e, nodes);
-  double sum = 0.0;
-  for (int i = 0; i < count; ++i) sum += field(nodes[i]);
-  return sum / count;
-}
 
 // The volume an element shares with each of its nodes: a third of a triangle's volume, half
 // of a cylinder of diameter `thickness` for a two-node element; 0 for connectors and links.
@@ -138,7 +115,7 @@ void vWritePackSummary(FillRun& run, const PackResultsStatistics& s) {
   vLogMessage(r, 2, "<br>\n");
   vLogMessage(r, 2, "<b>\n");
   vLogMessage(r, 1, "\n Post-filling stage results summary : \n\n");
-  vLogMessage(r, 1, "%s", kRule96.c_str());
+  vLogMessage(r, 1, "%s", kSummaryRule.c_str());
   vLogMessage(r, 1, "   25002 : Max. central temperature(post-filling end)= %6.2lf oC  (%6.2lf oF)\n",
               s.maxCentralTemperature - kKelvinOffset, dFahrenheit(s.maxCentralTemperature - kKelvinOffset));
   vLogMessage(r, 1, "   25003 : Max. average temperature(post-filling end)= %6.2lf oC  (%6.2lf oF)\n",
@@ -148,7 +125,7 @@ void vWritePackSummary(FillRun& run, const PackResultsStatistics& s) {
   vLogMessage(r, 1, "   25007 : Max. shear rate(packing end)              = %le 1/sec\n", s.maxShearRate);
   vLogMessage(r, 1, "   25011 : Max. residual stress(post-filling end)    = %6.2lf Mpa (%6.2lf psi)\n",
               s.maxResidualStress / 1e7, s.maxResidualStress / 1e7 * kPsiPerMPa);
-  vLogMessage(r, 1, "%s", kRule96.c_str());
+  vLogMessage(r, 1, "%s", kSummaryRule.c_str());
   vLogMessage(r, 2, "</b>\n");
 }
 

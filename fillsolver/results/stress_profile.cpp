@@ -32,11 +32,13 @@ void vFallbackFrame(const MeshModel& m, int e, InMoldStressRecord& r) {
 
 }  // namespace
 
-std::vector<InMoldStressRecord> residualStressRecords(const FillRun& run, int& repaired) {
+std::vector<InMoldStressRecord> residualStressRecords(const FillRun& run, int& repaired, StressProfileKind kind) {
   const MeshModel& m = run.mesh;
   const SolutionFields& f = run.fields;
   const ResultHistory& h = run.history;
-  const bool fibre = run.process.fibreFilled == 1;
+  const bool thermoset = kind == StressProfileKind::Thermoset;
+  const bool fibre = !thermoset && run.process.fibreFilled == 1;
+  const double unreached = thermoset ? 1e-10 : 1e-5;  // end-of-fill pressure of a node never pressed
   const int wallNeighbour = std::max(run.compute.layerCount - 1, 0);  // the layer next to the wall layer
   repaired = 0;
 
@@ -51,21 +53,22 @@ std::vector<InMoldStressRecord> residualStressRecords(const FillRun& run, int& r
     r.element = e;
     r.resultant1 = run.stress.stressResultant1[e];
     r.resultant2 = run.stress.stressResultant2[e];
-    r.fibreFlag = run.process.fibreFilled;
+    r.fibreFlag = thermoset ? 0 : run.process.fibreFilled;
     const int nodes[3] = {m.node1[e], m.node2[e], m.node3[e]};
     if (nodes[2] <= 0) {  // two-node element: no directions
-      r.firstMaterialShare = (f.thicknessMean[nodes[0]] + f.thicknessMean[nodes[1]]) / 2.0;
+      if (!thermoset) r.firstMaterialShare = (f.thicknessMean[nodes[0]] + f.thicknessMean[nodes[1]]) / 2.0;
       records.push_back(r);
       continue;
     }
-    r.firstMaterialShare = (f.thicknessMean[nodes[0]] + f.thicknessMean[nodes[1]] + f.thicknessMean[nodes[2]]) / 3.0;
+    if (!thermoset)
+      r.firstMaterialShare = (f.thicknessMean[nodes[0]] + f.thicknessMean[nodes[1]] + f.thicknessMean[nodes[2]]) / 3.0;
     double p[3], fillTime[3];
     for (int i = 0; i < 3; ++i) {
       p[i] = h.endOfFillPressure[h.savedEquationIndex[nodes[i]]];
       fillTime[i] = f.nodeFillTime[nodes[i]];
     }
     if (1e-10 * p[0] > std::fabs(p[0] - p[1]) && 1e-10 * p[0] > std::fabs(p[0] - p[2])) p[0] += p[1] * 1e-5;
-    if (p[0] < 1e-5 && p[1] < 1e-5 && p[2] < 1e-5) vFillTimePressures(pMin, fillTime, p);
+    if (p[0] < unreached && p[1] < unreached && p[2] < unreached) vFillTimePressures(pMin, fillTime, p);
 
     TriangleGradient g;
     dTriangleGradient(run, p[0], p[1], p[2], e, g);
@@ -90,9 +93,9 @@ std::vector<InMoldStressRecord> residualStressRecords(const FillRun& run, int& r
   return records;
 }
 
-void vWriteResidualStressProfile(FillRun& run) {
+void vWriteResidualStressProfile(FillRun& run, StressProfileKind kind) {
   int repaired = 0;
-  const std::vector<InMoldStressRecord> records = residualStressRecords(run, repaired);
+  const std::vector<InMoldStressRecord> records = residualStressRecords(run, repaired, kind);
   if (repaired > 0)
     vLogMessage(run.settings, 1,
                 "\n ## Warning: %d elements have no flow direction in the residual stress profile; an in-plane "
@@ -100,4 +103,17 @@ void vWriteResidualStressProfile(FillRun& run) {
                 repaired);
   if (!bWriteResidualStressProfile(run.settings.residualStressPath, records))
     vResultFileStop(run, run.settings.residualStressPath);
+}
+
+void vKeepEndOfFillPressures(FillRun& run) {
+  SolutionFields& f = run.fields;
+  ResultHistory& h = run.history;
+  const int n = run.state.activeNodeCount;
+  for (int i = 1; i <= n; ++i) {
+    h.endOfFillPressure[i] = f.pressure[i];
+    h.savedEquationIndex[i] = f.equationIndex[i];
+  }
+  if (run.state.controlMode != 2) return;
+  for (int i = 1; i <= n; ++i)
+    if (run.mesh.gateNodeCode[i] > 0) h.endOfFillPressure[f.equationIndex[i]] = run.state.gatePressure;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -93,14 +94,15 @@ struct Reader {
 
   // Reads `count` items of `settings` with the report held open; returns the results and
   // leaves the report text and what remains of the input in the out-parameters.
-  std::vector<int> read(const std::string& settings, int count, std::string& report, std::string* rest = nullptr) {
+  std::vector<int> read(const std::string& settings, int count, std::string& report, std::string* rest = nullptr,
+                        NonFiniteValue nonFinite = NonFiniteValue::Refused) {
     std::string path = dir.file("job.CPU");
     writeFile(path, settings);
     FILE* f = std::fopen(path.c_str(), "r");
     vOpenMessageFile(files, FileOpenKind::New);
     std::vector<int> results;
     try {
-      for (int i = 0; i < count; ++i) results.push_back(iReadLabelledValue(files, input, f));
+      for (int i = 0; i < count; ++i) results.push_back(iReadLabelledValue(files, input, f, path, nonFinite));
     } catch (const RunStop&) {
       std::fclose(f);
       vCloseMessageFile(files);
@@ -135,10 +137,13 @@ TEST(LabelledInput, ItemLinesAreEchoedWithLabelValueAndUnit) {
       {"CRLF line", " Melt temperature = 30001  unit = 2  value = 230\r\n", 1, 30001, 230.0, melt},
       {"trailing text", " Melt temperature = 30001  unit = 2  value = 230 degC, set by hand\n", 1, 30001, 230.0,
        melt},
-      {"no blank after '=' loses a digit", " Melt temperature =30001  unit = 2  value = 230\n", 0, 0, 0.0,
-       "<br>\n<br>\n   >>> !! Warning !! <<<  There is inconsistent 1 string detected.\n"},
-      {"unknown code", " Something = 39999  unit = 2  value = 230\n", 0, 0, 0.0,
-       "<br>\n<br>\n   >>> !! Warning !! <<<  There is inconsistent 39999 string detected.\n"},
+      // A code the label table lacks: the warning, then the value without label or unit.
+      {"no blank after '=' loses a digit", " Melt temperature =30001  unit = 2  value = 230\n", 0, 1, 230.0,
+       "<br>\n<br>\n   >>> !! Warning !! <<<  There is inconsistent 1 string detected.\n      = 2.30e+002 "},
+      {"unknown code", " Something = 39999  unit = 2  value = 230\n", 0, 39999, 230.0,
+       "<br>\n<br>\n   >>> !! Warning !! <<<  There is inconsistent 39999 string detected.\n      = 2.30e+002 "},
+      {"unknown title code", " Profile = 59999\n", 0, 59999, -1.0,
+       "<br>\n<br>\n   >>> !! Warning !! <<<  There is inconsistent 59999 string detected.\n"},
       {"unit missing from the unit table", " Wall = 30005  unit = 0  value = 1.5\n", 1, 30005, 1.5,
        "<br>\n   After the block\n      = 1.50e+000 "},
       {"unit text with blanks", " Wall = 30003  unit = 0  value = -2\n", 1, 30003, -2.0,
@@ -159,27 +164,28 @@ TEST(LabelledInput, ItemLinesAreEchoedWithLabelValueAndUnit) {
   }
 }
 
-TEST(LabelledInput, UnknownCodeKeepsThePreviousItemAndTheFollowingLinesAligned) {
+TEST(LabelledInput, UnknownCodeIsReadInItsPlace) {
+  // The item the label table lacks holds its own line's value, not the previous item's, and
+  // the next line is read as the next item.
+  const std::string lines =
+      " Melt temperature = 30001  unit = 2  value = 230\n"
+      " Unknown          = 39999  unit = 2  value = 5\n"
+      " Wall speed       = 30003  unit = 0  value = 7\n";
   Reader r;
   std::string report;
-  auto results = r.read(
-      " Melt temperature = 30001  unit = 2  value = 230\n"
-      " Unknown          = 39999  unit = 2  value = 5\n"
-      " Wall speed       = 30003  unit = 0  value = 7\n",
-      2, report);
+  auto results = r.read(lines, 2, report);
   EXPECT_EQ(results, (std::vector<int>{1, 0}));
-  EXPECT_EQ(r.input.item.code, 30001);
-  EXPECT_DOUBLE_EQ(r.input.item.value, 230.0);
+  EXPECT_EQ(r.input.item.code, 39999);
+  EXPECT_DOUBLE_EQ(r.input.item.value, 5.0);
   EXPECT_NE(r.consoleText().find("There is inconsistent 39999 string detected."), std::string::npos);
-  // The third line is read as the next item, not the unknown line's tail.
-  results = r.read(
-      " Melt temperature = 30001  unit = 2  value = 230\n"
-      " Unknown          = 39999  unit = 2  value = 5\n"
-      " Wall speed       = 30003  unit = 0  value = 7\n",
-      3, report);
+  results = r.read(lines, 3, report);
   EXPECT_EQ(results, (std::vector<int>{1, 0, 1}));
   EXPECT_EQ(r.input.item.code, 30003);
   EXPECT_DOUBLE_EQ(r.input.item.value, 7.0);
+  // An unknown title code leaves the file right after the code, as a known one does.
+  std::string rest;
+  results = r.read(" Profile = 59999\n1 100\nN 2\n", 1, report, &rest);
+  EXPECT_EQ(rest, "\n1 100\nN 2\n");
 }
 
 TEST(LabelledInput, TitleItemCopiesItsBlockAndLeavesTheFileAfterTheCode) {
@@ -209,11 +215,51 @@ TEST(LabelledInput, BlankLinesBetweenItemsAndTheEndOfTheFile) {
   EXPECT_EQ(report, "<br>\n   Melt temperature\n      = 2.30e+002 oC  ");
 }
 
-TEST(LabelledInput, UnreadableValueStopsTheRun) {
+TEST(LabelledInput, UnreadableCodesAndValuesStopTheRun) {
+  struct Case {
+    std::string line;
+    std::string message;  // <file> for the settings file's path
+  };
+  const std::string value = "The value of item 30001 in '<file>' cannot be read";
+  const std::string code = "The code of an item line in '<file>' cannot be read";
+  const Case cases[] = {
+      {" Melt temperature = 30001  unit = 2  value = hot\n", value},
+      {" Melt temperature = 30001  unit = 2  value = nan\n", value},
+      {" Melt temperature = 30001  unit = 2  value = -inf\n", value},
+      {" Melt temperature = 30001  unit = 2  value = 1e999\n", value},
+      {" Something = 39999  unit = 2  value = nan\n", "The value of item 39999 in '<file>' cannot be read"},
+      // An integer beyond the int range is no code; wrapped, 4294997297 would read as 30001.
+      {" Melt temperature = 4294997297  unit = 2  value = 230\n", code},
+      {" Melt temperature = 2147483648  unit = 2  value = 230\n", code},
+      {" Melt temperature = hot\n", code},
+  };
+  for (const Case& c : cases) {
+    Reader r;
+    std::string report;
+    EXPECT_THROW(r.read(c.line, 1, report), RunStop) << c.line;
+    std::string message = c.message;
+    message.replace(message.find("<file>"), 6, r.dir.file("job.CPU"));
+    EXPECT_NE(r.consoleText().find("\n !! Error !!  " + message + "\n"), std::string::npos)
+        << c.line << r.consoleText();
+  }
+  // A caller with a range check of its own takes the nan or infinity to it.
   Reader r;
   std::string report;
-  EXPECT_THROW(r.read(" Melt temperature = 30001  unit = 2  value = hot\n", 1, report), RunStop);
-  EXPECT_NE(r.consoleText().find("\n !! Error !!  The value of item 30001 cannot be read\n"), std::string::npos);
+  auto results = r.read(" Melt temperature = 30001  unit = 2  value = inf\n", 1, report, nullptr,
+                        NonFiniteValue::Returned);
+  EXPECT_EQ(results[0], 1);
+  EXPECT_EQ(r.input.item.value, HUGE_VAL);
+}
+
+TEST(LabelledInput, TableCodesBeyondTheIntRangeAreNoLabels) {
+  // 4294997297 wraps to 30001: read strictly it labels nothing, and 30001 keeps its own label.
+  const std::string labels = std::string("[Language= ENGLISH]\n4294997297 2 Wrapped label\n") +
+                             "30001 2 Melt temperature\n";
+  Reader r(utf16le(labels, true));
+  writeFile(r.input.unitTablePath, "[Unit= Metrics]\n4294967298     wrapped\n2       oC   \n");
+  std::string report;
+  r.read(" Melt = 30001  unit = 2  value = 230\n", 1, report);
+  EXPECT_EQ(report, "<br>\n   Melt temperature\n      = 2.30e+002 oC  ");
 }
 
 TEST(LabelledInput, LabelTableEncodings) {

@@ -80,6 +80,19 @@ TEST(MeshRun, GeometryErrorsStopWithStatusOne) {
       {".BC2", "    31    2", "    40    2", "Gate node #    40 of the boundary condition file is not a part node (1 ~ 31)\n"},
       {".PG2", "      2      1      7      6", "      2      1      7     99",
        "\n !! error D4012 !!  Elm. #     2 has error node(#    99), not in node coord.\n"},
+      // Factors of 0 would scale every coordinate or thickness to 0 and write NaN into the cache.
+      {".PG2", "    57     31  1.000000  1.000000", "    57     31  1.000000  0.000000",
+       "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n"},
+      {".PG2", "    57     31  1.000000  1.000000", "    57     31  0.000000  1.000000",
+       "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n"},
+      // A record with a number that is not finite is not read: coded as not continuous.
+      {".PG2", "      2      1      7      6  0.200000", "      2      1      7      6  nan",
+       "\n !! Error D4006 !!  Elm. #     2 of Part not continuous\n"},
+      // The last element record missing: its position is not continuous.
+      {".PG2", "     57     31      8      0  0.500000    0   0   0  1.000000\n", "",
+       "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n"},
+      {".BC2", "   0.0   0.0   100.0", "   0.0   0.0   1e999",
+       "Gate record 1 of the boundary condition file '"},
   };
   for (const Case& c : cases) {
     JobFixture job;
@@ -89,6 +102,7 @@ TEST(MeshRun, GeometryErrorsStopWithStatusOne) {
     EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
     EXPECT_NE(job.read(".KD2").find(c.message), std::string::npos);
     EXPECT_EQ(result.out.find("No. of Nodes"), std::string::npos);
+    EXPECT_FALSE(testsupport::fileExists(job.path(".3DS")));
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <string>
 
+#include "elastic_pairs.h"
 #include "mesh_fixture.h"
 #include "model/model_allocation.h"
 #include "shell_texts.h"
@@ -191,7 +193,9 @@ TEST(AnalysisSetup, SnapshotAndHistoryThresholds) {
     b.triangle(2 * i + 1, 2 * i + 3, 2 * i + 2);
     b.triangle(2 * i + 2, 2 * i + 3, 2 * i + 4);
   }
-  const int cases[][2] = {{1, 2}, {2, 1}, {3, 0}, {0, 2}, {-4, 2}};  // sampling, threshold
+  // Sampling factor and threshold; a factor held at the int range (a file's 1e12) gives 0, not
+  // an overflowed 40 x factor.
+  const int cases[][2] = {{1, 2}, {2, 1}, {3, 0}, {0, 2}, {-4, 2}, {INT_MAX, 0}, {INT_MAX / 40 + 1, 0}};
   for (const auto& c : cases) {
     SetupRun s(b);
     s.run.compute.historySampling = c[0];
@@ -299,6 +303,21 @@ TEST(AnalysisSetup, FibreFractionFromTheOtherBasis) {
     EXPECT_NEAR(s.run.process.fibreWeightFraction, c.expectWeight, 1e-12) << c.basis;
     EXPECT_NEAR(s.run.process.fibreVolumeFraction, c.expectVolume, 1e-12) << c.basis;
     EXPECT_EQ(s.run.fibre.a11[1][3], 0.0f);
+  }
+}
+
+// The composite properties are set up only when residual stress is asked for: the stiffness of
+// the material and the filler defaults written back for every later reader.
+TEST(AnalysisSetup, CompositePropertiesOnlyWithResidualStress) {
+  for (int residual : {0, 1}) {
+    SetupRun s(boxSkin(10, 10, 0.2, true));
+    s.run.process.residualStress = residual;
+    vSetElasticPairs(s.run.material, 1, isotropicPairs(2e10, 0.35, 8e-5));
+    vAllocateFieldArrays(s.run);
+    vAnalysisSetup(s.run);
+    EXPECT_EQ(s.run.stress.compositeStiffness[1][0][0] > 2e10, residual == 1) << residual;
+    EXPECT_EQ(s.run.stress.expansionLongitudinal[2], residual == 1 ? 8e-5 : 0.0) << residual;
+    EXPECT_EQ(s.run.filler.modulus, residual == 1 ? 7e11 : -1.0) << residual;
   }
 }
 

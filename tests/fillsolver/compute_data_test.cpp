@@ -168,13 +168,74 @@ TEST(ComputeData, SectionLineAndFileEnd) {
   }
 }
 
-TEST(ComputeData, UnknownCodeLeavesTheFollowingItemsInPlace) {
+TEST(ComputeData, ItemWithoutLabelKeepsItsPlaceAndValue) {
+  // An item whose code the label table lacks is still read from its own line: the items stay
+  // in place, and the item takes its line's value, not the item's before it.
   InputRun t;
-  t.write(".CPU", replaced(withItem("30022", "1", "3"), "= 30012", "= 39912"));
+  t.write(".CPU", replaced(replaced(withItem("30022", "1", "3"), "= 30012", "= 39912"), "= 30007  unit = 0  value = 50",
+                           "= 39907  unit = 0  value = 77"));
   vReadComputeData(t.run);
+  EXPECT_EQ(t.run.compute.maxIterations, 77);
   EXPECT_EQ(t.run.compute.historySampling, 3);
   EXPECT_NE(t.consoleText().find("\n   >>> !! Warning !! <<<  There is inconsistent 39912 string detected.\n"),
             std::string::npos);
+  EXPECT_NE(t.report().find("<br>\n<br>\n   >>> !! Warning !! <<<  There is inconsistent 39907 string detected.\n"
+                            "      = 7.70e+001 \n<br>\n   Full gapwise layers\n"),
+            std::string::npos);
+
+  // The checked item is checked on its own value: 3 layers, where the item before holds 50.
+  InputRun layers;
+  layers.write(".CPU", replaced(withItem("30008", "20", "3"), "= 30008", "= 39908"));
+  EXPECT_TRUE(layers.stops(vReadComputeData));
+  EXPECT_NE(layers.consoleText().find("\n !! Error C1001 !!  Unauthorized full gapwise layers 3 (4 ~ 31)\n"),
+            std::string::npos);
+}
+
+TEST(ComputeData, NonFiniteAndHugeValues) {
+  // The three range checks count a nan or an infinity as out of range; the other items refuse
+  // it by name; integers are held at the int range before they are taken.
+  struct Case {
+    const char* code;
+    const char* oldValue;
+    const char* value;
+    std::string error;  // <cpu> for the file's path
+  };
+  const Case cases[] = {
+      {"30003", "0.005", "nan", "\n !! Error C1003 !!  Unauthorized relative error tolerance nan (0. ~ 1.e-2).\n"},
+      {"30003", "0.005", "-inf", "\n !! Error C1003 !!  Unauthorized relative error tolerance -inf (0. ~ 1.e-2).\n"},
+      {"30005", "1.0", "nan", "\n !! Error C1004 !!  Unauthorized relaxation factor nan (0. ~ 2.).\n"},
+      {"30005", "1.0", "1e999", "\n !! Error C1004 !!  Unauthorized relaxation factor inf (0. ~ 2.).\n"},
+      {"30009", "0.05", "nan", "\n !! Error C1005 !!  Unauthorized short-shot flow rate nan (0. ~ 1.).\n"},
+      {"30009", "0.05", "infinity", "\n !! Error C1005 !!  Unauthorized short-shot flow rate inf (0. ~ 1.).\n"},
+      {"30004", "0.1", "nan", "\n !! Error !!  The value of item 30004 in '<cpu>' cannot be read\n"},
+      {"30007", "50", "-1e400", "\n !! Error !!  The value of item 30007 in '<cpu>' cannot be read\n"},
+      {"30008", "20", "2147483648", "\n !! Error C1001 !!  Unauthorized full gapwise layers 2147483647 (4 ~ 31)\n"},
+      {"30008", "20", "-1e12", "\n !! Error C1001 !!  Unauthorized full gapwise layers -2147483648 (4 ~ 31)\n"},
+  };
+  for (const Case& c : cases) {
+    InputRun t;
+    t.write(".CPU", withItem(c.code, c.oldValue, c.value));
+    EXPECT_TRUE(t.stops(vReadComputeData)) << c.code << " = " << c.value;
+    const std::string error = c.error.find("<cpu>") == std::string::npos
+                                  ? c.error
+                                  : replaced(c.error, "<cpu>", t.run.settings.computePath);
+    const std::string console = t.consoleText();
+    EXPECT_EQ(console.substr(console.size() - std::min(console.size(), error.size())), error) << console;
+  }
+  // The install's default file is read the same way, and named in the message.
+  InputRun install;
+  std::remove((install.run.settings.baseName + ".CPU").c_str());
+  testsupport::writeFile(install.run.settings.defaultComputePath, withItem("30006", "1.0", "nan"));
+  EXPECT_TRUE(install.stops(vReadComputeData));
+  EXPECT_NE(install.consoleText().find("\n !! Error !!  The value of item 30006 in '" +
+                                       install.run.settings.defaultComputePath + "' cannot be read\n"),
+            std::string::npos);
+
+  // A sampling factor of 1e12 is the largest int.
+  InputRun t;
+  t.write(".CPU", withItem("30022", "1", "1e12"));
+  vReadComputeData(t.run);
+  EXPECT_EQ(t.run.compute.historySampling, 2147483647);
 }
 
 }  // namespace

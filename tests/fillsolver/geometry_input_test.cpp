@@ -2,6 +2,7 @@
 // correction, the gate windows, the collected and immediate errors and the gate-flow head.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST(GeometryInput, LineElementTypeRules) {
       {"3 5 1 0 0.5 -1 230 0 1.0", -1, 0.0f},     // a link stays a link
       {"3 5 1 0 0.0005 0 230 0 1.0", 0, 0.0f},    // too thin to carry melt
       {"3 5 1 0 0.5 3 230 0 1.0", 3, 0.0f},
+      {"3 5 1 0 0.5 0 1e300 0 1.0", 2, FLT_MAX},   // held at the single-precision range
   };
   for (const Case& c : cases) {
     MeshRun t(replaced(smallGeometry(), "3 5 1 0 0.5 0 230 0 1.0", c.line));
@@ -133,6 +135,7 @@ TEST(GeometryInput, GateWindowsMustCoverTheFill) {
       {"5 2 0 0 60 0 0 0\n4 2 0 60 100 0 0 0\n", 0, false},
       {"5 2 0 0 50 0 0 0\n4 2 0 60 100 0 0 0\n", 0, true},
       {"5 2 0 -20 130 0 0 0\n", 0, false},          // held at 0..100 %
+      {"5 2 0 -1e12 1e12 0 0 0\n", 0, false},       // held as reals first, not wrapped
       {"5 2 0 50 40 0 100 0\n", 0, true},           // an empty first window
       {"5 2 0 50 40 0 100 0\n", 1, false},          // the second window counts with two materials
       {"5 2 0 0 100 0 50 0\n", 1, false},
@@ -164,17 +167,114 @@ TEST(GeometryInput, StopsAtOnce) {
       {replaced(g, "5 -1 0 0 0\n", "6 -1 0 0 0\n"), smallBoundary(), "\n !! Error D4009 !!  Total node number of Part inconsistent \n"},
       {replaced(g, "3 5 1.0 1.0", "0 5 1.0 1.0"), smallBoundary(), "\n !! Error D4002 !!  No. of part elements must be above 0 \n"},
       {replaced(g, "3 5 1.0 1.0", "3 0 1.0 1.0"), smallBoundary(), "\n !! Error D4003 !!  No. of part nodes must be above 0 \n"},
-      {replaced(g, "3 5 1.0 1.0", "3 500000000 1.0 1.0"), smallBoundary(), "exceed the file\n"},
+      // A header number beyond the int range or not finite: the header cannot be read.
+      {replaced(g, "3 5 1.0 1.0", "3 2147483648 1.0 1.0"), smallBoundary(),
+       "\n !! Error !!  The header of the part geometry file cannot be read\n"},
+      {replaced(g, "3 5 1.0 1.0", "3 5 nan 1.0"), smallBoundary(), "The header of the part geometry file cannot be read"},
+      {replaced(g, "3 5 1.0 1.0", "3 5 1.0 1e999"), smallBoundary(), "The header of the part geometry file cannot be read"},
+      // Gate and monitor numbers are read strictly too; the message names the file and record.
+      {g, smallBoundary("5 2 0 0 100 0 100 0\n4 2 0 0 inf 0 100 0\n"),
+       "\n !! Error !!  Gate record 2 of the boundary condition file '"},
+      {g, smallBoundary("5 2 0 0 100 0 100 nan\n"), "Gate record 1 of the boundary condition file '"},
+      {g, smallBoundary("4294967301 2 0 0 100 0 100 0\n"), "Gate record 1 of the boundary condition file '"},
+      {g, smallBoundary("5 2 0 0 100 0 100 0\n", "[Gate_Flow_Rate_Info]\n2147483648\n5\n"),
+       "\n !! Error !!  The gate flow-rate nodes of the boundary condition file '"},
+      {g, smallBoundary("5 2 0 0 100 0 100 0\n", "[Gate_Flow_Rate_Info]\n2\n5\n4294967297\n"),
+       "The gate flow-rate nodes of the boundary condition file '"},
       {replaced(g, "2 2 4 3 0.2", "2 2 9 3 0.2"), smallBoundary(),
        "\n !! error D4012 !!  Elm. #     2 has error node(#     9), not in node coord.\n"},
       {replaced(g, "3 5 1 0 0.5", "3 -5 1 0 0.5"), smallBoundary(), "has error node(#    -5)"},
-      {replaced(g, "2 2 4 3 0.2 0 0 0 1.0", "2 2 4 3 0.2 0 0 x"), smallBoundary(),
-       "Element record 2 of the part geometry file cannot be read\n"},
   };
   for (const Case& c : cases) {
     MeshRun t(c.geometry, c.boundary);
     EXPECT_TRUE(t.readInput()) << c.text;
     EXPECT_NE(t.consoleText().find(c.text), std::string::npos) << t.consoleText();
+  }
+}
+
+// An element record that is missing or cannot be read is not continuous: it is named with its
+// file, then D4006 with its position and D4007 are collected, and the run stops after the
+// gates; a node record that is missing or cannot be read gives D4009 after the gates. The same
+// in both builds (an unread record raises no D4016 in the surface build).
+TEST(GeometryInput, RecordsNotReadAreCodedAndStopAfterTheGates) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::string expected;  // console from the first error on
+  };
+  const std::string elementTwo =
+      "\n !! Error D4006 !!  Elm. #     2 of Part not continuous\n"
+      "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n";
+  const std::string nodeEnd = "\n !! Error D4009 !!  Total node number of Part inconsistent \n";
+  const Case cases[] = {
+      {"2 2 4 3 0.2 0 0 0 1.0", "2 2 4 3 0.2 0 0 x", "Element record 2 of the part geometry file '%s' cannot be read\n" + elementTwo},
+      {"2 2 4 3 0.2 0 0 0 1.0", "2 2 4 3 nan 0 0 0 1.0", "Element record 2 of the part geometry file '%s' cannot be read\n" + elementTwo},
+      {"2 2 4 3 0.2 0 0 0 1.0", "2 2 4 3 0.2 0 1e400 0 1.0", "Element record 2 of the part geometry file '%s' cannot be read\n" + elementTwo},
+      {"2 2 4 3 0.2 0 0 0 1.0", "2 2 4 3 0.2 0 0 0 -inf", "Element record 2 of the part geometry file '%s' cannot be read\n" + elementTwo},
+      // Not wrapped to node 5 (4294967301 = 2^32 + 5).
+      {"2 2 4 3 0.2 0 0 0 1.0", "2 4294967301 4 3 0.2 0 0 0 1.0", "Element record 2 of the part geometry file '%s' cannot be read\n" + elementTwo},
+      {"3 0 1 0 0\n", "3 0 nan 0 0\n", "Node record 3 of the part geometry file '%s' cannot be read\n" + nodeEnd},
+      {"3 0 1 0 0\n", "3 0 1 0 2147483648\n", "Node record 3 of the part geometry file '%s' cannot be read\n" + nodeEnd},
+      // Finite in the file, beyond the double range once scaled by the factor (here 1e10).
+      {"3 0 1 0 0\n", "3 0 1e300 0 0\n", "Node record 3 of the part geometry file '%s' cannot be read\n" + nodeEnd},
+      {"2 2 4 3 0.2 0 0 0 1.0", "2 2 4 3 1e300 0 0 0 1.0", "Element record 2 of the part geometry file '%s' cannot be read\n" + elementTwo},
+      {"5 -1 0 0 0\n", "", "The part geometry file '%s' ends before node record 5\n" + nodeEnd},
+  };
+  for (const FillVariant& variant : {kShellVariant, kSurfaceVariant}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(variant.modelWord) + ": " + c.to);
+      MeshRun t(replaced(replaced(smallGeometry(), "3 5 1.0 1.0", "3 5 1e10 1e10"), c.from, c.to));
+      t.run.variant = variant;
+      EXPECT_TRUE(t.readInput());
+      const std::string console = t.consoleText();
+      char expected[1024];
+      std::snprintf(expected, sizeof expected, ("\n !! Error !!  " + c.expected).c_str(),
+                    t.run.settings.geometryPath.c_str());
+      ASSERT_NE(console.find("\n !! Error"), std::string::npos) << console;
+      EXPECT_EQ(console.substr(console.find("\n !! Error")), expected);
+      // The gates were read before the stop.
+      EXPECT_EQ(t.run.state.inletGateCount, 1);
+      EXPECT_EQ(t.run.mesh.boundaryCode[5], 2);
+      EXPECT_EQ(t.run.mesh.partElementCount, 0);
+    }
+  }
+}
+
+// Header counts the rest of the file cannot hold (each number of a record takes two bytes at
+// least) give the totals' codes and stop before any array is sized.
+TEST(GeometryInput, HeaderCountsBeyondTheFileStopBeforeSizing) {
+  // A file of about 1 MB claiming 1e6 elements and nodes.
+  std::string big = replaced(smallGeometry(), "3 5 1.0 1.0", "1000000 1000000 1.0 1.0");
+  big += std::string(1 << 20, ' ');
+  struct Case {
+    std::string geometry;
+    std::string expected;
+  };
+  const std::string g = smallGeometry();
+  const Case cases[] = {
+      {replaced(g, "3 5 1.0 1.0", "3 500000000 1.0 1.0"),
+       "\n !! Error !!  The part geometry file '%s' cannot hold the 3 elements and 500000000 nodes of its header\n"
+       "\n !! Error D4009 !!  Total node number of Part inconsistent \n"},
+      {replaced(g, "3 5 1.0 1.0", "2000 5 1.0 1.0"),
+       "\n !! Error !!  The part geometry file '%s' cannot hold the 2000 elements and 5 nodes of its header\n"
+       "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n"
+       "\n !! Error D4009 !!  Total node number of Part inconsistent \n"},
+      {big,
+       "\n !! Error !!  The part geometry file '%s' cannot hold the 1000000 elements and 1000000 nodes of its header\n"
+       "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n"
+       "\n !! Error D4009 !!  Total node number of Part inconsistent \n"},
+  };
+  for (const Case& c : cases) {
+    MeshRun t(c.geometry);
+    EXPECT_TRUE(t.readInput());
+    const std::string path = t.run.settings.geometryPath;
+    char expected[1024];
+    std::snprintf(expected, sizeof expected, c.expected.c_str(), path.c_str());
+    const std::string console = t.consoleText();
+    ASSERT_NE(console.find("\n !! Error"), std::string::npos) << console;
+    EXPECT_EQ(console.substr(console.find("\n !! Error")), expected);
+    EXPECT_TRUE(t.run.mesh.node1.empty());
+    EXPECT_TRUE(t.run.mesh.nodeX.empty());
   }
 }
 

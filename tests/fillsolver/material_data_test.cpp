@@ -252,6 +252,20 @@ TEST(MaterialData, RefusedLines) {
        "Line 14 of [First_Kind] in the material file holds 16 values, more than 15"},
       {{{" Conductivity          = 1 1.8e4", " Conductivity = 1 high"}},
        "Line 10 of [First_Kind] in the material file cannot be read"},
+      // A nan, an infinity or a count beyond the int range is no number (wrapped, 2147483649
+      // would be the count -2147483647 and pass as an absent group).
+      {{{" Conductivity          = 1 1.8e4", " Conductivity = 1 nan"}},
+       "Line 10 of [First_Kind] in the material file cannot be read"},
+      {{{" Ejection temperature  = 90", " Ejection temperature = inf"}},
+       "Line 7 of [First_Kind] in the material file cannot be read"},
+      {{{viscosity, " Viscosity = 7 3.49e12 373.15 0 28.36 1e400 3.8e5 0.2881"}},
+       "Line 11 of [First_Kind] in the material file cannot be read"},
+      {{{" Specific heat         = 1 2.1e7", " Cp = 2147483649 2.1e7"}},
+       "Line 9 of [First_Kind] in the material file cannot be read"},
+      {{{" Data present          = 1", " Data present = 4294967297"}},
+       "Line 1 of [First_Kind] in the material file cannot be read"},
+      {{{" Item 24               = 0", " Item 24 = 2 1 -nan"}},
+       "Line 24 of [First_Kind] in the material file cannot be read"},
   };
   for (const Case& c : cases) {
     InputRun t;

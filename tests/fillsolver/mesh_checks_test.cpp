@@ -204,10 +204,10 @@ TEST(MeshChecks, DuplicatesAreRepairedKeepingTheFirst) {
   std::string expected =
       "/*>>> [ Mesh Output for R3.0 ] <<<*/\n"
       "     4      9  2.000000  1.000000\n"
-      "      1      5      9      7  0.100000    0   0.000000   0.000000\n"
-      "      2      1      2      3  0.200000    0   40.000000   0.500000   1.250000\n"
-      "      3      4      5      6  0.100000    0   0.000000   0.000000\n"
-      "      4      6      8      0  0.250000    2   0.000000   0.000000\n";
+      "      1      5      9      7  0.100000    0   0   0\n"
+      "      2      1      2      3  0.200000    0   40.000000   0.500000  1.250000\n"
+      "      3      4      5      6  0.100000    0   0   0\n"
+      "      4      6      8      0  0.250000    2   0   0\n";
   for (int n = 1; n <= 9; ++n) {
     char line[128];
     std::snprintf(line, sizeof line, " %6d    %lf    %lf    %lf    %3d\n", n, static_cast<double>((n - 1) % 3),

@@ -190,4 +190,66 @@ TEST(ProcessData, MissingFileSectionAndItems) {
   EXPECT_EQ(sparse.run.process.ramSpeedCount, 3);
 }
 
+TEST(ProcessData, ItemsAndTitlesWithoutLabelAreRead) {
+  // The label table lacks the mould temperature and both profile titles: the items are placed
+  // by their codes all the same, so the mould stays at 50 degC and both profiles are read.
+  InputRun t;
+  std::string labels = examplejob::labelTableText();
+  for (const char* line :
+       {"31003 2 Mould temperature\n", "50001 0 Ram-speed profile\n", "50002 0 Packing pressure profile\n"})
+    labels = replaced(labels, line, "");
+  examplejob::writeLabelTable(t.run.settings.installDirectory, labels);
+  vReadProcessData(t.run);
+  const ProcessConditions& p = t.run.process;
+  EXPECT_DOUBLE_EQ(p.mouldTemperature, 323.15);
+  EXPECT_EQ(p.ramSpeedCount, 3);
+  EXPECT_EQ(p.ramStroke, (std::vector<double>{0, 0, 0.5, 1}));
+  EXPECT_EQ(p.pressureProfileCount, 2);
+  EXPECT_EQ(p.profilePressure, (std::vector<double>{0, 0.8, 0.8}));
+  const std::string report = t.report();
+  EXPECT_NE(report.find("<br>\n<br>\n   >>> !! Warning !! <<<  There is inconsistent 31003 string detected.\n"
+                        "      = 5.00e+001  (1.22e+002 oF)\n<br>\n   Max. injection pressure\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("There is inconsistent 50001 string detected.\n<br>     1  100.00\n<br>     N    3\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("There is inconsistent 50002 string detected.\n<br>     1  100.00\n<br>     N    2\n"),
+            std::string::npos);
+}
+
+TEST(ProcessData, CutShortOrUnreadableFilesStop) {
+  const std::string text = examplejob::processDataText();
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string error;  // <prc> for the file's path
+  };
+  const std::string profile = "The ram-speed profile of the process condition file cannot be read";
+  const Case cases[] = {
+      {"cut inside the items", text.substr(0, text.find(" Max. flow rate")),
+       "Process condition file '<prc>' ends before the ram-speed profile"},
+      {"cut before the ram-speed title", text.substr(0, text.find(" Ram-speed profile")),
+       "Process condition file '<prc>' ends before the ram-speed profile"},
+      {"cut before the pressure title", text.substr(0, text.find(" Packing pressure profile")),
+       "Process condition file '<prc>' ends before the packing pressure profile"},
+      {"nan item", replaced(text, "= 31003  unit = 2  value = 50", "= 31003  unit = 2  value = nan"),
+       "The value of item 31003 in '<prc>' cannot be read"},
+      {"infinite item", replaced(text, "= 31001  unit = 1  value = 1.0", "= 31001  unit = 1  value = 1e309"),
+       "The value of item 31001 in '<prc>' cannot be read"},
+      {"code beyond the int range", replaced(text, "= 31007", "= 4294998303"),
+       "The code of an item line in '<prc>' cannot be read"},
+      {"count beyond the int range", replaced(text, "N 3\n", "N 2147483648\n"), profile},
+      {"mode beyond the int range", replaced(text, "50001\n1\n", "50001\n-2147483649\n"), profile},
+      {"nan scale", replaced(text, "50001\n1\n", "50001\n1 nan\n"), profile},
+      {"infinite point", replaced(text, "S 0 50 100", "S 0 inf 100"), profile},
+  };
+  for (const Case& c : cases) {
+    InputRun t;
+    t.write(".PRC", c.file);
+    EXPECT_TRUE(t.stops(vReadProcessData)) << c.name;
+    std::string error = c.error;
+    if (error.find("<prc>") != std::string::npos) error = replaced(error, "<prc>", t.run.settings.processPath);
+    EXPECT_NE(t.consoleText().find("\n !! Error !!  " + error + "\n"), std::string::npos) << c.name << t.consoleText();
+  }
+}
+
 }  // namespace

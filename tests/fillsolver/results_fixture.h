@@ -97,6 +97,10 @@ struct ResultsRun {
                     &f.nodalResidualStress})
       v->assign(nn, 0.0f);
     f.thicknessMean.assign(nn, 1.0f);
+    f.filledLastStep.assign(nn, 0);
+    f.elementFluidity.assign(ne, 0.0);
+    f.layerTemperatureIterate.assign(2, std::vector<float>(nn, 0.0f));  // layer 1: the mid-plane
+    m.gateNumber.assign(nn, 0);
     f.elementScratch.assign(ne, 0.0);
     // Node volumes: the shares of the elements that hold each node (a third of a triangle's
     // volume, half of the runner's).
@@ -109,6 +113,7 @@ struct ResultsRun {
                     &h.holdEndAverageTemperature, &h.holdEndBulkTemperature})
       v->assign(nn, 0.0);
     h.savedEquationIndex = f.equationIndex;
+    h.airTrapMark.assign(nn, 0);
     for (auto* v : {&h.snapshotTemperature, &h.holdEndShearStress, &h.holdEndShearRate}) v->assign(nn, 0.0f);
     run.stress.stressResultant1.assign(ne, 0.0f);
     run.stress.stressResultant2.assign(ne, 0.0f);

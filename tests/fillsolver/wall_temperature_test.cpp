@@ -24,8 +24,13 @@ TEST(WallTemperature, FileOrMouldTemperature) {
       {" 1   4.000000e+001\n 2   6.000000e+001\n 3   9.000000e+001\n", 1, {313.15f, 333.15f, runner}, true, false},
       {" 1   4.000000e+001\n 2   6.000000e+001\n", 1, {mould, mould, runner}, true, true},  // one short
       {" 1   40\n 2   60\n 3   90\n 4   70\n", 1, {mould, mould, runner}, true, true},      // one too many
-      {" 1   40\n 9   60\n 3   90\n", 1, {313.15f, mould, runner}, true, false},            // 9 is no element:
-      // skipped but counted, so the count matches and element 2 keeps its mould temperature
+      // A record outside the part, or a repeated one, in a file of the right count: the element
+      // the file misses keeps the mould temperature it started with.
+      {" 1   40\n 9   60\n 3   90\n", 1, {313.15f, mould, runner}, true, false},
+      {" 1   40\n 1   60\n 3   90\n", 1, {333.15f, mould, runner}, true, false},
+      {" 1   40\n -2147483648   60\n 3   90\n", 1, {313.15f, mould, runner}, true, false},
+      // An element number beyond the int range ends the records (wrapped, 4294967298 is 2).
+      {" 1   40\n 4294967298   60\n 3   90\n", 1, {mould, mould, runner}, true, true},
       {" 1   4.000000e+001\n 2   6.000000e+001\n 3   9.000000e+001\n", 2, {mould, mould, runner}, false, false},
       {"", 1, {mould, mould, runner}, false, false},
   };
@@ -33,7 +38,7 @@ TEST(WallTemperature, FileOrMouldTemperature) {
     const WallCase& c = cases[k];
     MeshRun t;
     ASSERT_FALSE(t.readInput());
-    t.run.mesh.wallTemperatureA[2] = t.run.mesh.wallTemperatureB[2] = mould;  // as the fallback sets it
+    for (size_t e = 1; e <= 2; ++e) t.run.mesh.wallTemperatureA[e] = t.run.mesh.wallTemperatureB[e] = 0.0f;
     if (!c.records.empty()) t.write(".WL2", " /* COOL Mold Wall Temperature Profile for FILLHOLD */\n" + c.records);
     t.run.material.materialKind = c.materialKind;
     vReadMoldWallTemperature(t.run);
@@ -51,6 +56,20 @@ TEST(WallTemperature, FileOrMouldTemperature) {
                            "element number in 'filename.WL1/WL2/WL3' \n") != std::string::npos,
               c.warned)
         << "case " << k;
+  }
+}
+
+TEST(WallTemperature, NonFiniteTemperatureStopsTheRun) {
+  for (const char* value : {"nan", "-inf", "1e999"}) {
+    MeshRun t;
+    ASSERT_FALSE(t.readInput());
+    t.write(".WL2", std::string(" title\n 1   40\n 2   ") + value + "\n 3   90\n");
+    t.run.material.materialKind = 1;
+    EXPECT_TRUE(t.stops(vReadMoldWallTemperature)) << value;
+    EXPECT_NE(t.consoleText().find("\n !! Error !!  Record 2 (element 2) of the mould-wall temperature file '" +
+                                   t.run.settings.wallTemperaturePath + "' holds no finite temperature\n"),
+              std::string::npos)
+        << value << t.consoleText();
   }
 }
 

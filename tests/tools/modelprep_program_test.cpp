@@ -72,6 +72,8 @@ TEST(ModelPrepProgram, UnsoundGeometryWritesNothing) {
       {"element node outside 1..N", badNode},
       {"no title block", good.substr(good.find('\n') + 1)},
       {"element count 0", "/* */\n 0 8 1.0 1.0\n"},
+      {"coordinate not finite", good.substr(0, good.rfind("0.200000")) + "nan      0\n"},
+      {"header counts beyond the file", "/* */\n 4000000 8000000 1.0 1.0\n" + good.substr(good.find("\n      1 "))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,11 +13,11 @@ namespace modelprep {
 // command line typed in a shell may leave them). Empty when there is no "1@".
 std::string sJobBasePath(const std::vector<std::string>& words);
 
-// Reads the part geometry: title block, header (element count, node count, thickness and
-// coordinate factors), element and node records. Coordinates and thicknesses are scaled by
-// the factors (cm). Returns false with a reason when the file is missing or not a sound mesh
-// (a count of 0, a record missing or cut short, a node number outside 1..N).
-bool bReadPartGeometry(const std::string& path, SkinMesh& mesh, std::string& reason);
+// Reads the part geometry (the suite's part-geometry reader) as the shell model: coordinates
+// and thicknesses scaled by the factors (cm). Returns false with a reason when the file is
+// missing or not a sound mesh (a count of 0, a record missing or unreadable, an element node
+// outside 1..N by magnitude).
+bool bReadSkinMesh(const std::string& path, SkinMesh& mesh, std::string& reason);
 
 // The whole program: reads base + ".PG2", pairs the skins and writes base + ".TKS". Returns
 // the exit status (0 done, 1 nothing written); `message` holds the reason of a failure.

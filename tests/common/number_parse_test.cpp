@@ -1,0 +1,91 @@
+// Strict number reading: what "%d" / "%lf" read, less wrapped integers and non-finite reals.
+#include "number_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Case {
+  const char* text;
+  bool ok;
+  double value;    // expected value when ok
+  int consumed;    // characters consumed when ok
+};
+
+TEST(NumberParse, IntegersInRangeOnly) {
+  const Case cases[] = {
+      {"  42 rest", true, 42, 4},        {"-7", true, -7, 2},
+      {"+3x", true, 3, 2},               {"2147483647", true, 2147483647, 10},
+      {"-2147483648", true, -2147483648.0, 11},
+      {"2147483648", false, 0, 0},       {"-2147483649", false, 0, 0},
+      {"99999999999999999999999", false, 0, 0},
+      {"", false, 0, 0},                 {"  - 5", false, 0, 0},
+      {"abc", false, 0, 0},              {"5.5", true, 5, 1},
+  };
+  for (const Case& c : cases) {
+    int value = 123;
+    const char* end = nullptr;
+    EXPECT_EQ(bParseInt(c.text, value, &end), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, static_cast<int>(c.value)) << c.text;
+      EXPECT_EQ(end - c.text, c.consumed) << c.text;
+    } else {
+      EXPECT_EQ(value, 123) << c.text;
+      EXPECT_EQ(end, c.text) << c.text;
+    }
+  }
+}
+
+TEST(NumberParse, RealsFiniteOnly) {
+  const Case cases[] = {
+      {" 1.5e2 ", true, 150.0, 6}, {"-0.25", true, -0.25, 5}, {"3", true, 3.0, 1},
+      {"1e-400", true, 0.0, 6},    // underflow: a finite value near zero
+      {"nan", false, 0, 0},        {"-inf", false, 0, 0},     {"INFINITY", false, 0, 0},
+      {"1e400", false, 0, 0},      {"-1e999", false, 0, 0},   {"x1", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double value = 123.0;
+    const char* end = nullptr;
+    EXPECT_EQ(bParseFiniteDouble(c.text, value, &end), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_NEAR(value, c.value, 1e-300) << c.text;
+      EXPECT_EQ(end - c.text, c.consumed) << c.text;
+    } else {
+      EXPECT_EQ(value, 123.0) << c.text;
+      EXPECT_EQ(end, c.text) << c.text;
+    }
+  }
+}
+
+// The stream forms read a sequence the way fscanf does and leave the rest of the stream.
+TEST(NumberParse, StreamFormsReadLikeScanf) {
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::fputs(" 12\n-3 4.5e1 2147483648 nan 7 1e999 8;", f);
+  std::rewind(f);
+  int i = 0;
+  double d = 0.0;
+  EXPECT_TRUE(bScanInt(f, i));
+  EXPECT_EQ(i, 12);
+  EXPECT_TRUE(bScanInt(f, i));
+  EXPECT_EQ(i, -3);
+  EXPECT_TRUE(bScanFiniteDouble(f, d));
+  EXPECT_DOUBLE_EQ(d, 45.0);
+  EXPECT_FALSE(bScanInt(f, i));  // beyond int: refused, not wrapped
+  EXPECT_EQ(i, -3);
+  EXPECT_FALSE(bScanFiniteDouble(f, d));
+  EXPECT_TRUE(bScanInt(f, i));
+  EXPECT_EQ(i, 7);
+  EXPECT_FALSE(bScanFiniteDouble(f, d));
+  EXPECT_TRUE(bScanInt(f, i));
+  EXPECT_EQ(i, 8);
+  EXPECT_EQ(std::fgetc(f), ';');  // the character after the number is pushed back
+  EXPECT_FALSE(bScanInt(f, i));   // end of file
+  std::fclose(f);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The input sweep: one row per distinct fault of a job or install file, each a mutation of the
+// example job run through fillsolver-shell. A fault ends with its message and status 1, never
+// with the completion banner; a mutation the solver must take in its stride runs to the banner.
+// Run in the release and the sanitizer build alike, a row also fails on any sanitizer report
+// (an overflowing float-to-int conversion, a signed overflow), which exits with status 1 too.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "job_fixture.h"
+#include "shell_texts.h"
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+// `text` with the first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) throw std::logic_error("sweep fixture lacks: " + from);
+  return text.replace(at, from.size(), to);
+}
+
+// `text` up to, not including, `mark`: a file cut short there.
+std::string cutBefore(const std::string& text, const std::string& mark) {
+  const size_t at = text.find(mark);
+  if (at == std::string::npos) throw std::logic_error("sweep fixture lacks: " + mark);
+  return text.substr(0, at);
+}
+
+using Edit = std::function<std::string(const std::string&)>;
+
+Edit replace(const std::string& from, const std::string& to) {
+  return [=](const std::string& text) { return replaced(text, from, to); };
+}
+Edit cut(const std::string& mark) {
+  return [=](const std::string& text) { return cutBefore(text, mark); };
+}
+
+// Little-endian values written over a byte image at an offset.
+template <class T>
+Edit put(std::size_t at, T value) {
+  return [=](const std::string& bytes) {
+    std::string out = bytes;
+    if (at + sizeof value > out.size()) throw std::logic_error("sweep fixture too short");
+    std::memcpy(out.data() + at, &value, sizeof value);
+    return out;
+  };
+}
+
+// The files a row can change: a job file by its extension, an install table by name, or a
+// file that a first, unchanged run of the job writes (the shell-model cache, the
+// model-processing output), changed before the run that the row checks.
+enum class Target { Job, LabelTable, UnitTable, Written };
+
+struct FileEdit {
+  Target target;
+  const char* extension;  // job file: ".CPU", ".PRC", ".MAL", ".WL2", ".BC2", ...
+  Edit edit;
+};
+
+struct SweepRow {
+  const char* name;
+  Target target;
+  const char* extension;
+  Edit edit;
+  int status;                        // 1: a fault that stops the run; 0: the run completes
+  std::string console;               // a text the console must show; <base> is the job's base path
+  std::string report = "";           // a text the report must show ("" for none)
+  std::vector<FileEdit> others = {};  // edits of further files the fault needs
+  const char* afterFile = nullptr;    // a job file that must hold `afterText` after the run
+  std::string afterText = "";
+};
+
+const std::string kCompleted = "Analysis is Completed";
+
+void vApply(const JobFixture& job, const FileEdit& row) {
+  switch (row.target) {
+    case Target::LabelTable:
+      examplejob::writeLabelTable(job.install, row.edit(examplejob::labelTableText()));
+      return;
+    case Target::UnitTable: {
+      const std::string path = job.install + "Standard/Unit.STD";
+      writeFile(path, row.edit(readFile(path)));
+      return;
+    }
+    case Target::Written:
+      if (!testsupport::fileExists(job.path(row.extension)) && job.run().exitStatus != 0)
+        throw std::logic_error("the unchanged job does not run");
+      [[fallthrough]];
+    case Target::Job: {
+      const std::string path = job.path(row.extension);
+      // The example job has no mould-wall temperature file: the sweep starts from a cooling
+      // run's file of the right count.
+      std::string text = testsupport::fileExists(path)
+                             ? readFile(path)
+                             : examplejob::wallTemperatureText(examplejob::geometryElementCount(), 50.0);
+      writeFile(path, row.edit(text));
+      return;
+    }
+  }
+}
+
+std::string withBase(std::string text, const std::string& base) {
+  for (size_t at; (at = text.find("<base>")) != std::string::npos;) text.replace(at, 6, base);
+  return text;
+}
+
+const std::string kViscosity = " Viscosity             = 7 3.49e12 373.15 0 28.36 51.6 3.8e5 0.2881";
+const std::string kPvt =
+    " PVT                   = 13 0.9700 5.8e-4 1.7e9 4.5e-3 0.9700 2.2e-4 2.3e9 3.0e-3 378.15 2.5e-8 0 0 0";
+
+// The material file with a "[Second_Kind]" section: a copy of the first with one line edited.
+Edit coreWith(const std::string& from, const std::string& to) {
+  return [=](const std::string& text) {
+    const std::string first = text.substr(text.find("[First_Kind]"));
+    return text + replaced(replaced(first, "[First_Kind]", "[Second_Kind]"), from, to);
+  };
+}
+
+// Where element 1 of the example's cache begins: a 46-byte header and 31 nodes of 34 bytes;
+// elements take 76 bytes (node 3 at +13, thickness at +26, pair class at +59).
+constexpr std::size_t kCacheElement1 = 46 + 34 * 31;
+
+const SweepRow kRows[] = {
+    // Compute data: a nan or infinity is out of range for the checked items, and no number for
+    // the others; an integer beyond the int range is no code.
+    {"compute nan tolerance", Target::Job, ".CPU", replace("value = 0.005", "value = nan"), 1,
+     "\n !! Error C1003 !!  Unauthorized relative error tolerance nan (0. ~ 1.e-2).\n"},
+    {"compute infinite relaxation", Target::Job, ".CPU",
+     replace("= 30005  unit = 0  value = 1.0", "= 30005  unit = 0  value = inf"),
+     1, "\n !! Error C1004 !!  Unauthorized relaxation factor inf (0. ~ 2.).\n"},
+    {"compute nan short-shot fraction", Target::Job, ".CPU", replace("value = 0.05", "value = nan"), 1,
+     "\n !! Error C1005 !!  Unauthorized short-shot flow rate nan (0. ~ 1.).\n"},
+    {"compute nan unchecked item", Target::Job, ".CPU",
+     replace("= 30006  unit = 0  value = 1.0", "= 30006  unit = 0  value = nan"), 1,
+     "\n !! Error !!  The value of item 30006 in '<base>.CPU' cannot be read\n"},
+    {"compute real beyond the double range", Target::Job, ".CPU", replace("value = 0.1", "value = 1e999"), 1,
+     "\n !! Error !!  The value of item 30004 in '<base>.CPU' cannot be read\n"},
+    {"compute code beyond the int range", Target::Job, ".CPU", replace("= 30010", "= 2147483648"), 1,
+     "\n !! Error !!  The code of an item line in '<base>.CPU' cannot be read\n"},
+    {"compute file cut inside its items", Target::Job, ".CPU", cut(" Reserved 15"), 1,
+     "\n !! Error !!  Compute-data file '<base>.CPU' ends before item 15 of 22\n"},
+    // An item without label keeps its place and its own value (3, not the 50 before it).
+    {"compute item without label", Target::Job, ".CPU",
+     replace("= 30008  unit = 0  value = 20", "= 39908  unit = 0  value = 3"), 1,
+     "\n !! Error C1001 !!  Unauthorized full gapwise layers 3 (4 ~ 31)\n"},
+    // 40 x a sampling factor held at the int range overflowed an int.
+    {"compute huge history sampling", Target::Job, ".CPU",
+     replace("= 30022  unit = 0  value = 1\n", "= 30022  unit = 0  value = 1e12\n"), 0, kCompleted},
+
+    // Process conditions.
+    {"process nan mould temperature", Target::Job, ".PRC",
+     replace("= 31003  unit = 2  value = 50", "= 31003  unit = 2  value = nan"), 1,
+     "\n !! Error !!  The value of item 31003 in '<base>.PRC' cannot be read\n"},
+    {"process infinite fill time", Target::Job, ".PRC",
+     replace("= 31001  unit = 1  value = 1.0", "= 31001  unit = 1  value = -1e400"), 1,
+     "\n !! Error !!  The value of item 31001 in '<base>.PRC' cannot be read\n"},
+    {"process file cut inside its items", Target::Job, ".PRC", cut(" Max. flow rate"), 1,
+     "\n !! Error !!  Process condition file '<base>.PRC' ends before the ram-speed profile\n"},
+    {"process file cut before the pressure profile", Target::Job, ".PRC", cut(" Packing pressure profile"), 1,
+     "\n !! Error !!  Process condition file '<base>.PRC' ends before the packing pressure profile\n"},
+    {"process profile count beyond the int range", Target::Job, ".PRC", replace("N 3\n", "N 2147483648\n"), 1,
+     "\n !! Error !!  The ram-speed profile of the process condition file cannot be read\n"},
+    {"process nan profile point", Target::Job, ".PRC", replace("T 0 100", "T 0 nan"), 1,
+     "\n !! Error !!  The packing pressure profile of the process condition file cannot be read\n"},
+    {"process mould temperature without label", Target::LabelTable, "", replace("31003 2 Mould temperature\n", ""), 0,
+     kCompleted,
+     "There is inconsistent 31003 string detected.\n      = 5.00e+001  (1.22e+002 oF)\n"},
+    {"process pressure title without label", Target::LabelTable, "", replace("50002 0 Packing pressure profile\n", ""),
+     0, kCompleted, "There is inconsistent 50002 string detected.\n<br>     1  100.00\n<br>     N    2\n"},
+
+    // Material file: numbers, and groups marked absent.
+    {"material nan coefficient", Target::Job, ".MAL",
+     replace(" Conductivity          = 1 1.8e4", " Conductivity = 1 nan"),
+     1, "\n !! Error !!  Line 10 of [First_Kind] in the material file cannot be read\n"},
+    {"material count beyond the int range", Target::Job, ".MAL",
+     replace(" Specific heat         = 1 2.1e7", " Specific heat = 4294967297 2.1e7"), 1,
+     "\n !! Error !!  Line 9 of [First_Kind] in the material file cannot be read\n"},
+    {"material without transition temperature", Target::Job, ".MAL",
+     replace(" Transition temp.      = 1 105", " Transition temp. = -1"), 1,
+     "\n !! Error D3001 !!  Skin material data without glassy trans. temp\n"},
+    {"material without specific heat", Target::Job, ".MAL", replace(" Specific heat         = 1 2.1e7", " Cp = -1"), 1,
+     "\n !! Error D3002 !!  Skin material data without specific heat\n"},
+    {"material without conductivity", Target::Job, ".MAL", replace(" Conductivity          = 1 1.8e4", " k = -1"), 1,
+     "\n !! Error D3003 !!  Skin material data without conductivity\n"},
+    {"material without viscosity", Target::Job, ".MAL", replace(kViscosity, " Viscosity = -1"), 1,
+     "\n !! Error D3004 !!  Skin material data without rheological properties\n"},
+    {"material without density", Target::Job, ".MAL", replace(kPvt, " PVT = -1"), 1,
+     "\n !! Error D3005 !!  Skin material data without density properties\n"},
+    {"core material without viscosity", Target::Job, ".MAL", coreWith(kViscosity, " Viscosity = -1"), 1,
+     "\n !! Error D3012 !!  Core material data without rheological properties\n", "",
+     {{Target::Job, ".PRC", replace("= 31014  unit = 0  value = 0", "= 31014  unit = 0  value = 1")}}},
+
+    // Mould-wall temperatures of a cooling run.
+    {"mould wall nan temperature", Target::Job, ".WL2", replace("        3   5.000000e+001\n", "        3   nan\n"), 1,
+     "\n !! Error !!  Record 3 (element 3) of the mould-wall temperature file '<base>.WL2' holds no finite "
+     "temperature\n"},
+
+    // Install tables: a code beyond the int range labels nothing (wrapped, 4294998299 would be
+    // 31003 and 4294967298 the unit 2).
+    {"label table code beyond the int range", Target::LabelTable, "",
+     replace("31003 2 Mould temperature\n", "4294998299 2 Wrapped label\n31003 2 Mould temperature\n"), 0, kCompleted,
+     "<br>\n   Mould temperature\n      = 5.00e+001 oC   (1.22e+002 oF)\n"},
+    {"unit table code beyond the int range", Target::UnitTable, "",
+     replace("2       oC", "4294967298 wrapped\n2       oC"),
+     0, kCompleted, "<br>\n   Mould temperature\n      = 5.00e+001 oC   (1.22e+002 oF)\n"},
+
+    // An injection window end of 1e12 % is held at the int range as a real, so it covers the
+    // fill as 100 % does.
+    {"gate window end beyond the int range", Target::Job, ".BC2",
+     replace("   0.0   0.0   100.0   0.0   100.0   0.0\n", "   0.0   0.0   1e12   0.0   100.0   0.0\n"), 0, kCompleted},
+
+    // Shell-model cache of the example (57 elements, then 3 connectors, on 31 nodes): a cache
+    // with a value out of its range is not matching, and the model is processed afresh.
+    {"cache pair class out of range", Target::Written, ".3DS", put(kCacheElement1 + 59, std::int32_t{3}), 0,
+     SHELL_PROCESSING_LINES},
+    {"cache connector with a third node", Target::Written, ".3DS", put(kCacheElement1 + 76 * 57 + 13, std::int32_t{7}),
+     0, SHELL_PROCESSING_LINES},
+    {"cache thickness not finite", Target::Written, ".3DS", put(kCacheElement1 + 76 * 4 + 26, std::nan("")), 0,
+     SHELL_PROCESSING_LINES},
+    {"cache thickness not positive", Target::Written, ".3DS", put(kCacheElement1 + 76 * 4 + 26, 0.0), 0,
+     SHELL_PROCESSING_LINES},
+    {"cache thickness factor not positive", Target::Written, ".3DS", put(std::size_t{28}, 0.0), 0,
+     SHELL_PROCESSING_LINES},
+    // Model-processing output whose records 2 and 3 trade numbers, beside a cache that is
+    // refused: modelprep runs again and writes the records in their places.
+    {"model-processing records out of place", Target::Written, ".TKS",
+     [](const std::string& tks) {
+       return replaced(replaced(replaced(tks, "\n2   ", "\nX   "), "\n3   ", "\n2   "), "\nX   ", "\n3   ");
+     },
+     0, SHELL_PROCESSING_LINES, "", {{Target::Written, ".3DS", [](const std::string&) { return std::string(); }}},
+     ".TKS", "\n2   18   0.200000\n3   19   0.200000\n"},
+
+    // Part geometry and boundary conditions: header counts bounded by the records before
+    // anything is sized, records with a number that is not finite or beyond the int range
+    // coded as not continuous, factors checked in the shell build.
+    {"geometry header beyond its records", Target::Job, ".PG2",
+     replace("    57     31  1.000000", "1000000 1000000  1.000000"), 1,
+     "\n !! Error D4007 !!  Total elm. of Part number inconsistent \n"
+     "\n !! Error D4009 !!  Total node number of Part inconsistent \n"},
+    {"geometry element node beyond the int range", Target::Job, ".PG2",
+     replace("      2      1      7      6", "      2      1      7      4294967302"), 1,
+     "\n !! Error D4006 !!  Elm. #     2 of Part not continuous\n"},
+    {"geometry nan thickness", Target::Job, ".PG2",
+     replace("      2      1      7      6  0.200000", "      2      1      7      6  nan"), 1,
+     "\n !! Error D4006 !!  Elm. #     2 of Part not continuous\n"},
+    {"geometry infinite coordinate", Target::Job, ".PG2",
+     replace("     31    2.000000    1.000000    1.200000", "     31    2.000000    inf    1.200000"), 1,
+     "\n !! Error D4009 !!  Total node number of Part inconsistent \n"},
+    {"geometry nan factor", Target::Job, ".PG2",
+     replace("    57     31  1.000000  1.000000", "    57     31  1.000000  nan"), 1,
+     "\n !! Error !!  The header of the part geometry file cannot be read\n"},
+    {"geometry coordinate factor 0", Target::Job, ".PG2",
+     replace("    57     31  1.000000  1.000000", "    57     31  1.000000  0.000000"), 1,
+     "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n"},
+    {"geometry thickness factor 0", Target::Job, ".PG2",
+     replace("    57     31  1.000000  1.000000", "    57     31  0.000000  1.000000"), 1,
+     "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n"},
+    {"boundary nan window", Target::Job, ".BC2", replace("   0.0   0.0   100.0", "   0.0   0.0   nan"), 1,
+     "\n !! Error !!  Gate record 1 of the boundary condition file '<base>.BC2' cannot be read\n"},
+    {"boundary monitor node beyond the int range", Target::Job, ".BC2", replace("2\n31\n1\n", "2\n31\n4294967297\n"),
+     1, "\n !! Error !!  The gate flow-rate nodes of the boundary condition file '<base>.BC2' cannot be read\n"},
+};
+
+TEST(InputSweep, EveryFaultEndsWithItsMessage) {
+  for (const SweepRow& row : kRows) {
+    JobFixture job;
+    vApply(job, {row.target, row.extension, row.edit});
+    for (const FileEdit& other : row.others) vApply(job, other);
+    const auto r = job.run();
+    EXPECT_EQ(r.signal, 0) << row.name << "\n" << r.out;
+    EXPECT_EQ(r.exitStatus, row.status) << row.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(withBase(row.console, job.base)), std::string::npos) << row.name << "\n" << r.out;
+    if (row.status != 0) EXPECT_EQ(r.out.find(kCompleted), std::string::npos) << row.name;
+    EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << row.name << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << row.name << "\n" << r.out;
+    if (!row.report.empty()) {
+      EXPECT_NE(job.read(".KD2").find(row.report), std::string::npos) << row.name;
+    }
+    if (row.afterFile) EXPECT_NE(job.read(row.afterFile).find(row.afterText), std::string::npos) << row.name;
+  }
+}
+
+}  // namespace
