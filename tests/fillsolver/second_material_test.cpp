@@ -18,11 +18,12 @@ namespace {
 constexpr int kLayers = 5;
 constexpr double kEta = 1e4, kGradient = 2e6;  // u(z) = 100 (H² - z²) cm/s, H = 0.1 cm
 
-// Two materials of the same Newtonian melt on a strip of `cells` cells under the gradient G;
+// Two materials of the same Newtonian melt on `mesh` (the strip of 10 cells) under the gradient G;
 // the inlets (x = 0) inject the second one from the start (second window 0 to 100 % at 50 %
 // filled).
-void vTwoMaterialStrip(FillRun& run, double dt, bool inject = true, int cells = 10, double G = kGradient) {
-  vHeatRun(run, transportStrip(cells), kLayers, 450.0, 450.0);
+void vTwoMaterialStrip(FillRun& run, double dt, bool inject = true, const MeshBuilder& mesh = transportStrip(),
+                       double G = kGradient) {
+  vHeatRun(run, mesh, kLayers, 450.0, 450.0);
   HeatMaterial h;
   h.viscosity = kEta;
   vHeatMaterial(run, h, 1);
@@ -102,17 +103,8 @@ TEST(SecondMaterial, RunnerFrontMovesWithTheRingSpeed) {
   for (int i = 0; i <= 10; ++i) b.node(i, 0, 0);
   for (int i = 1; i <= 10; ++i) b.line(i, i + 1, 0.2);
   FillRun run;
-  vHeatRun(run, b, kLayers, 450.0, 450.0);
-  HeatMaterial h;
-  h.viscosity = kEta;
-  vHeatMaterial(run, h, 1);
-  vHeatMaterial(run, h, 2);
-  run.process.twoMaterial = 1;
-  run.state.secondMaterialActive = 1;
   const double G = 4e6, R = 0.1;  // 1 cm/s on the centre line
-  vStripFlow(run, G, 0.1);
-  run.state.fillFraction = 0.5;
-  run.mesh.gateWindowEnd2[1] = 100;
+  vTwoMaterialStrip(run, 0.1, true, b, G);
   auto front = [&](int j) {
     const auto& F = run.fields.layerFraction[j];
     for (int i = 1; i < 11; ++i)
@@ -216,7 +208,7 @@ TEST(SecondMaterial, PassCountsOfALongStep) {
   for (auto [cells, settles] : {std::pair{50, true}, std::pair{200, false}}) {
     SCOPED_TRACE(cells);
     FillRun run;
-    vTwoMaterialStrip(run, 1000.0, true, cells, 1e5);
+    vTwoMaterialStrip(run, 1000.0, true, transportStrip(cells), 1e5);
     run.state.fillStepCount = 0;
     vSecondMaterialTransport(run);
     if (settles) {
