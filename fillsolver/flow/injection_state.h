@@ -33,6 +33,7 @@ struct InjectionState {
   int unfilledNodeCount = 0;
   int openGateCount = 0;
   int inletGateCount = 0;  // gate records of code 2 or more in the boundary-condition file
+  int inletLinkCount = 0;  // links the set-up made from the common injection node N + 1
   double frontFlowRate = 0.0;
   int secondMaterialActive = 0;
   int iterationNumber = 0;

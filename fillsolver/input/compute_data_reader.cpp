@@ -67,6 +67,12 @@ void vReadComputeData(FillRun& run) {
       case 2:
         c.fullGap = 0;
         c.linearSolver = iItemInteger(value);
+        // The pressure is solved by the sparse solver only: any other choice would leave the
+        // pressure unsolved and the melt front standing at the gates.
+        if (c.linearSolver != 1) {
+          vLogMessage(s, 1, "\n !! Error !!  Unauthorized linear solver %d (1: the sparse solver).\n", c.linearSolver);
+          vStopRun();
+        }
         break;
       case 3:
         c.pressureTolerance = value;

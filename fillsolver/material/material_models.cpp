@@ -84,11 +84,15 @@ void vViscosity(const MaterialData& material, int m, double pressure, double tem
   const double g = shearStress + 1e-30;
 
   // Temperature floor of models 3, 4, 5 and 8: the PVT transition temperature at this
-  // pressure, or the glass transition when the PVT model has none.
-  double density, derivative, Tt;
-  vTaitDensity(material.tait[m], P, T, material.tait[m].model, FibreMixing{}, density, derivative, Tt);
-  const double floor = std::fabs(Tt) > 0.1 ? Tt : material.transitionTemperature[m][1];
-  const double Tm = std::max(T, floor);
+  // pressure, or the glass transition when the PVT model has none. The other models do not
+  // use it, and it costs a density evaluation per call.
+  double Tm = T;
+  if (model == 3 || model == 4 || model == 5 || model == 8) {
+    double density, derivative, Tt;
+    vTaitDensity(material.tait[m], P, T, material.tait[m].model, FibreMixing{}, density, derivative, Tt);
+    const double floor = std::fabs(Tt) > 0.1 ? Tt : material.transitionTemperature[m][1];
+    Tm = std::max(T, floor);
+  }
 
   switch (model) {
     case 1:

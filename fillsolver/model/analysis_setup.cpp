@@ -90,6 +90,7 @@ void vInletLinks(FillRun& run) {
     sz += m.nodeZ[i];
     ++links;
   }
+  st.inletLinkCount = links;
   if (links == 0) return;
   m.nodeX[n + 1] = sx / links;
   m.nodeY[n + 1] = sy / links;

@@ -2,7 +2,6 @@
 // The state of one filling run: every record the stages read and fill. Stage functions
 // take it as their first parameter, so tests can build independent runs side by side.
 #include "input/compute_parameters.h"
-#include "flow/element_node_row.h"
 #include "flow/fibre_orientation_fields.h"
 #include "results/fill_snapshot_state.h"
 #include "flow/injection_state.h"
@@ -30,7 +29,6 @@ struct FillRun {
   MeshModel mesh;
   InjectionState state;
   SolutionFields fields;
-  ElementNodeRow elementRow;  // working row of one element's pressure coefficients
   ResultHistory history;
   FibreOrientationFields fibre;  // empty unless fibre orientation is computed
   ResidualStressFields stress;   // empty unless residual stress is computed

@@ -137,8 +137,12 @@ TEST(MeshRun, MouldWallTemperatureFile) {
     JobFixture job;
     writeFile(job.path(".WL2"), examplejob::wallTemperatureText(c.records, 40.0));
     if (c.thermoset) {
-      writeFile(job.path(".MAL"), replacedOnce(job.read(".MAL"), " Cure                  = 0\n",
-                                               " Cure                  = 6 1.0 1.5 1.0e5 1.0e5 7.0e3 7.0e3\n"));
+      // A reacting resin of a constant 1000 P, which fills the part.
+      std::string material = replacedOnce(job.read(".MAL"), " Cure                  = 0\n",
+                                          " Cure                  = 6 1.0 1.5 1.0e5 1.0e5 7.0e3 7.0e3\n");
+      material = replacedOnce(material, " Viscosity             = 7 3.49e12 373.15 0 28.36 51.6 3.8e5 0.2881\n",
+                              " Viscosity             = 1 1000\n");
+      writeFile(job.path(".MAL"), material);
     }
     auto result = job.run({}, "x");
     EXPECT_EQ(result.exitStatus, 0) << result.out;

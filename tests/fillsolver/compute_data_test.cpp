@@ -64,6 +64,8 @@ TEST(ComputeData, ChecksStopAtTheFirstBadValue) {
     std::string error;  // empty: accepted
   };
   const Case cases[] = {
+      {"30002", "1", "0", "\n !! Error !!  Unauthorized linear solver 0 (1: the sparse solver).\n"},
+      {"30002", "1", "2", "\n !! Error !!  Unauthorized linear solver 2 (1: the sparse solver).\n"},
       {"30003", "0.005", "0.01", ""},
       {"30003", "0.005", "0.0101",
        "\n !! Error C1003 !!  Unauthorized relative error tolerance 1.01e-002 (0. ~ 1.e-2).\n"},

@@ -1,0 +1,201 @@
+#include "flow/element_fluidity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "flow/element_node_row.h"
+#include "material/material_models.h"
+#include "model/mesh_graph.h"
+
+namespace {
+
+constexpr double kGradientFloor = 1e-15;       // dyn/cm³: a uniform pressure still has a viscosity
+constexpr double kViscosityPressureFloor = 1e6;  // dyn/cm²
+
+// What one layer of an element needs beyond its node temperatures: the material and, for a
+// thermoset, the conversion; both are means over the element's nodes.
+struct LayerMaterial {
+  int material = 1;
+  double conversion = 0.0;
+};
+
+struct ElementNodes {
+  int count = 0;  // 3 triangle, 2 two-node element
+  int node[3] = {0, 0, 0};
+};
+
+ElementNodes elementNodes(const MeshModel& m, int e) {
+  ElementNodes n;
+  n.count = m.node3[e] != 0 ? 3 : 2;
+  for (int k = 0; k < n.count; ++k) n.node[k] = iSlotNode(m, e, k);
+  return n;
+}
+
+double dPressureAt(const FillRun& run, int node) {
+  return run.fields.pressure[static_cast<size_t>(run.fields.equationIndex[node])];
+}
+
+// Material of layer i: the second material where the element's mean second-material
+// fraction is at least one half (thermoplastic, two materials, second material entering);
+// a thermoset layer takes the mean conversion.
+LayerMaterial layerMaterial(const FillRun& run, const ElementNodes& n, int i, bool byFractionAlways) {
+  LayerMaterial lm;
+  const SolutionFields& f = run.fields;
+  if (run.material.materialKind == 2 && !byFractionAlways) {
+    double sum = 0.0;
+    for (int k = 0; k < n.count; ++k) sum += f.layerConversion[i][n.node[k]];
+    lm.conversion = sum / n.count;
+    return lm;
+  }
+  const bool second = byFractionAlways || (run.process.twoMaterial == 1 && run.state.secondMaterialActive == 1);
+  if (run.process.twoMaterial == 1 && second) {
+    double sum = 0.0;
+    for (int k = 0; k < n.count; ++k) sum += f.layerFraction[i][n.node[k]];
+    if (sum / n.count >= 0.5) lm.material = 2;
+  }
+  return lm;
+}
+
+// Temperature of layer i at a node: the melt temperature while nothing but the open inlets
+// is filled, else the working temperature of the heat solution; the wall layer is held at
+// the mould wall (not in the QuickFill form).
+double dLayerTemperature(const FillRun& run, int e, int node, int i, bool wallRule) {
+  const InjectionState& st = run.state;
+  if (wallRule && i == run.compute.layerCount) {
+    return 0.5 * (static_cast<double>(run.mesh.wallTemperatureA[e]) + run.mesh.wallTemperatureB[e]);
+  }
+  if (st.unfilledNodeCount == st.activeNodeCount - st.openGateCount) return run.process.meltTemperature[1];
+  return run.fields.layerTemperatureIterate[i][node];
+}
+
+double dViscosityAt(const FillRun& run, const LayerMaterial& lm, double pressure, double temperature,
+                    double shearStress) {
+  const MaterialData& d = run.material;
+  double eta = 0.0, index = 1.0;
+  if (d.materialKind == 2) {
+    vReactiveViscosity(d, lm.material, temperature, shearStress, lm.conversion, d.viscosityModel[lm.material], eta,
+                       index);
+  } else {
+    vViscosity(d, lm.material, pressure, temperature, shearStress, d.viscosityModel[lm.material], eta, index);
+  }
+  return eta;
+}
+
+// Σ over the element's nodes of the trapezoid sum Σ_i w_i x_i^p dx / η_i, with x_i = (i-1) dx
+// and τ_i = x_i g: the shared loop of both element kinds. Layer 1 lies on the mid-plane
+// (x = 0), where the term vanishes. The shear stress, pressure and material of a layer are
+// the element's, so a node whose layer temperature equals the previous node's shares its
+// viscosity (the same evaluation, done once).
+double dNodeLayerSums(const FillRun& run, int e, const ElementNodes& n, double dx, int power, double g,
+                      double pv) {
+  const int layers = run.compute.layerCount;
+  double nodeSum[3] = {0.0, 0.0, 0.0};
+  for (int i = 2; i <= layers; ++i) {
+    const LayerMaterial lm = layerMaterial(run, n, i, false);
+    const double x = (i - 1) * dx;
+    const double weight = i == layers ? 0.5 : 1.0;
+    const double xp = power == 2 ? x * x : x * x * x;
+    double lastT = 0.0, eta = 0.0;
+    for (int k = 0; k < n.count; ++k) {
+      const double T = dLayerTemperature(run, e, n.node[k], i, true);
+      if (k == 0 || T != lastT) eta = dViscosityAt(run, lm, pv, T, x * g);
+      lastT = T;
+      nodeSum[k] += weight * xp * dx / eta;
+    }
+  }
+  return nodeSum[0] + nodeSum[1] + nodeSum[2];
+}
+
+// The nodes of element e and its gapwise step (dz over the half gap, dr over the radius);
+// `computed` is false for links and connectors, which keep the fluidity they were given.
+struct ElementLayers {
+  ElementNodes n;
+  double half = 0.0;
+  bool computed = false;
+};
+
+ElementLayers elementLayers(const FillRun& run, int e) {
+  const MeshModel& m = run.mesh;
+  ElementLayers el;
+  el.n = elementNodes(m, e);
+  const int layers = run.compute.layerCount;
+  el.computed = !(el.n.count == 2 && m.elementType[e] < 0) && layers >= 2;
+  if (el.computed) el.half = m.thickness[e] / (layers - 1) / 2.0;
+  return el;
+}
+
+}  // namespace
+
+int iParallelThreads(const FillRun& run, int count) {
+  constexpr int kElementsPerThread = 64;
+  return std::max(1, std::min(run.settings.threadCount, count / kElementsPerThread));
+}
+
+double dElementFluidity(const FillRun& run, int e) {
+  const MeshModel& m = run.mesh;
+  const ElementLayers el = elementLayers(run, e);
+  if (!el.computed) return m.node3[e] == 0 ? run.fields.elementFluidity[e] : 0.0;
+  const ElementNodes& n = el.n;
+  const double half = el.half;
+  if (n.count == 3) {
+    const double p0 = dPressureAt(run, n.node[0]), p1 = dPressureAt(run, n.node[1]), p2 = dPressureAt(run, n.node[2]);
+    TriangleGradient tg;
+    double g = dTriangleGradient(run, p0, p1, p2, e, tg);
+    if (!(g > kGradientFloor)) g = kGradientFloor;
+    const double pv = std::max((p0 + p1 + p2) / 3.0, kViscosityPressureFloor);
+    return dNodeLayerSums(run, e, n, half, 2, g, pv) / 3.0;
+  }
+  const double p0 = dPressureAt(run, n.node[0]), p1 = dPressureAt(run, n.node[1]);
+  double g = m.elementSize[e] > 0.0 ? std::fabs(p1 - p0) / m.elementSize[e] : 0.0;
+  if (!(g > kGradientFloor)) g = kGradientFloor;
+  const double pv = std::max((p0 + p1) / 2.0, kViscosityPressureFloor);
+  // τ = r g / 2 in a pipe; the quarter of the node sums is R⁴/(8η) for a Newtonian melt and
+  // π makes it the Poiseuille conductance of the circular section.
+  return std::numbers::pi * dNodeLayerSums(run, e, n, half, 3, 0.5 * g, pv) / 4.0;
+}
+
+double dElementFluidityQuickFill(const FillRun& run, int e) {
+  const MeshModel& m = run.mesh;
+  const ElementLayers el = elementLayers(run, e);
+  if (!el.computed) return m.node3[e] == 0 ? run.fields.elementFluidity[e] : 0.0;
+  const ElementNodes& n = el.n;
+  const double half = el.half;
+  const int layers = run.compute.layerCount;
+  const double shearRate = run.fields.elementShearRate.empty() ? 0.0 : run.fields.elementShearRate[e];
+  const MaterialData& d = run.material;
+  double total = 0.0;
+  for (int i = 1; i <= layers; ++i) {
+    const LayerMaterial lm = layerMaterial(run, n, i, true);
+    const double x = (i - 1) * half + 1e-30;
+    const double weight = (i == 1 || i == layers) ? 0.5 : 1.0;
+    const double xp = n.count == 3 ? x * x : x * x * x;
+    for (int k = 0; k < n.count; ++k) {
+      const double T = dLayerTemperature(run, e, n.node[k], i, false);
+      double consistency = 0.0, index = 1.0;
+      vViscosityParameters(d, lm.material, T, d.viscosityModel[lm.material], run.compute.quickFill, shearRate,
+                           consistency, index);
+      total += weight * xp * half / consistency;
+    }
+  }
+  return n.count == 3 ? total / 3.0 : std::numbers::pi * total / 4.0;
+}
+
+void vElementFluidity(FillRun& run, int e) { run.fields.elementFluidity[e] = dElementFluidity(run, e); }
+void vElementFluidityQuickFill(FillRun& run, int e) {
+  run.fields.elementFluidity[e] = dElementFluidityQuickFill(run, e);
+}
+
+void ompElementFluidity(FillRun& run) {
+  SolutionFields& f = run.fields;
+  const bool quick = run.compute.zeroShearFluidity == 1 && run.state.unfilledNodeCount > 0;
+  const int count = f.activeElementListCount;
+  const FillRun& view = run;
+  std::vector<double>& fluidity = f.elementFluidity;
+  const std::vector<int>& list = f.activeElements;
+#pragma omp parallel for schedule(static) num_threads(iParallelThreads(run, count))
+  for (int l = 1; l <= count; ++l) {
+    const int e = list[l];
+    fluidity[e] = quick ? dElementFluidityQuickFill(view, e) : dElementFluidity(view, e);
+  }
+}

@@ -1,0 +1,122 @@
+// Element fluidity against the closed forms of the trapezoid sums over the gapwise layers.
+#include "flow/element_fluidity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "flow_fixture.h"
+
+namespace {
+
+// Σ^trap z² dz over [0, H] with L - 1 intervals is H³/3 + H dz²/6 exactly.
+double trapezoidZ2(double H, int layers) {
+  const double dz = H / (layers - 1);
+  return H * H * H / 3.0 + H * dz * dz / 6.0;
+}
+
+// One triangle (0,0) (1,0) (0,1) of thickness h; pressures a, b, c at its nodes.
+struct OneTriangle : FlowRun {
+  OneTriangle(const FlowSettings& s, double h)
+      : FlowRun([&] {
+          MeshBuilder b;
+          b.node(0, 0, 0);
+          b.node(1, 0, 0);
+          b.node(0, 1, 0);
+          b.triangle(1, 2, 3, h);
+          b.gate(1, 2, 2);
+          return b;
+        }(), s) {
+    for (int i = 1; i <= 3; ++i) run.fields.equationIndex[i] = i;
+    run.state.unfilledNodeCount = 0;  // past the start of filling: the layer temperatures count
+    for (int l = 1; l <= s.layers; ++l) {
+      for (int i = 1; i <= 3; ++i) run.fields.layerTemperatureIterate[l][i] = static_cast<float>(s.meltTemperature);
+    }
+  }
+  void pressures(double a, double b, double c) {
+    run.fields.pressure[1] = a;
+    run.fields.pressure[2] = b;
+    run.fields.pressure[3] = c;
+  }
+};
+
+TEST(ElementFluidity, NewtonianTriangleIsTheTrapezoidSumOverTheHalfGap) {
+  const double h = 0.3, eta = 500.0;
+  for (int layers : {2, 4, 9, 16}) {
+    OneTriangle t({.viscosity = eta, .layers = layers}, h);
+    t.pressures(3e6, 2e6, 1e6);
+    EXPECT_NEAR(dElementFluidity(t.run, 1), trapezoidZ2(h / 2, layers) / eta, 1e-14 * trapezoidZ2(h / 2, layers) / eta)
+        << layers << " layers";
+  }
+}
+
+// A uniform pressure has the floor gradient: a finite, Newtonian-plateau fluidity; a pressure
+// below 1e6 dyn/cm² is raised for the viscosity only (a pure power law does not depend on it).
+TEST(ElementFluidity, UniformPressureGivesAFiniteFluidity) {
+  OneTriangle t({.viscosity = 1e4, .powerLawIndex = 0.5, .layers = 9}, 0.2);
+  t.pressures(5e5, 5e5, 5e5);
+  const double s = dElementFluidity(t.run, 1);
+  EXPECT_TRUE(std::isfinite(s));
+  EXPECT_GT(s, 0.0);
+}
+
+// Power law τ = K γ^n (model 3 with D2 = 0): z²/η = z² (z g)^(1/n - 1) / K^(1/n) per layer.
+TEST(ElementFluidity, PowerLawTriangleFollowsTheLayerClosedForm) {
+  const double h = 0.2, K = 2e4, n = 0.4;
+  const int layers = 7;
+  OneTriangle t({.viscosity = K, .powerLawIndex = n, .layers = layers}, h);
+  t.pressures(4e6, 1e6, 2e6);  // gradient |(-3e6, -2e6)| on the unit right triangle
+  const double g = std::sqrt(3e6 * 3e6 + 2e6 * 2e6);
+  const double dz = h / 2 / (layers - 1);
+  double expected = 0.0;
+  for (int i = 1; i <= layers; ++i) {
+    const double z = (i - 1) * dz, w = (i == 1 || i == layers) ? 0.5 : 1.0;
+    if (z > 0) expected += w * z * z * dz * std::pow(z * g, 1.0 / n - 1.0) / std::pow(K, 1.0 / n);
+  }
+  EXPECT_NEAR(dElementFluidity(t.run, 1), expected, 1e-10 * expected);
+}
+
+// A straight runner: Σ^trap r³ dr = R⁴/4 + R² dr²/4 over the radius; the fluidity is
+// π/4 of the two node sums, the Poiseuille conductance π R⁴/(8 η) to the trapezoid error.
+TEST(ElementFluidity, NewtonianRunnerIsThePoiseuilleConductance) {
+  const double d = 0.6, eta = 800.0, R = d / 2;
+  const int layers = 11;
+  MeshBuilder b;
+  b.node(0, 0, 0);
+  b.node(2, 0, 0);
+  b.line(1, 2, d);
+  b.gate(1, 2, 2);
+  FlowRun f(b, {.viscosity = eta, .layers = layers});
+  f.run.fields.equationIndex[1] = 1;
+  f.run.fields.equationIndex[2] = 2;
+  f.run.fields.pressure[1] = 2e6;
+  f.run.fields.pressure[2] = 1e6;
+  const double dr = R / (layers - 1);
+  const double nodeSum = (R * R * R * R / 4 + R * R * dr * dr / 4) / eta;
+  EXPECT_NEAR(dElementFluidity(f.run, 1), std::numbers::pi * 2 * nodeSum / 4, 1e-12 * nodeSum);
+}
+
+// Each element writes only its own fluidity: the parallel loop gives the same bits for any
+// thread count.
+TEST(ElementFluidity, ParallelLoopIsIndependentOfTheThreadCount) {
+  FlowRun f(stripMesh(4.0, 1.0, 0.2, 300), {.viscosity = 1e4, .powerLawIndex = 0.3, .layers = 9});
+  vPrescribeFillState(f.run, [](int) { return 2; });
+  for (int i = 1; i <= f.run.state.activeNodeCount; ++i) {
+    f.run.fields.equationIndex[i] = i;
+    f.run.fields.pressure[i] = 1e6 * (1.0 + std::sin(0.37 * i) * std::sin(0.37 * i) * 7.0);
+  }
+  std::vector<double> reference;
+  for (int threads : {1, 2, 4, 8}) {
+    f.run.settings.threadCount = threads;
+    ompElementFluidity(f.run);
+    const auto& s = f.run.fields.elementFluidity;
+    std::vector<double> now(s.begin() + 1, s.begin() + f.run.fields.activeElementListCount + 1);
+    if (reference.empty()) reference = now;
+    EXPECT_EQ(std::memcmp(now.data(), reference.data(), now.size() * sizeof(double)), 0) << threads << " threads";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Filling runs on small generated meshes for the flow tests: a surface-model run (no shell
+// processing) of a Newtonian or power-law melt, isothermal at the melt temperature (the
+// mould wall too), with the set-up and mesh graph done and the console in a temporary folder.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mesh_fixture.h"
+#include "run/fill_run.h"
+#include "test_support.h"
+
+struct FlowSettings {
+  double viscosity = 1000.0;     // P, model 1 (Newtonian), or the power-law consistency
+  double powerLawIndex = 1.0;    // below 1: model 3 with D2 = 0 (a pure power law)
+  int layers = 9;
+  double flowRate = 2.0;         // cm³/s, the maximum flow rate of a full-speed ram profile
+  double tolerance = 1e-9;
+  double relaxation = 1.0;
+  int maxIterations = 50;
+  double density = 1.0;          // g/cm³, constant density (PVT model 1) unless tait is set
+  double meltTemperature = 500.0;  // K
+  int threads = 1;
+};
+
+struct FlowRun {
+  testsupport::TempDir dir;
+  FillRun run;
+  std::string consolePath = dir.file("console.txt");
+
+  FlowRun(const MeshBuilder& mesh, const FlowSettings& s = {},
+          const std::function<void(FillRun&)>& adjust = nullptr);
+  ~FlowRun();
+  std::string console() const;
+  // Pressure of node i (dyn/cm²) through its equation number.
+  double pressure(int i) const;
+};
+
+// A strip of nx x 1 cells (two triangles each) of length lx and width w, thickness h, in the
+// x-y plane: node (i, j) = 1 + 2 i + j, i = 0..nx, j = 0, 1. The two nodes at x = 0 are inlet
+// gates (code 2, both windows 0..100 %).
+MeshBuilder stripMesh(double lx, double w, double h, int nx);
+
+// A disc of radius r around a centre node (the inlet) in rings of `sectors` triangles.
+MeshBuilder discMesh(double r, double h, int rings, int sectors);
+
+// Holds the fill state given by `state(i)` (2 filled, 1 front, -1 not reached) and the
+// active elements that follow from it, with the given control.
+void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state);
+
+// The state after each pressure solution of a run of the time-step loop.
+struct StepRecord {
+  double time = 0.0, filledVolume = 0.0, inletPressure = 0.0, flowRate = 0.0, fillFraction = 0.0, gatePressure = 0.0;
+  int controlMode = 0, unfilled = 0;
+  int frontColumn = -1;  // strips: the column of every front node, -1 when they lie in several
+};
+// Runs the time-step loop of a thermoplastic run (filling step, pressure, end of step) until
+// it ends, recording each step; `each` sees the run after every pressure solution.
+std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps = 10000,
+                                  const std::function<void(const FillRun&)>& each = nullptr);

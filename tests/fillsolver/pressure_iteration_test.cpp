@@ -1,0 +1,84 @@
+// The relaxed pressure iteration: its relaxation rules, the solver's return code, the rigid
+// cavity and the end of holding.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/pressure_solution.h"
+#include "flow_fixture.h"
+#include "message.h"
+
+namespace {
+
+// A strip filled to column 6, front at column 7.
+int halfFilled(int i) {
+  const int col = (i - 1) / 2;
+  return col <= 6 ? 2 : col == 7 ? 1 : -1;
+}
+
+TEST(PressureIteration, RelaxationFactorRules) {
+  struct Case {
+    double relaxation, cap;
+    double after;  // the factor once the step is solved
+  };
+  // A factor above the melt's power-law index is held at the index; an unconverged iteration
+  // raises a factor of 0.1 or less to 0.1, unless the index itself is below 0.1.
+  for (const Case& c : {Case{1.0, 1.0, 1.0}, Case{1.0, 0.4, 0.4}, Case{0.05, 1.0, 0.1}, Case{0.05, 0.05, 0.05}}) {
+    FlowRun f(stripMesh(10.0, 1.0, 0.2, 10), {.relaxation = c.relaxation, .maxIterations = 3});
+    f.run.compute.relaxationCap = c.cap;
+    vPrescribeFillState(f.run, halfFilled);
+    f.run.state.controlMode = 1;
+    f.run.state.flowRate = 2.0;
+    vSolvePressureStep(f.run);
+    EXPECT_DOUBLE_EQ(f.run.compute.pressureRelaxation, c.after) << c.relaxation << " capped at " << c.cap;
+  }
+}
+
+// A viscosity that the model cannot give (an unknown model: 0 P) makes the fluidity infinite:
+// the solver refuses the system, the pressures are not moved toward it, and the run stops.
+TEST(PressureIteration, RefusedSystemStopsTheRunWithItsMessage) {
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, 10));
+  f.run.material.viscosityModel[1] = 2;
+  vPrescribeFillState(f.run, halfFilled);
+  f.run.state.controlMode = 1;
+  f.run.state.flowRate = 2.0;
+  EXPECT_THROW(vSolvePressureStep(f.run), RunStop);
+  const std::string console = f.console();
+  EXPECT_NE(console.find("\n !! Error !!  The pressure equation cannot be solved (solver code 3, 14 equations)\n"),
+            std::string::npos)
+      << console;
+  for (int i = 1; i <= 14; ++i) EXPECT_EQ(f.pressure(i), 1e-10) << "node " << i;
+}
+
+TEST(PressureIteration, RigidMaterialStandsAtTheGatePressureOnceFull) {
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, 10));
+  vPrescribeFillState(f.run, [](int) { return 2; });
+  f.run.state.unfilledNodeCount = 0;
+  f.run.state.controlMode = 2;
+  f.run.state.gatePressure = 3e7;
+  vSolvePressureStep(f.run);
+  for (int k = 1; k <= 22; ++k) EXPECT_EQ(f.run.fields.pressure[k], 3e7);
+  EXPECT_EQ(f.run.state.flowRate, 0.0);
+}
+
+TEST(PressureIteration, AfterTheHoldingTimeThePressureIsZero) {
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, 10), {}, [](FillRun& r) {
+    r.material.tait[1] = {13, 0.97, 5.8e-4, 1.7e9, 4.5e-3, 0.97, 2.2e-4, 2.3e9, 3.0e-3, 378.15, 2.5e-8, 0, 0, 0};
+    r.process.packingRequested = 1;
+    r.process.holdingTime = 1.0;
+  });
+  vPrescribeFillState(f.run, [](int) { return 2; });
+  InjectionState& st = f.run.state;
+  st.unfilledNodeCount = 0;
+  st.controlMode = 2;
+  st.timeStep = 0.1;
+  st.packingTime = 1.11;
+  st.packingMassFlow = 0.0;
+  vSolvePressureStep(f.run);
+  for (int k = 1; k <= 22; ++k) EXPECT_EQ(f.run.fields.pressure[k], 0.0);
+  EXPECT_EQ(st.flowRate, 1e-10);
+  EXPECT_EQ(st.massFlowRate, 1e-10);
+  EXPECT_EQ(st.flowChange, 1e-5);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The time-step loop filling a strip: at a constant flow rate Q the filled volume grows as
+// Q t, fill times increase along the strip and the inlet pressure grows linearly with the
+// front position, p_in = Q x_f / (2 W S); at a constant gate pressure P0 the front follows the
+// square-root law x_f² = 4 S P0 t / h.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "flow_fixture.h"
+#include "message.h"
+
+namespace {
+
+constexpr double kLength = 10.0, kWidth = 1.0, kGap = 0.2, kEta = 1000.0;
+
+double stripFluidity(int layers = 9) {
+  const double H = kGap / 2.0;
+  return H * H * H / 3.0 * (1.0 + 1.0 / (2.0 * (layers - 1) * (layers - 1))) / kEta;
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(StripFill, ConstantFlowRateFillsVolumeOverFlowRate) {
+  const double q = 2.0;
+  const int nx = 20;
+  FlowRun f(stripMesh(kLength, kWidth, kGap, nx), {.viscosity = kEta, .flowRate = q});
+  const auto steps = vRunSteps(f.run);
+  ASSERT_GE(steps.size(), 5u);
+  EXPECT_EQ(f.run.state.stopRequested, 1);
+  const double s = stripFluidity();
+  int straightFronts = 0;
+  for (const StepRecord& r : steps) {
+    EXPECT_EQ(r.controlMode, 1);
+    EXPECT_NEAR(r.time, r.filledVolume / q, 1e-12 * r.filledVolume / q);
+    if (r.frontColumn < 1) continue;  // the front is not one column of the strip
+    ++straightFronts;
+    const double xf = kLength * r.frontColumn / nx;
+    EXPECT_NEAR(r.inletPressure, q * xf / (2.0 * kWidth * s), 1e-6 * q * xf / (2.0 * kWidth * s));
+  }
+  EXPECT_GE(straightFronts, nx / 2);
+  // The fill ends when every node is reached: all but the last column are full by then.
+  const double lastColumn = f.run.fields.nodeVolume[2 * nx + 1] + f.run.fields.nodeVolume[2 * nx + 2];
+  EXPECT_NEAR(steps.back().filledVolume, f.run.state.cavityVolume - lastColumn, 1e-9);
+  for (int c = 1; c < nx; ++c) {
+    EXPECT_LT(f.run.fields.nodeFillTime[1 + 2 * (c - 1)], f.run.fields.nodeFillTime[1 + 2 * c]) << "column " << c;
+  }
+}
+
+TEST(StripFill, ConstantGatePressureFollowsTheSquareRootLaw) {
+  const double p0 = 2e7;
+  const int nx = 40;
+  FlowRun f(stripMesh(kLength, kWidth, kGap, nx), {.viscosity = kEta}, [&](FillRun& r) {
+    r.process.ramSpeedMode = 0;
+    r.process.switchOverFraction = 0.0;
+    r.process.maxInjectionPressure = p0;
+    r.process.maxFlowRate = 1e6;
+    // The first solution's front lies one element from the gate: its flow is no reference.
+    r.compute.shortShotFraction = 0.0;
+  });
+  std::vector<StepRecord> steps;
+  try {
+    steps = vRunSteps(f.run);
+  } catch (const RunStop&) {
+    FAIL() << f.console();
+  }
+  ASSERT_GE(steps.size(), 20u);
+  EXPECT_EQ(f.run.state.stopRequested, 1);
+  EXPECT_EQ(f.console().find("C2005"), std::string::npos);
+  const double s = stripFluidity();
+  for (const StepRecord& r : steps) {
+    EXPECT_EQ(r.controlMode, 2);
+    if (r.frontColumn < 10) continue;
+    const double xf = kLength * r.frontColumn / nx;
+    // The gate delivers 2 S P0 W / x_f, and the filled length grows by it.
+    EXPECT_NEAR(r.flowRate, 2.0 * s * p0 * kWidth / xf, 1e-6 * 2.0 * s * p0 * kWidth / xf);
+    const double filledLength = r.filledVolume / (kWidth * kGap);
+    EXPECT_NEAR(filledLength * filledLength, 4.0 * s * p0 * r.time / kGap, 0.05 * filledLength * filledLength);
+  }
+}
+
+TEST(StripFill, SwitchOverToPressureControlAtTheGivenFraction) {
+  const double q = 2.0;
+  FlowRun f(stripMesh(kLength, kWidth, kGap, 20), {.viscosity = kEta, .flowRate = q}, [](FillRun& r) {
+    r.process.switchOverFraction = 0.5;
+    r.process.holdingTime = 100.0;
+    r.process.maxInjectionPressure = 1e8;
+  });
+  const auto steps = vRunSteps(f.run);
+  size_t first = 0;
+  while (first < steps.size() && steps[first].fillFraction < 0.5) ++first;
+  ASSERT_LT(first, steps.size());
+  ASSERT_GT(first, 0u);
+  EXPECT_EQ(steps[first - 1].controlMode, 1);
+  // The pass that crosses the fraction is followed in the same step by a pressure pass at the
+  // packing profile (half the maximum pressure).
+  EXPECT_EQ(steps[first].controlMode, 2);
+  EXPECT_DOUBLE_EQ(f.run.state.gatePressure, 0.5e8);
+}
+
+// The melt reaches the maximum injection pressure under flow-rate control: warning C1002
+// once, then pressure control at that pressure.
+TEST(StripFill, MaximumPressureWarnsOnceAndHoldsThePressure) {
+  const double q = 2.0, pmax = 5e6;
+  FlowRun f(stripMesh(kLength, kWidth, kGap, 20), {.viscosity = kEta, .flowRate = q}, [&](FillRun& r) {
+    r.process.maxInjectionPressure = pmax;
+    r.compute.shortShotFraction = 0.0;
+  });
+  const auto steps = vRunSteps(f.run);
+  const std::string text = "\n ** Warning C1002 **  Pressure has reached the max. inject pressure   0.5 Mpa\n";
+  EXPECT_EQ(count(f.console(), text), 1) << f.console();
+  int held = 0;
+  for (const StepRecord& r : steps) {
+    if (r.controlMode != 2 || r.unfilled == 0) continue;
+    EXPECT_DOUBLE_EQ(r.gatePressure, pmax);
+    ++held;
+  }
+  EXPECT_GE(held, 1);
+}
+
+TEST(StripFill, ShortShotWhenTheFlowFallsToTheFraction) {
+  const double p0 = 2e6;
+  FlowRun f(stripMesh(kLength, kWidth, kGap, 20), {.viscosity = kEta}, [&](FillRun& r) {
+    r.process.ramSpeedMode = 0;
+    r.process.switchOverFraction = 0.0;
+    r.process.maxInjectionPressure = p0;
+    r.process.maxFlowRate = 1e6;
+    r.compute.shortShotFraction = 0.5;
+  });
+  try {
+    vRunSteps(f.run);
+    FAIL() << "no short shot";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_FALSE(stop.waitForKey);
+  }
+  const std::string console = f.console();
+  EXPECT_NE(console.find("\n !! Error C2005 !!  A Short-Shot has occurred during the Flow Process\n"
+                         " The flow rate is less than 0.500000 of initial flow rate.\n"
+                         " Inlet Gate Pres.= 0.20 Mpa Is too Small\n"
+                         "\n ** CPU Time     **  : "),
+            std::string::npos)
+      << console;
+  // The flow has halved: the front has passed twice its position of the first solution.
+  EXPECT_LE(f.run.state.flowRate, 0.5 * f.run.state.initialFlowRate);
+}
+
+TEST(StripFill, UnreachableRegionEndsWithItsMessage) {
+  MeshBuilder mesh = stripMesh(kLength, kWidth, kGap, 10);
+  const int a = mesh.node(20, 0, 0), b = mesh.node(21, 0, 0), c = mesh.node(20, 1, 0);
+  mesh.triangle(a, b, c, kGap);
+  FlowRun f(mesh, {.viscosity = kEta});
+  EXPECT_THROW(vRunSteps(f.run), RunStop);
+  EXPECT_NE(f.console().find("\n !! Error !!  No melt front is left while 3 nodes are unfilled: part of the model is "
+                             "not connected to an inlet gate\n"),
+            std::string::npos)
+      << f.console();
+}
+
+// Two inlets whose control volumes differ twentyfold: the small one fills in the first pass,
+// the large one stays a front node without filled neighbours; nothing becomes NaN.
+TEST(StripFill, GatesOfUnequalVolumeFillWithoutNaN) {
+  const int nx = 10;
+  MeshBuilder mesh = stripMesh(kLength, kWidth, kGap, nx);
+  mesh.gates = {{1, 2, 2}, {2 * nx + 2, 2, 2}};
+  mesh.elements.back().thickness = 20 * kGap;
+  FlowRun f(mesh, {.viscosity = kEta});
+  bool finite = true;
+  vRunSteps(f.run, 10000, [&](const FillRun& r) {
+    for (int i = 1; i <= r.mesh.modelNodeCount; ++i) {
+      finite = finite && std::isfinite(r.fields.pressure[static_cast<size_t>(r.fields.equationIndex[i])]);
+      for (int l = 1; l <= r.compute.layerCount; ++l) finite = finite && std::isfinite(r.fields.layerTemperature[l][i]);
+    }
+    finite = finite && std::isfinite(r.state.time) && std::isfinite(r.state.flowRate);
+  });
+  EXPECT_TRUE(finite);
+  EXPECT_EQ(f.run.state.stopRequested, 1);
+}
+
+// QuickFill: a filling step takes one pressure iteration on the consistency at the elements'
+// shear-rate estimates, and the fill still takes volume over flow rate.
+TEST(StripFill, QuickFillSolvesOncePerStep) {
+  const double q = 2.0;
+  FlowRun f(stripMesh(kLength, kWidth, kGap, 10), {.viscosity = 3e4, .powerLawIndex = 0.5, .flowRate = q},
+            [](FillRun& r) {
+              r.compute.quickFill = 1;
+              r.compute.zeroShearFluidity = 1;
+              r.compute.quickFillActive = 1;
+              r.compute.quickFillPowerLawIndex = 0.5;
+              r.compute.pressureRelaxation = 0.8;
+            });
+  bool finite = true;
+  const auto steps = vRunSteps(f.run, 10000, [&](const FillRun& r) {
+    EXPECT_EQ(r.state.iterationNumber, 1);
+    for (int k = 1; k <= r.fields.equationCount; ++k) finite = finite && std::isfinite(r.fields.pressure[k]);
+  });
+  EXPECT_TRUE(finite);
+  EXPECT_EQ(f.run.state.stopRequested, 1);
+  ASSERT_GE(steps.size(), 3u);
+  for (const StepRecord& r : steps) EXPECT_NEAR(r.time, r.filledVolume / q, 1e-12 * r.filledVolume / q);
+  EXPECT_GT(f.run.fields.elementShearRate[1], 0.0);
+}
+
+// A shear-thinning Cross-WLF melt: the viscosity of the example material.
+void vCrossWlfMelt(FillRun& r) {
+  MaterialData& m = r.material;
+  m.viscosityModel[1] = m.viscosityModel[2] = 7;
+  const double d[8] = {0, 3.49e12, 373.15, 0, 28.36, 51.6, 3.8e5, 0.2881};
+  for (int k = 1; k <= 7; ++k) m.viscosityCoef[1][k] = m.viscosityCoef[2][k] = d[k];
+  r.compute.relaxationCap = d[7];
+}
+
+// The same run on 1, 2, 4 and 8 threads: the parallel fluidity and assembly loops change no
+// bit of the pressures.
+TEST(StripFill, PressuresAreBitIdenticalForEveryThreadCount) {
+  std::vector<double> reference;
+  for (int threads : {1, 2, 4, 8}) {
+    // 600 triangles: the loops take up to 8 threads once 512 elements are active.
+    FlowRun f(discMesh(5.0, kGap, 8, 40), {.flowRate = 20.0, .tolerance = 1e-4, .threads = threads}, vCrossWlfMelt);
+    std::vector<double> trace;
+    int iterations = 0;
+    vRunSteps(f.run, 10000, [&](const FillRun& r) {
+      for (int k = 1; k <= r.fields.equationCount; ++k) trace.push_back(r.fields.pressure[static_cast<size_t>(k)]);
+      iterations += r.state.iterationNumber;
+    });
+    EXPECT_EQ(f.run.state.stopRequested, 1);
+    EXPECT_GT(iterations, static_cast<int>(2 * f.run.state.stepCount));  // the viscosity follows the pressure
+    if (reference.empty()) reference = trace;
+    ASSERT_EQ(trace.size(), reference.size()) << threads << " threads";
+    EXPECT_EQ(std::memcmp(trace.data(), reference.data(), trace.size() * sizeof(double)), 0) << threads << " threads";
+  }
+}
+
+}  // namespace
