@@ -1,0 +1,231 @@
+// Writers of the node-history file with its work copy, and of the global-history file.
+#include "results/history_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "format.h"
+#include "labelled_input.h"
+#include "message.h"
+#include "platform.h"
+#include "results/result_text.h"
+#include "results_grammar.h"
+
+namespace {
+
+constexpr double kCelsiusOffset = 273.15;  // the node history shows °C as K - 273.15
+constexpr double kDynPerMPa = 1e7;
+constexpr int kTimeCode = 11000, kPressureCode = 12001, kTemperatureCode = 12002;
+constexpr const char* kNodeBlockNames[2] = {"Fhld_Pnode_XYData", "Fhld_Tnode_XYData"};
+constexpr int kNodeBlockCodes[2] = {kPressureCode, kTemperatureCode};
+
+// Bulk temperatures of 273 K or less were never computed: the history shows the mould
+// temperature, and so does the node array from now on.
+void vSettleBulkTemperatures(FillRun& run, int n) {
+  const float mould = static_cast<float>(run.process.mouldTemperature);
+  for (int k = 1; k <= n; ++k)
+    if (run.fields.bulkTemperature[k] <= 273.0f) run.fields.bulkTemperature[k] = mould;
+}
+
+// The two sampled node values of block b (0 pressure, 1 bulk temperature) in the file's units.
+double dSampleValue(const FillRun& run, int block, int k) {
+  if (block == 0) return run.fields.pressure[run.fields.equationIndex[k]] / kDynPerMPa;
+  return run.fields.bulkTemperature[k] - kCelsiusOffset;
+}
+
+std::string sNodeHistoryTitle(int modelStyle, bool firstSample) {
+  if (modelStyle == 1)
+    return firstSample ? "FILLHOLD/Varid3U nodal varible vs. time output data"
+                       : "FILLHOLD/Varid3U nodal variable vs. time output data";
+  return "FILLHOLD/Surface nodal variable vs. time output data";
+}
+
+void vWriteOrStop(FillRun& run, const std::string& path, const std::string& text) {
+  if (!bWriteWholeFile(path, text.data(), text.size())) vResultFileStop(run, path);
+}
+
+// The first sample: every node block one value wide, the time axis a single row at 0.000.
+void vWriteFirstSample(FillRun& run, int n) {
+  const RunSettings& s = run.settings;
+  std::string px = sGrammarHead({HeadForm::History, sNodeHistoryTitle(s.modelStyle, true), sLocalDateTime(), s.baseName});
+  const GrammarItem timeItem{kTimeCode, 1, "0", -1};
+  px += "[Time_Data]\n";
+  px += sCountLine(CountLineForm::FirstSampleTime, 1, 1, 1);
+  px += sItemLine(ItemLineForm::FirstSampleTime, 1, timeItem);
+  px += strFormat("    1    %7.3lf\n", 0.0);
+  px += std::string(kBlockEnd) + "\n";
+
+  std::string dp = strFormat(" Glength= %5d    |   Npen= %5d   |  Item= 1\n", 1, 1);
+  dp += sItemLine(ItemLineForm::FirstSampleTime, 1, timeItem);
+  dp += strFormat(" %5d    %7.3lf\n", 1, 0.0);
+
+  for (int b = 0; b < 2; ++b) {
+    std::string block = sCountLine(CountLineForm::ShortLead, n, n, 1);
+    block += sItemLine(ItemLineForm::FirstSampleNodes, n, {kNodeBlockCodes[b], 1, "0101", -1});
+    for (int k = 1; k <= n; ++k) block += strFormat("%6d   %7.3lf\n", k, dSampleValue(run, b, k));
+    px += "[" + std::string(kNodeBlockNames[b]) + "]\n" + block;
+    dp += block;
+  }
+  vWriteOrStop(run, s.nodeHistoryWorkPath, dp);
+  vWriteOrStop(run, s.nodeHistoryPath, px);
+}
+
+// Reader of the work copy: every number of a count or item line follows an "=", rows are
+// whitespace-separated numbers. Any read that fails marks the copy unusable with the reason.
+class WorkCopyReader {
+ public:
+  explicit WorkCopyReader(FILE* file) : file_(file) {}
+
+  bool ok() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+
+  // The integers after the next `count` "=" signs.
+  bool keyedIntegers(long* values, int count, const char* what) {
+    for (int i = 0; i < count && ok(); ++i) {
+      vSkipToEquals(file_);
+      if (std::fscanf(file_, "%ld", &values[i]) != 1) fail(std::string("the copy ends in its ") + what);
+    }
+    return ok();
+  }
+  bool integer(long& value, const char* what) {
+    if (ok() && std::fscanf(file_, "%ld", &value) != 1) fail(std::string("the copy ends in its ") + what);
+    return ok();
+  }
+  bool real(double& value, const char* what) {
+    if (ok() && std::fscanf(file_, "%le", &value) != 1) fail(std::string("the copy ends in its ") + what);
+    return ok();
+  }
+  void check(bool condition, const std::string& what) {
+    if (ok() && !condition) fail(what);
+  }
+
+ private:
+  void fail(const std::string& why) { why_ = why; }
+  FILE* file_;
+  std::string why_;
+};
+
+[[noreturn]] void vWorkCopyStop(FillRun& run, const std::string& why) {
+  vLogMessage(run.settings, 1, "\n !! Error !!  Node history work file '%s' cannot be read back: %s\n",
+              run.settings.nodeHistoryWorkPath.c_str(), why.c_str());
+  vStopRun();
+}
+
+// A later sample: the copy holds `samples` samples of `n` nodes. Both new texts are built while
+// the copy is read and written only once it has been read whole, so a bad copy leaves the
+// node-history file of the previous sample in place. The renewed copy is the new file's
+// values in the copy's forms: a value printed "%7.3lf" and read back prints the same again.
+void vWriteLaterSample(FillRun& run, int n, int samples) {
+  const RunSettings& s = run.settings;
+  FILE* file = std::fopen(s.nodeHistoryWorkPath.c_str(), "r");
+  if (!file) vWorkCopyStop(run, "the file cannot be opened");
+  WorkCopyReader in(file);
+  const long next = samples + 1;
+
+  std::string px = sGrammarHead({HeadForm::History, sNodeHistoryTitle(s.modelStyle, false), sLocalDateTime(), s.baseName});
+  std::string dp;
+
+  // Time axis: count line, item line (code, Long, Wide, NodElm, Color), one row per sample.
+  long count[3] = {0, 0, 0}, item[5] = {0, 0, 0, 0, 0};
+  in.keyedIntegers(count, 3, "time count line");
+  in.keyedIntegers(item, 5, "time item line");
+  in.check(count[0] == samples && count[1] == samples && count[2] == 1 && item[0] == kTimeCode &&
+               item[1] == samples && item[2] == 1,
+           strFormat("the time axis does not hold the %d samples taken", samples));
+  const GrammarItem timeItem{static_cast<int>(item[0]), 1, "0", static_cast<int>(item[4])};
+  px += "[Time_Data]\n";
+  px += sCountLine(CountLineForm::Results, next, next, count[2]);
+  px += sItemLine(ItemLineForm::HistoryTime, next, timeItem);
+  dp += strFormat("Glength= %ld   |   Npen= %ld   |   Item= %ld\n", next, next, count[2]);
+  dp += sItemLine(ItemLineForm::HistoryNodes, next, {timeItem.code, 1, "0101", timeItem.color});
+  for (long i = 1; i <= samples && in.ok(); ++i) {
+    long key = 0;
+    double t = 0.0;
+    if (!in.integer(key, "time rows") || !in.real(t, "time rows")) break;
+    in.check(key == i, strFormat("time row %ld is numbered %ld", i, key));
+    const std::string row = strFormat(" %5d %7.3lf\n", static_cast<int>(i), t);
+    px += row;
+    dp += row;
+  }
+  const std::string newTime = strFormat(" %5d %7.3lf\n", static_cast<int>(next), run.state.time);
+  px += newTime + kBlockEnd + "\n";
+  dp += newTime;
+
+  vSettleBulkTemperatures(run, n);
+  for (int b = 0; b < 2 && in.ok(); ++b) {
+    in.keyedIntegers(count, 3, "node count line");
+    in.keyedIntegers(item, 5, "node item line");
+    in.check(count[0] == n && count[1] == n && count[2] == 1 && item[0] == kNodeBlockCodes[b] && item[1] == n &&
+                 item[2] == samples,
+             strFormat("node block %d does not hold %d samples of %d nodes", kNodeBlockCodes[b], samples, n));
+    if (!in.ok()) break;
+    const GrammarItem nodeItem{static_cast<int>(item[0]), static_cast<int>(next), "0101", static_cast<int>(item[4])};
+    px += "[" + std::string(kNodeBlockNames[b]) + "]\n";
+    px += sCountLine(CountLineForm::Results, count[0], count[1], count[2]);
+    px += sItemLine(ItemLineForm::HistoryNodes, n, nodeItem);
+    dp += strFormat("Glength= %ld   |   Npen= %ld   |   Item= %ld\n", count[0], count[1], count[2]);
+    dp += sItemLine(ItemLineForm::HistoryNodes, n, nodeItem);
+    for (int k = 1; k <= n && in.ok(); ++k) {
+      long key = 0;
+      if (!in.integer(key, "node rows")) break;
+      // Node numbers index the node arrays: only the row's own number is accepted.
+      in.check(key == k, strFormat("node row %d is numbered %ld", k, key));
+      std::string values;
+      for (int i = 0; i < samples && in.ok(); ++i) {
+        double v = 0.0;
+        if (in.real(v, "node rows")) values += strFormat("  %7.3lf", v);
+      }
+      values += strFormat("  %7.3lf\n", dSampleValue(run, b, k));
+      px += strFormat("   %ld", static_cast<long>(k)) + values;
+      dp += strFormat("%ld", static_cast<long>(k)) + values;
+    }
+    px += std::string(kBlockEnd) + "\n";
+  }
+  std::fclose(file);
+  if (!in.ok()) vWorkCopyStop(run, in.why());
+  vWriteOrStop(run, s.nodeHistoryPath, px);
+  vWriteOrStop(run, s.nodeHistoryWorkPath, dp);
+}
+
+}  // namespace
+
+void vWriteNodeHistories(FillRun& run) {
+  const int n = run.state.activeNodeCount;
+  ResultHistory& h = run.history;
+  if (h.historySampleCount <= 0) {
+    vSettleBulkTemperatures(run, n);
+    vWriteFirstSample(run, n);
+    h.historySampleCount = 1;
+    return;
+  }
+  vWriteLaterSample(run, n, h.historySampleCount);
+  h.historySampleCount += 1;
+}
+
+void vWriteGlobalHistory(FillRun& run) {
+  const ResultHistory& h = run.history;
+  // Entries 1 .. stepCount - 1 are recorded; no entry lies beyond the arrays.
+  long rows = std::max(0, run.state.stepCount - 1);
+  for (const std::vector<float>* series : {&h.historyTime, &h.historyPressure, &h.historyFlowRate, &h.historyClampX,
+                                            &h.historyClampY, &h.historyClampZ})
+    rows = std::min(rows, static_cast<long>(series->size()) - 1);
+  rows = std::max(rows, 0L);
+
+  const RunSettings& s = run.settings;
+  std::string t = sGrammarHead({HeadForm::GlobalHistory,
+                                std::string("FILLHOLD/") + sModelWord(s.modelStyle) +
+                                    " Max. Pres/Mflow rate/X-Y-Z clamping force vs. time output data",
+                                sLocalDateTime(), s.baseName});
+  GrammarBlock block{"Fhld_Globl_XYData", CountLineForm::GlobalHistory, ItemLineForm::Results, rows, rows, {}};
+  // The time axis and the five curves; the location " 0" gives the file's "NodElm=  0".
+  for (int i = 0; i <= 5; ++i) block.items.push_back({11000 + i, 1, " 0", -i});
+  t += sBlockHead(block);
+  for (long i = 1; i <= rows; ++i)
+    t += strFormat("%6d  %6.3lf  %7.3lf  %7.3lf  %7.3lf  %7.3lf  %7.3le\n", static_cast<int>(i),
+                   static_cast<double>(h.historyTime[i]), static_cast<double>(h.historyPressure[i]),
+                   static_cast<double>(h.historyFlowRate[i]), static_cast<double>(h.historyClampX[i]),
+                   static_cast<double>(h.historyClampY[i]), static_cast<double>(h.historyClampZ[i]));
+  t += kBlockEnd;
+  if (!bWriteWholeFile(s.globalHistoryPath, t.data(), t.size())) vResultFileStop(run, s.globalHistoryPath);
+}
