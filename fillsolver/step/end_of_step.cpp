@@ -43,6 +43,46 @@ class ActiveCountsGuard {
   int nodes_, elements_;
 };
 
+// The start of every end of step: the unfilled count clamped at 0, the reached nodes
+// counted, pressures under pressure control lowered to the gate pressure, the inlet pressure
+// (the largest nodal pressure, capped at the maximum injection pressure + 1 dyn/cm²) and the
+// filled share of the cavity volume.
+struct StepStart {
+  int filledCount = 0;
+  double filled = 0.0;
+};
+
+StepStart stepStart(FillRun& run, int n) {
+  InjectionState& st = run.state;
+  SolutionFields& f = run.fields;
+  StepStart out;
+  st.unfilledNodeCount = std::max(st.unfilledNodeCount, 0);
+  for (int i = 1; i <= n; ++i) out.filledCount += f.nodeState[i] >= 1 ? 1 : 0;
+  if (st.controlMode == 2) {
+    for (int k = 1; k <= n; ++k) f.pressure[k] = std::min(f.pressure[k], st.gatePressure);
+  }
+  st.inletPressure = n > 0 ? *std::max_element(f.pressure.begin() + 1, f.pressure.begin() + n + 1) : 0.0;
+  if (st.inletPressure > run.process.maxInjectionPressure) st.inletPressure = run.process.maxInjectionPressure + 1.0;
+  out.filled = st.cavityVolume > 0.0 ? st.filledVolume / st.cavityVolume : 1.0;
+  return out;
+}
+
+// The filling is over; the whole cavity is full and filled, and injection control
+// moves to its packing branch.
+void vCloseFilling(FillRun& run, int n) {
+  InjectionState& st = run.state;
+  SolutionFields& f = run.fields;
+  run.history.fillEnded = 1;
+  st.filledVolume = st.cavityVolume;
+  for (int i = 1; i <= n; ++i) {
+    f.nodeFill[i] = 1.0;
+    f.previousPressure[i] = f.pressureWork[i] = f.pressure[i];
+    f.nodeState[i] = 2;
+  }
+  st.unfilledNodeCount = 0;
+  vInjectionControl(run);
+}
+
 // The gate-flow rows take the flux into a monitor node as the pressure equation forms it,
 // at the element's fluidity of the current temperatures.
 std::optional<double> optElementNodeFlow(FillRun& run, int node, int e) {
@@ -75,7 +115,7 @@ void vTimeAndPressureLines(FillRun& run) {
 
 void vWeldLineLine(FillRun& run) { vLogMessage(run.settings, 100, "     Welding line calculating ...\n"); }
 
-// Step 10: the progress row of an ordinary step, or the QuickFill copies and lines.
+// The progress row of an ordinary step, or the QuickFill copies and lines.
 void vProgressOutput(FillRun& run, int s, int n, int filledCount, double filled) {
   InjectionState& st = run.state;
   ResultHistory& h = run.history;
@@ -126,7 +166,7 @@ void vProgressOutput(FillRun& run, int s, int n, int filledCount, double filled)
   }
 }
 
-// Step 14.2: the lines of the end of filling, by the progress mode.
+// The lines of the end of filling, by the progress mode.
 void vEndOfFillLines(FillRun& run) {
   const ResultHistory& h = run.history;
   const long percent = static_cast<long>(h.tenths) * 10;
@@ -157,10 +197,9 @@ void vEndOfFillLines(FillRun& run) {
   }
 }
 
-// Step 14: the end of filling, once.
+// The end of filling, once.
 void vEndOfFilling(FillRun& run, int n) {
   InjectionState& st = run.state;
-  SolutionFields& f = run.fields;
   ResultHistory& h = run.history;
   const ProcessConditions& p = run.process;
   vCompleteNodalResults(run, 0);
@@ -196,18 +235,10 @@ void vEndOfFilling(FillRun& run, int n) {
     st.stopRequested = 1;
   }
 
-  h.fillEnded = 1;
-  st.filledVolume = st.cavityVolume;
-  for (int i = 1; i <= n; ++i) {
-    f.nodeFill[i] = 1.0;
-    f.previousPressure[i] = f.pressureWork[i] = f.pressure[i];
-    f.nodeState[i] = 2;
-  }
-  st.unfilledNodeCount = 0;
-  vInjectionControl(run);
+  vCloseFilling(run, n);
 }
 
-// Step 16: the results snapshot of a further 10 % of filled nodes.
+// The results snapshot of a further 10 % of filled nodes.
 void vFillSnapshot(FillRun& run, int n) {
   ResultHistory& h = run.history;
   const SolutionFields& f = run.fields;
@@ -235,7 +266,7 @@ void vFillSnapshot(FillRun& run, int n) {
   h.nextSnapshotFilled += n / 10;
 }
 
-// Step 18.3: the copies of the last holding step, which the packing results show.
+// The copies of the last holding step, which the packing results show.
 void vKeepHoldEndCopies(FillRun& run, int n) {
   ResultHistory& h = run.history;
   const SolutionFields& f = run.fields;
@@ -252,65 +283,33 @@ void vKeepHoldEndCopies(FillRun& run, int n) {
 
 // The thermoset run's end of step, as far as it moves the run on: switch-over mark, inlet
 // pressure of the step, step counters, the fill-completion test and the end of filling (the
-// run stops there unless packing is requested). Its progress row, histories and result
-// writers are not wired yet.
+// run stops there). Its progress row, histories, result writers and curing stage are not
+// wired yet.
 void vThermosetStepStage(FillRun& run) {
   InjectionState& st = run.state;
   SolutionFields& f = run.fields;
   ResultHistory& h = run.history;
-  const ProcessConditions& p = run.process;
-  const MeshModel& m = run.mesh;
   const int s = st.stepCount;
-  const int n = m.modelNodeCount;
-  if (st.fillFraction >= p.switchOverFraction && s >= 1) h.switchOverSaved = 1;
-  const int keptNodes = st.activeNodeCount, keptElements = st.activeElementCount;
-  st.activeNodeCount = n;
-  st.activeElementCount = m.modelElementCount;
-
-  st.unfilledNodeCount = std::max(st.unfilledNodeCount, 0);
-  int reached = 0;
-  for (int i = 1; i <= n; ++i) reached += f.nodeState[i] >= 1 ? 1 : 0;
-  if (st.controlMode == 2) {
-    for (int k = 1; k <= n; ++k) f.pressure[k] = std::min(f.pressure[k], st.gatePressure);
-  }
-  st.inletPressure = n > 0 ? *std::max_element(f.pressure.begin() + 1, f.pressure.begin() + n + 1) : 0.0;
-  if (st.inletPressure > p.maxInjectionPressure) st.inletPressure = p.maxInjectionPressure + 1.0;
-  const double filled = st.cavityVolume > 0.0 ? st.filledVolume / st.cavityVolume : 1.0;
-
+  const int n = run.mesh.modelNodeCount;
+  if (st.fillFraction >= run.process.switchOverFraction && s >= 1) h.switchOverSaved = 1;
+  const ActiveCountsGuard counts(run);
+  const StepStart start = stepStart(run, n);
   st.stepCount = s + 1;
   if (st.unfilledNodeCount > 0) ++st.fillStepCount;
   else ++st.packingStepCount;
 
-  h.fillComplete = (reached == n || filled >= 0.9999 || st.unfilledNodeCount <= 1) ? 1 : 0;
+  h.fillComplete = (start.filledCount == n || start.filled >= 0.9999 || st.unfilledNodeCount <= 1) ? 1 : 0;
   if (h.fillComplete == 1 && h.fillEnded == 0) {
-    if (p.packingRequested == 1) {
-      const bool shell = run.settings.modelStyle != 0;
-      vLogMessage(run.settings, 1, shell ? "\n# FILLHOLD/Varid3U Thermoplastic Filling process is end.\n"
-                                         : "\n# FILLHOLD/Surface Thermoplastic Filling process is end.\n");
-      vLogMessage(run.settings, 1,
-                  shell ? "\n# FILLHOLD/Varid3U Thermoplastic Packing process is beginning ......\n\n"
-                        : "\n# FILLHOLD/Surface Thermoplastic Packing process is beginning ......\n\n");
-      vLogMessage(run.settings, 1, "\n# PACK ANALYSIS #\n");
-      vKeepEndOfFillPressures(run);
-    } else if (p.packingRequested == 0) {
-      st.stopRequested = 1;
-    }
-    h.fillEnded = 1;
-    st.filledVolume = st.cavityVolume;
-    for (int i = 1; i <= n; ++i) {
-      f.nodeFill[i] = 1.0;
-      f.previousPressure[i] = f.pressureWork[i] = f.pressure[i];
-      f.nodeState[i] = 2;
-    }
-    st.unfilledNodeCount = 0;
-    vInjectionControl(run);
+    // The curing stage and its end (by conversion or time) are not wired yet: the run ends
+    // with the filling, packing requested or not, rather than stepping without an end.
+    vKeepEndOfFillPressures(run);
+    st.stopRequested = 1;
+    vCloseFilling(run, n);
   }
   if (h.fillComplete == 1) st.filledVolume = st.cavityVolume;
   if (st.unfilledNodeCount == 0) {
     for (int i = 1; i <= n; ++i) f.nodeState[i] = 2;
   }
-  st.activeNodeCount = keptNodes;
-  st.activeElementCount = keptElements;
 }
 
 }  // namespace
@@ -382,15 +381,9 @@ void vEndOfStepThermoplastic(FillRun& run) {
   if (st.fillFraction >= p.switchOverFraction && s >= 1) h.switchOverSaved = 1;
   const ActiveCountsGuard counts(run);
 
-  st.unfilledNodeCount = std::max(st.unfilledNodeCount, 0);
-  int filledCount = 0;
-  for (int i = 1; i <= n; ++i) filledCount += f.nodeState[i] >= 1 ? 1 : 0;
-  if (st.controlMode == 2) {
-    for (int k = 1; k <= n; ++k) f.pressure[k] = std::min(f.pressure[k], st.gatePressure);
-  }
-  st.inletPressure = n > 0 ? *std::max_element(f.pressure.begin() + 1, f.pressure.begin() + n + 1) : 0.0;
-  if (st.inletPressure > p.maxInjectionPressure) st.inletPressure = p.maxInjectionPressure + 1.0;
-  const double filled = st.cavityVolume > 0.0 ? st.filledVolume / st.cavityVolume : 1.0;
+  const StepStart start = stepStart(run, n);
+  const int filledCount = start.filledCount;
+  const double filled = start.filled;
   if (st.unfilledNodeCount > 0 && filled < 0.99 && m.monitorNodeCount > 0) vWriteGateFlow(run, optElementNodeFlow);
 
   vProgressOutput(run, s, n, filledCount, filled);
