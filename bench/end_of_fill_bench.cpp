@@ -61,7 +61,7 @@ void vPlate(FillRun& run, int n, const std::string& folder) {
         }
       }
     }
-  run.state.activeNodeCount = m.nodeCount;
+  run.state.activeNodeCount = m.modelNodeCount = m.nodeCount;
   run.state.activeElementCount = m.elementCount;
   run.state.time = 1.5;
   int equation = 0;

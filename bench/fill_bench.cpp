@@ -3,10 +3,13 @@
 // the left half filled from a gate at the middle of the left edge, flow-rate control. Per
 // pressure iteration: fluidity, numbering and pattern (once per step, shown per iteration),
 // element terms, serial scatter, solver checks, set-up and solve, relaxation; for 1, 2, 4 and
-// 8 threads; then one front advance. Figures only, no verdict.
+// 8 threads; then one front advance; on the two larger plates the solver layer's multigrid
+// settings on the same matrices. Figures only, no verdict.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "flow/element_fluidity.h"
 #include "flow/pressure_solution.h"
+#include "sparse_system.h"
 #include "flow_fixture.h"
 #include "step/filling_step.h"
 
@@ -52,6 +57,65 @@ void vCrossWlfMelt(FillRun& r) {
   m.tait[2] = m.tait[1];
   r.compute.relaxationCap = 0.2881;
   r.compute.pressureTolerance = 0.005;
+}
+
+// One candidate setting of the solver layer's multigrid for scalar systems.
+struct Candidate {
+  const char* name;
+  SamgScalarOptions options;
+};
+
+// The assembled pressure system of the run's present state, rows normalised: solved once per
+// candidate and round (rounds interleaved, each solve on fresh copies), median set-up + solve.
+void vSettingsTable(FillRun& run, const char* what) {
+  static const Candidate candidates[] = {
+      {"HMIS ext+i(4) sym-GS 6/6", {10, 6, 6, 6, 4}},  // the layer's default
+      {"HMIS classical hyb-GS 3/4", {10, 0, 3, 4, 4}},
+      {"HMIS ext+i(4) hyb-GS 3/4", {10, 6, 3, 4, 4}},
+  };
+  vNumberEquations(run);
+  PressureMatrix pm;
+  vBuildPressurePattern(run, pm);
+  std::fill(run.fields.rightHandSide.begin(), run.fields.rightHandSide.begin() + run.fields.equationCount + 1, 0.0);
+  ompElementFluidity(run);
+  vFlowRateSource(run);
+  vAssemblePressureMatrix(run, pm);
+  vNormaliseRows(run, pm);
+  const int n = pm.equationCount;
+  const std::vector<double> rhs(run.fields.rightHandSide.begin(), run.fields.rightHandSide.begin() + n + 1);
+  constexpr int kRounds = 3;
+  std::vector<std::vector<double>> seconds(std::size(candidates));
+  std::vector<int> iterations(std::size(candidates)), codes(std::size(candidates));
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t c = 0; c < std::size(candidates); ++c) {
+      vSetSamgScalarOptions(candidates[c].options);
+      std::vector<int> rowStart = pm.rowStart, column = pm.column;
+      std::vector<double> value = pm.value, f = rhs, u(static_cast<size_t>(n) + 1, 0.0);
+      SparseSystem system;
+      system.unknownCount = n;
+      system.entryCount = pm.entryCount;
+      system.rowStart = rowStart;
+      system.column = column;
+      system.value = value;
+      system.rightHandSide = f;
+      system.solution = u;
+      codes[c] = iSolveWithSamg(system);
+      const SamgSolveReport r = samgLastSolveReport();
+      seconds[c].push_back(r.setupSeconds + r.solveSeconds);
+      iterations[c] = r.iterations;
+    }
+  }
+  vSetSamgScalarOptions(SamgScalarOptions{});
+  std::printf("  %s, %d unknowns:\n", what, n);
+  double best = 1e300;
+  for (auto& s : seconds) {
+    std::sort(s.begin(), s.end());
+    best = std::min(best, s[kRounds / 2]);
+  }
+  for (size_t c = 0; c < std::size(candidates); ++c) {
+    std::printf("    %-28s %8.4f s  %3d its  ierr %2d  %5.2f x best\n", candidates[c].name, seconds[c][kRounds / 2],
+                iterations[c], codes[c], seconds[c][kRounds / 2] / best);
+  }
 }
 
 struct Row {
@@ -115,6 +179,18 @@ int main(int argc, char** argv) {
       for (int k = 1; k <= f.run.fields.equationCount; ++k) sum += f.run.fields.pressure[k] * (1.0 + 1e-3 * k);
       if (threads == 1) checksum = sum;
       else if (sum != checksum) std::printf("  pressures differ from the one-thread run\n");
+    }
+    // The solver settings on this step's matrices, under flow-rate and under pressure control.
+    if (side > 100) {
+      std::copy(startIndex.begin(), startIndex.end(), f.run.fields.equationIndex.begin());
+      std::copy(start.begin(), start.end(), f.run.fields.pressure.begin());
+      vSettingsTable(f.run, "flow-rate control");
+      f.run.state.controlMode = 2;
+      f.run.state.gatePressure = 5e7;
+      std::copy(startIndex.begin(), startIndex.end(), f.run.fields.equationIndex.begin());
+      std::copy(start.begin(), start.end(), f.run.fields.pressure.begin());
+      vSettingsTable(f.run, "pressure control (inlet rows)");
+      f.run.state.controlMode = 1;
     }
     const auto t0 = std::chrono::steady_clock::now();
     vFlowRateStep(f.run);

@@ -113,19 +113,21 @@ struct LibraryMatrix {
   LibraryMatrix& operator=(const LibraryMatrix&) = delete;
 };
 
-// BoomerAMG with settings that suit the pressure and elasticity systems of the programs:
-// HMIS coarsening, extended+i interpolation truncated to 4 entries per row, and symmetric
-// hybrid Gauss-Seidel smoothing (symmetric, so that the cycle is a valid preconditioner of
-// conjugate gradients).
+// BoomerAMG with the coarsening, interpolation and smoothers of the settings (for elasticity
+// HMIS, extended+i interpolation truncated to 4 entries per row and symmetric hybrid
+// Gauss-Seidel; scalar systems take the layer's scalar options). The smoothers down and up
+// form a symmetric cycle, so that it is a valid preconditioner of conjugate gradients.
 HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settings,
                              bool asPreconditioner, std::vector<HYPRE_ParVector>& rotations) {
   HYPRE_Solver amg = nullptr;
   HYPRE_BoomerAMGCreate(&amg);
   HYPRE_BoomerAMGSetPrintLevel(amg, 0);
-  HYPRE_BoomerAMGSetCoarsenType(amg, 10);
-  HYPRE_BoomerAMGSetInterpType(amg, 6);
-  HYPRE_BoomerAMGSetPMaxElmts(amg, 4);
-  HYPRE_BoomerAMGSetRelaxType(amg, 6);
+  HYPRE_BoomerAMGSetCoarsenType(amg, settings.coarsening);
+  HYPRE_BoomerAMGSetInterpType(amg, settings.interpolation);
+  HYPRE_BoomerAMGSetPMaxElmts(amg, settings.interpolationMaxElements);
+  HYPRE_BoomerAMGSetRelaxType(amg, settings.relaxDown);
+  HYPRE_BoomerAMGSetCycleRelaxType(amg, settings.relaxDown, 1);
+  HYPRE_BoomerAMGSetCycleRelaxType(amg, settings.relaxUp, 2);
   HYPRE_BoomerAMGSetNumSweeps(amg, 1);
   HYPRE_BoomerAMGSetStrongThreshold(amg, settings.strongThreshold);
   HYPRE_BoomerAMGSetAggNumLevels(amg, settings.aggressiveLevels);

@@ -29,6 +29,14 @@ struct SolveSettings {
   int cycleLimit = 100;
   double strongThreshold = 0.25;
   int aggressiveLevels = 0;
+  // BoomerAMG codes: coarsening, interpolation and its truncation, smoother down and up
+  // (the systems of several unknowns per point keep these; scalar systems take the layer's
+  // scalar options).
+  int coarsening = 10;
+  int interpolation = 6;
+  int interpolationMaxElements = 4;
+  int relaxDown = 6;
+  int relaxUp = 6;
 };
 
 struct SolveOutcome {

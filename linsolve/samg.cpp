@@ -19,6 +19,7 @@ int requestedThreads = 1;
 int messageMode = 0;
 int galerkinType = 0;
 std::optional<SamgSystemsOptions> nextSystemsOptions;
+SamgScalarOptions scalarOptions;
 SamgSolveReport lastReport;
 
 using linsolve::kConverged;
@@ -149,6 +150,13 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
   linsolve::CompletedSystem completed;
   std::vector<double> rotations;
   double* u = in.u;
+  if (in.nsys == 1) {
+    settings.coarsening = scalarOptions.coarsening;
+    settings.interpolation = scalarOptions.interpolation;
+    settings.interpolationMaxElements = scalarOptions.interpolationMaxElements;
+    settings.relaxDown = scalarOptions.relaxDown;
+    settings.relaxUp = scalarOptions.relaxUp;
+  }
   if (in.nsys > 1) {
     settings.strongThreshold = options.strongThreshold;
     settings.aggressiveLevels = options.aggressiveLevels;
@@ -210,6 +218,8 @@ void SAMG_SET_NTYP_GALERKIN(const int* type) {
 }
 
 void vSetSamgSystemsOptions(const SamgSystemsOptions& options) { nextSystemsOptions = options; }
+
+void vSetSamgScalarOptions(const SamgScalarOptions& options) { scalarOptions = options; }
 
 SamgSolveReport samgLastSolveReport() { return lastReport; }
 

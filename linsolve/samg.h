@@ -104,6 +104,22 @@ struct SamgSystemsOptions {
 // call). Without it a system solve uses the defaults above without coordinates.
 void vSetSamgSystemsOptions(const SamgSystemsOptions& options);
 
+// Multigrid options of this layer for scalar systems (nsys = 1), such as the pressure
+// equation of the filling programs; numbers in the multigrid library's codes. They hold until
+// set again. The defaults, HMIS coarsening, extended+i interpolation truncated to 4 entries
+// and symmetric hybrid Gauss-Seidel, converge on every pressure matrix of the filling
+// programs met so far; classical interpolation with hybrid Gauss-Seidel forward down and
+// backward up (3/4) is faster on plates but reached the cycle limit on a shell model with
+// connectors and a runner.
+struct SamgScalarOptions {
+  int coarsening = 10;     // HMIS
+  int interpolation = 6;   // extended+i (0 classical)
+  int relaxDown = 6;       // symmetric hybrid Gauss-Seidel (3 forward, 4 backward hybrid)
+  int relaxUp = 6;
+  int interpolationMaxElements = 4;  // entries per interpolation row (0: no truncation)
+};
+void vSetSamgScalarOptions(const SamgScalarOptions& options);
+
 // Figures of the last SAMG call, for diagnostics and benchmarks.
 struct SamgSolveReport {
   int ierr = 0;

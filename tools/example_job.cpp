@@ -239,6 +239,48 @@ std::string materialDataText() {
          " Item 24               = 0\n";
 }
 
+// The thermoset job's process conditions: those of the example job with the melt at 90 °C,
+// the mould at 175 °C and a fill of 2 s.
+std::string thermosetProcessDataText() {
+  std::string text = processDataText();
+  const auto set = [&text](const std::string& item, const std::string& value) {
+    const size_t at = text.find(item);
+    const size_t start = text.find("value = ", at) + 8, end = text.find('\n', start);
+    text.replace(start, end - start, value);
+  };
+  set("= 31001", "2.0");
+  set("= 31002", "90");
+  set("= 31003", "175");
+  return text;
+}
+
+// An epoxy moulding compound: reactive viscosity model 5 (D1 P, D2 K, gel conversion D3 and
+// the exponents D4 + D5 X of D3 / (D3 - X)), constant density and thermal properties (erg/(g K),
+// erg/(s cm K)), and cure model 6 (m, n, A1 1/s, A2 1/s, E1 K, E2 K): about 4 s to 90 %
+// conversion at 175 °C. A thermoset section ends with its cure line.
+std::string thermosetMaterialDataText() {
+  return " Example material: epoxy moulding compound, fast-cure grade\n"
+         "[First_Kind]\n"
+         " Data present          = 1\n"
+         " Grade                 = 0\n"
+         " Trade name            = Example EMC 200\n"
+         " Supplier              = Example Polymers\n"
+         " Melt density          = 1.9\n"
+         " Solid density         = 1.95\n"
+         " Ejection temperature  = 170\n"
+         " Transition temp.      = 1 150\n"
+         " Specific heat         = 1 1.1e7\n"
+         " Conductivity          = 1 7.0e4\n"
+         " Viscosity             = 5 5e-5 6500 0.3 1.5 1.0\n"
+         " PVT                   = 1 1.9\n"
+         " Relaxation moduli     = -1\n"
+         "-1\n"
+         " Expansion             = 1 2.0e-5\n"
+         " Modulus               = 1 2.0e11\n"
+         " Poisson ratio         = 1 0.3\n"
+         " Cure                  = 6 0.8 1.4 1e6 3e7 8000 7500\n";
+}
+
 // The part: a closed thin box 4 x 2 x 0.2 cm, its outer skin meshed in 56 triangles (top and
 // bottom faces on a 4 x 2 grid of squares, one band of side walls; the top face and its nodes
 // first), and a sprue of diameter 0.5 cm standing 1 cm above the middle of the top face, its
@@ -311,6 +353,12 @@ void writeJob(const std::string& basePath) {
   writeText(basePath + ".PG2", geometryText());
   writeText(basePath + ".BC2", boundaryText());
   writeText(basePath + ".CG2", channelGeometryText());
+}
+
+void writeThermosetJob(const std::string& basePath) {
+  writeJob(basePath);
+  writeText(basePath + ".PRC", thermosetProcessDataText());
+  writeText(basePath + ".MAL", thermosetMaterialDataText());
 }
 
 void writeBoxJob(const std::string& basePath, bool outward) {

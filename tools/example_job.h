@@ -26,10 +26,16 @@ void writeJob(const std::string& basePath);
 // wall 0.1 cm, normals outward or inward) and one inlet gate at corner node 1, the origin.
 void writeBoxJob(const std::string& basePath, bool outward);
 
+// The example job with a reacting material in place of the ABS: an epoxy moulding compound
+// injected at 90 °C into a mould at 175 °C, the run ending at 90 % conversion.
+void writeThermosetJob(const std::string& basePath);
+
 // The individual job files, for tests that vary one of them.
 std::string computeDataText();
 std::string processDataText();
 std::string materialDataText();
+std::string thermosetProcessDataText();
+std::string thermosetMaterialDataText();
 // The shell model of the part (a closed thin box with a sprue), its boundary conditions (one
 // inlet gate, two gate-monitor nodes) and a mould-wall temperature file of a cooling run that
 // gives every one of `elementCount` elements the same temperature in °C.

@@ -1,3 +1,153 @@
 #include "flow/gap_temperature.h"
 
-void vSolveGapTemperature(FillRun&) {}
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "flow/element_heat_balance.h"
+
+namespace {
+
+constexpr double kLinkWeight = 1e-16;  // cm³: a node fed only by links ends at the melt temperature
+constexpr double kWeightGuard = 1e-30;
+constexpr double kNotComputedTemperature = 273.15;  // K
+constexpr double kFilledTimeFloor = 1e-10;          // s: a fill time below it marks an unfilled node
+
+// The eight gapwise node results, in one list for clearing, averaging and link means.
+std::array<std::vector<float>*, 8> nodeResults(SolutionFields& f) {
+  return {&f.bulkTemperature, &f.centralTemperature, &f.averageTemperature, &f.averageSpeed,
+          &f.averageDensity,  &f.shearStress,        &f.shearRate,          &f.frozenFraction};
+}
+
+// Layer start values and cleared accumulators of every reached node.
+void vPrepareTables(FillRun& run, bool thermoplastic) {
+  SolutionFields& f = run.fields;
+  const int n = run.compute.layerCount;
+  const int N = run.state.activeNodeCount;
+  for (int i = 1; i <= N; ++i) {
+    if (f.nodeState[i] == -1) continue;
+    for (int j = 1; j <= n; ++j) {
+      // A thermoset's start-of-step table is set by the cure coupling.
+      if (thermoplastic) f.layerTemperatureOld[j][i] = f.layerTemperature[j][i];
+      f.layerTemperatureIterate[j][i] = f.layerTemperature[j][i];
+      f.layerTemperature[j][i] = 0.0f;
+    }
+    f.activeVolume[i] = 0.0;
+    for (auto* r : nodeResults(f)) (*r)[i] = 0.0f;
+  }
+}
+
+// The corner columns of every element with a filled node, added into the accumulators in
+// element order.
+void vElementColumns(FillRun& run) {
+  SolutionFields& f = run.fields;
+  const MeshModel& m = run.mesh;
+  const int n = run.compute.layerCount;
+  const double melt = run.process.meltTemperature[1];
+  ElementHeat heat;
+  for (int e = 1; e <= run.state.activeElementCount; ++e) {
+    const int a = std::abs(m.node1[e]), b = std::abs(m.node2[e]), c = std::abs(m.node3[e]);
+    if (c != 0) {
+      if (f.nodeState[a] > 1 || f.nodeState[b] > 1 || f.nodeState[c] > 1) {
+        vTriangleHeatBalance(run, e, heat);
+        vAddElementHeat(run, heat);
+      }
+    } else if (f.nodeState[a] > 1 || f.nodeState[b] > 1) {
+      if (m.elementType[e] >= 0) {
+        vRunnerHeatBalance(run, e, heat);
+        vAddElementHeat(run, heat);
+      } else {
+        for (int k : {a, b}) {
+          f.activeVolume[k] += kLinkWeight;
+          for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], kLinkWeight * melt);
+          for (auto* r : {&f.bulkTemperature, &f.centralTemperature, &f.averageTemperature})
+            vAddInDouble((*r)[k], kLinkWeight * melt);
+        }
+      }
+    }
+  }
+}
+
+// Volume-weighted means; a layer without a computed value takes the melt temperature, and
+// once everything is filled a thermoplastic only cools.
+void vAverageNodes(FillRun& run, bool thermoplastic) {
+  SolutionFields& f = run.fields;
+  const int n = run.compute.layerCount;
+  const bool filled = run.state.unfilledNodeCount <= 0;
+  const float melt = static_cast<float>(run.process.meltTemperature[1]);
+  for (int i = 1; i <= run.state.activeNodeCount; ++i) {
+    if (f.nodeState[i] == -1) continue;
+    const double W = f.activeVolume[i] + kWeightGuard;
+    for (int j = 1; j <= n; ++j) {
+      float T = static_cast<float>(f.layerTemperature[j][i] / W);
+      if (T < kNotComputedTemperature) T = melt;
+      if (thermoplastic && filled) T = std::min(T, f.layerTemperatureOld[j][i]);
+      f.layerTemperature[j][i] = T;
+    }
+    for (auto* r : nodeResults(f)) (*r)[i] = static_cast<float>((*r)[i] / W);
+    f.centralTemperature[i] = f.layerTemperature[1][i];
+  }
+}
+
+// Gate nodes: melt temperature in every layer while filling, the gate wall temperature on
+// the wall layer always.
+void vGateTemperatures(FillRun& run) {
+  SolutionFields& f = run.fields;
+  const MeshModel& m = run.mesh;
+  const ProcessConditions& p = run.process;
+  const int n = run.compute.layerCount;
+  const bool secondMaterial = p.twoMaterial == 1 && run.state.secondMaterialActive == 1;
+  const float gateWall = static_cast<float>(0.5 * (m.gateWallTemperature[0] + m.gateWallTemperature[1]));
+  for (int i = 1; i <= run.state.activeNodeCount; ++i) {
+    if (m.gateNodeCode[i] <= 0) continue;
+    if (run.state.unfilledNodeCount > 0) {
+      for (int j = 1; j <= n; ++j) {
+        const int mat = secondMaterial && f.layerFractionIterate[j][i] >= 0.5f ? 2 : 1;
+        const float melt = static_cast<float>(p.meltTemperature[mat]);
+        f.layerTemperatureOld[j][i] = f.layerTemperature[j][i] = f.layerTemperatureIterate[j][i] = melt;
+      }
+    }
+    f.layerTemperature[n][i] = gateWall;
+  }
+}
+
+// Two-node links: the node filled earlier (the first on a tie) passes its layers to the
+// other (thermoplastic); both nodes take the mean of their gapwise results.
+void vLinkTemperatures(FillRun& run, bool thermoplastic) {
+  SolutionFields& f = run.fields;
+  const MeshModel& m = run.mesh;
+  const int n = run.compute.layerCount;
+  for (int e = 1; e <= run.state.activeElementCount; ++e) {
+    if (m.elementType[e] >= 0 || m.node3[e] != 0) continue;
+    const int a = std::abs(m.node1[e]), b = std::abs(m.node2[e]);
+    const float ta = f.nodeFillTime[a], tb = f.nodeFillTime[b];
+    int source = 0, target = 0;
+    if (ta <= tb && ta >= kFilledTimeFloor) {
+      source = a;
+      target = b;
+    } else if (ta > tb && tb >= kFilledTimeFloor) {
+      source = b;
+      target = a;
+    } else {
+      continue;
+    }
+    if (thermoplastic) {
+      for (int j = 1; j <= n; ++j) {
+        f.layerTemperatureIterate[j][target] = f.layerTemperatureIterate[j][source];
+        f.layerTemperature[j][target] = f.layerTemperature[j][source];
+      }
+    }
+    for (auto* r : nodeResults(f)) (*r)[a] = (*r)[b] = static_cast<float>(0.5 * ((*r)[a] + static_cast<double>((*r)[b])));
+  }
+}
+
+}  // namespace
+
+void vSolveGapTemperature(FillRun& run) {
+  const bool thermoplastic = run.material.materialKind != 2;
+  vPrepareTables(run, thermoplastic);
+  vElementColumns(run);
+  vAverageNodes(run, thermoplastic);
+  vGateTemperatures(run);
+  vLinkTemperatures(run, thermoplastic);
+}

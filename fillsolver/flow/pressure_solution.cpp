@@ -134,15 +134,20 @@ void vFlowRateSource(FillRun& run) {
   }
 }
 
-int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm) {
+void vNormaliseRows(FillRun& run, PressureMatrix& pm) {
   SolutionFields& f = run.fields;
-  const int n = pm.equationCount;
-  for (int r = 1; r <= n; ++r) {
+  for (int r = 1; r <= pm.equationCount; ++r) {
     const int first = pm.rowStart[static_cast<size_t>(r)], last = pm.rowStart[static_cast<size_t>(r) + 1];
     if (pm.value[static_cast<size_t>(first)] >= 0.0) continue;
     for (int q = first; q < last; ++q) pm.value[static_cast<size_t>(q)] = -pm.value[static_cast<size_t>(q)];
     f.rightHandSide[static_cast<size_t>(r)] = -f.rightHandSide[static_cast<size_t>(r)];
   }
+}
+
+int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm) {
+  SolutionFields& f = run.fields;
+  const int n = pm.equationCount;
+  vNormaliseRows(run, pm);
   SparseSystem system;
   system.unknownCount = n;
   system.entryCount = pm.entryCount;

@@ -32,8 +32,11 @@ void vNumberEquations(FillRun& run);
 // Flow-rate control: every equation of a node with positive working code receives
 // -flowRate / openGateCount in the right-hand side.
 void vFlowRateSource(FillRun& run);
-// Rows with a negative diagonal are negated; then the solver. Returns the solver's code; the
-// solution stands in previousPressure[1..equationCount].
+// Rows with a negative diagonal are negated (matrix and right-hand side), so that every
+// diagonal is positive.
+void vNormaliseRows(FillRun& run, PressureMatrix& matrix);
+// vNormaliseRows, then the solver. Returns the solver's code; the solution stands in
+// previousPressure[1..equationCount].
 int iNormaliseAndSolve(FillRun& run, PressureMatrix& matrix);
 // p += ω (s - p) on the filled nodes, the convergence test on |(p - s) / s|.
 void vRelaxedPressureUpdate(FillRun& run);

@@ -25,6 +25,7 @@ struct SolutionFields {
   std::vector<double> nodeFill, nodeVolume, nodeInflow, activeVolume;
   std::vector<float> nodeFillTime;
   std::vector<int> newlyFilled;
+  std::vector<int> sourceMark;  // upwind transport: -1 not flowing, 1 downstream of no element, else 0
   // 1 for the nodes the last filling step filled: the filling step (both step kinds) clears it
   // when it starts and sets it on every node it fills; the air-trap test reads it. Unlike
   // newlyFilled no other sweep clears or sets it.
@@ -34,6 +35,9 @@ struct SolutionFields {
   std::vector<int> activeElements;
   int activeElementListCount = 0;
   std::vector<double> elementFlux, elementShearRate;  // QuickFill only
+  std::vector<int> closedValveFlag;  // 1 while a valve gate at the element is closed: no viscous heating
+  std::vector<double> elementGradient;   // |grad p| of a triangle at its last layer speeds, >= 1e-15
+  std::vector<float> elementEdgeLength;  // mean edge length of a triangle, cm
   // Per layer.
   LayerTable<float> layerTemperature, layerTemperatureOld, layerTemperatureIterate;
   LayerTable<float> layerConversion, layerConversionOld, layerConversionIterate;  // thermoset

@@ -222,21 +222,45 @@ void vReactiveViscosity(const MaterialData& material, int m, double temperature,
   }
 }
 
+double dSelectedSpecificHeat(const MaterialData& material, int m, int model) {
+  return model == 1 ? material.specificHeatCoef[m][1] : material.workSpecificHeat;
+}
+
+double dSelectedConductivity(const MaterialData& material, int m, int model) {
+  return model == 1 ? material.conductivityCoef[m][1] : material.workConductivity;
+}
+
 void vSelectSpecificHeat(MaterialData& material, int m, int model) {
-  if (model == 1) material.workSpecificHeat = material.specificHeatCoef[m][1];
+  material.workSpecificHeat = dSelectedSpecificHeat(material, m, model);
 }
 
 void vSelectConductivity(MaterialData& material, int m, int model) {
-  if (model == 1) material.workConductivity = material.conductivityCoef[m][1];
+  material.workConductivity = dSelectedConductivity(material, m, model);
+}
+
+CureKinetics selectedCureKinetics(const MaterialData& material, int model) {
+  if (model != 6) {
+    return {material.cureExponentM, material.cureExponentN, material.cureRateA1,
+            material.cureRateA2,    material.cureActivationE1, material.cureActivationE2};
+  }
+  const auto& c = material.cureCoef[1];
+  return {c[1], c[2], c[3], c[4], c[5], c[6]};
 }
 
 void vSelectCureKinetics(MaterialData& material, int model) {
-  if (model != 6) return;
-  const auto& c = material.cureCoef[1];
-  material.cureExponentM = c[1];
-  material.cureExponentN = c[2];
-  material.cureRateA1 = c[3];
-  material.cureRateA2 = c[4];
-  material.cureActivationE1 = c[5];
-  material.cureActivationE2 = c[6];
+  const CureKinetics k = selectedCureKinetics(material, model);
+  material.cureExponentM = k.exponentM;
+  material.cureExponentN = k.exponentN;
+  material.cureRateA1 = k.rateA1;
+  material.cureRateA2 = k.rateA2;
+  material.cureActivationE1 = k.activationE1;
+  material.cureActivationE2 = k.activationE2;
+}
+
+double dCureRate(const CureKinetics& k, double conversion, double temperature) {
+  const double k1 = k.rateA1 * std::exp(-k.activationE1 / temperature);
+  const double k2 = k.rateA2 * std::exp(-k.activationE2 / temperature);
+  const double a = conversion <= 1e-20 ? 1e-20 : conversion;
+  const double b = 1.0 - conversion <= 1e-20 ? 1e-20 : 1.0 - conversion;
+  return (k1 + k2 * std::pow(a, k.exponentM)) * std::pow(b, k.exponentN);
 }

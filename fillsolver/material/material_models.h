@@ -34,3 +34,23 @@ void vSelectSpecificHeat(MaterialData& material, int m, int model);
 void vSelectConductivity(MaterialData& material, int m, int model);
 // Model 6: the six working cure coefficients from material 1's cure line.
 void vSelectCureKinetics(MaterialData& material, int model);
+
+// What the selectors would make current, returned instead of written, so that per-element
+// work can hold its properties in locals: the specific heat (erg/(g K)) and conductivity
+// (erg/(s cm K)) of material m under `model`, the working value as it stands otherwise.
+double dSelectedSpecificHeat(const MaterialData& material, int m, int model);
+double dSelectedConductivity(const MaterialData& material, int m, int model);
+
+// Coefficients of the two-rate cure kinetics dX/dt = (k1 + k2 X^m) (1 - X)^n with
+// ki = Ai exp(-Ei / T): A in 1/s, E in K.
+struct CureKinetics {
+  double exponentM = 0.0, exponentN = 0.0;
+  double rateA1 = 0.0, rateA2 = 0.0;
+  double activationE1 = 0.0, activationE2 = 0.0;
+};
+// The coefficients vSelectCureKinetics(model) would make current: material 1's cure line
+// for model 6, the working coefficients as they stand for any other model.
+CureKinetics selectedCureKinetics(const MaterialData& material, int model);
+// Rate of cure (1/s) at conversion X and temperature T (K); X and 1 - X are held at 1e-20 or
+// more so that the powers stay finite. All-zero coefficients give 0.
+double dCureRate(const CureKinetics& kinetics, double conversion, double temperature);

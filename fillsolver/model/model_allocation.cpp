@@ -73,6 +73,7 @@ void vAllocateMeshArrays(FillRun& run) {
     vZeroed(f.nodeState, nn);
     vZeroed(f.equationIndex, nn);
     vZeroed(f.newlyFilled, nn);
+    vZeroed(f.sourceMark, nn);
     vZeroed(f.filledLastStep, nn);
     vZeroed(f.nodeFillTime, nn);
     for (auto* v : {&f.centralTemperature, &f.bulkTemperature, &f.averageTemperature,
@@ -84,6 +85,9 @@ void vAllocateMeshArrays(FillRun& run) {
     vZeroed(f.elementScratch, ne);
     vZeroed(f.elementFluidity, ne);
     vZeroed(f.activeElements, ne);
+    vZeroed(f.closedValveFlag, ne);
+    vZeroed(f.elementGradient, ne);
+    vZeroed(f.elementEdgeLength, ne);
     if (run.compute.quickFill == 1) {
       vZeroed(f.elementFlux, ne);
       vZeroed(f.elementShearRate, ne);

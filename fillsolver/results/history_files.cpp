@@ -191,7 +191,9 @@ void vWriteLaterSample(FillRun& run, int n, int samples) {
 }  // namespace
 
 void vWriteNodeHistories(FillRun& run) {
-  const int n = run.state.activeNodeCount;
+  // The nodes of the part: the first sample is taken while the common injection node of the
+  // inlet links may still be active, the later ones after the control has left it out.
+  const int n = run.mesh.modelNodeCount > 0 ? run.mesh.modelNodeCount : run.state.activeNodeCount;
   ResultHistory& h = run.history;
   if (h.historySampleCount <= 0) {
     vSettleBulkTemperatures(run, n);

@@ -26,7 +26,8 @@
 #include "run/fill_run.h"
 
 // Adds one sample at the current analysis time to ".PX2" and ".DP2" and advances
-// historySampleCount. Bulk temperatures of 273 K or less (not computed) are first replaced by
+// historySampleCount. The samples cover the nodes of the part (modelNodeCount; the active
+// node count before the set-up has given it), never the common injection node. Bulk temperatures of 273 K or less (not computed) are first replaced by
 // the mould temperature in the node array itself. The work copy is read as outside input:
 // a copy that is missing, short or inconsistent with the sample count and node count stops
 // the run with a message naming it (".PX2" is left as it was); a file that cannot be written

@@ -10,6 +10,7 @@
 #include "message.h"
 #include "platform.h"
 #include "results/design_advice.h"
+#include "results/thermoset_results.h"
 #include "step/front_start_values.h"
 #include "step/injection_control.h"
 #include "step/quick_fill_step.h"
@@ -65,10 +66,9 @@ void vMarkNewlyFilled(FillRun& run) {
   RunSettings& s = run.settings;
   st.activeNodeCount = run.mesh.modelNodeCount;
   st.activeElementCount = run.mesh.modelElementCount;
-  if (bFileExists(s.fillResultsPath)) {
-    // The front end may be reading the filling results: wait until they can be opened.
-    if (FILE* file = pOpenWithRetry(run.platform, s.fillResultsPath, "r", 50, 2000)) std::fclose(file);
-  }
+  // The front end may be reading the filling results: wait until they can be opened. (The
+  // result writers of the stop come with the step control.)
+  if (bFileExists(s.fillResultsPath)) vWaitForFillResultsFile(run);
   vLogMessage(s, 1, "\n !! Error C2005 !!  A Short-Shot has occurred during the Flow Process\n");
   vWriteShortShotAdvise(run);
   const double inletPressure =

@@ -167,6 +167,20 @@ TEST(NodeHistory, FirstAndSecondSampleTextsAndWorkCopies) {
   EXPECT_DOUBLE_EQ(c3.block("Time_Data")->values[2][0], 0.5);
 }
 
+// The first sample may come while the common injection node (node 4 here) is active; every
+// sample covers the three nodes of the part all the same.
+TEST(NodeHistory, CommonInjectionNodeIsNotSampled) {
+  HistoryRun r;
+  r.run.mesh.modelNodeCount = 3;
+  r.run.state.activeNodeCount = 4;
+  r.sample(0.0, 1e7, 1e7, 1e7, 500.0f, 500.0f, 500.0f);
+  r.run.state.activeNodeCount = 3;
+  r.sample(0.2, 2e7, 2e7, 2e7, 500.0f, 500.0f, 500.0f);
+  const CheckedGrammarFile f = checkResultsGrammar(r.read(".PX2"), historyOptions(false));
+  ASSERT_TRUE(f.ok()) << f.faults.front();
+  EXPECT_EQ(f.block("Fhld_Pnode_XYData")->rows, 3);
+}
+
 TEST(NodeHistory, SurfaceTitleIsTheSameAtEverySample) {
   HistoryRun r;
   r.run.settings.modelStyle = 0;

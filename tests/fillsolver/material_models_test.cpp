@@ -307,4 +307,18 @@ TEST(MaterialModels, Selectors) {
   EXPECT_EQ(other.cureExponentM, 0.0);
 }
 
+// The cure rate (k1 + k2 X^m)(1 - X)^n, ki = Ai exp(-Ei / T): its value at a mid conversion,
+// the k1 alone at X = 0 (X held at 1e-20), nothing left at X = 1 (1 - X held at 1e-20), and
+// 0 from coefficients never selected.
+TEST(MaterialModels, CureRate) {
+  MaterialData d;
+  d.cureCoef[1] = {0, 0.5, 1.5, 1e6, 1e7, 8000, 7000};
+  const CureKinetics k = selectedCureKinetics(d, 6);
+  const double T = 420.0, k1 = 1e6 * std::exp(-8000 / T), k2 = 1e7 * std::exp(-7000 / T);
+  EXPECT_NEAR(dCureRate(k, 0.3, T), (k1 + k2 * std::sqrt(0.3)) * std::pow(0.7, 1.5), 1e-12 * k2);
+  EXPECT_NEAR(dCureRate(k, 0.0, T), k1 + k2 * 1e-10, 1e-12 * k1);
+  EXPECT_LT(dCureRate(k, 1.0, T), 1e-29 * (k1 + k2));
+  EXPECT_EQ(dCureRate(selectedCureKinetics(MaterialData{}, 5), 0.3, T), 0.0);
+}
+
 }  // namespace

@@ -1,0 +1,399 @@
+#include "flow/element_heat_balance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "material/material_models.h"
+#include "model/mesh_graph.h"
+
+namespace {
+
+constexpr double kGradientFloor = 1e-15;        // dyn/cm³: a uniform pressure gives no zero divisor
+constexpr double kGradientCap = 2e8;            // dyn/cm³
+constexpr double kShearRateCap = 1e4;           // 1/s, for the heating term only
+constexpr double kUpwindSpreadFloor = 0.1;      // K: divisor floor of the convection coefficient
+constexpr double kHeatOfReaction = 2e8;         // erg/cm³ per unit of conversion
+constexpr double kGasViscosity = 0.1;           // P: below it a layer holds a gas as second material
+constexpr double kFrozenMargin = 20.0;          // K above the transition temperature
+constexpr double kDensityPressureFloor = 1e6;   // dyn/cm²
+constexpr double kNotComputedTemperature = 273.15;  // K
+constexpr double kShortRunner = 1e-5;           // cm
+constexpr double kPi = 3.14159265358979323846;
+
+// Thomas algorithm on rows 1..count: lower[j] T_{j-1} + diag[j] T_j + upper[j] T_{j+1} = rhs[j].
+void vSolveTridiagonal(int count, const LayerColumn& lower, const LayerColumn& diag, const LayerColumn& upper,
+                       const LayerColumn& rhs, LayerColumn& x) {
+  LayerColumn c{}, d{};
+  c[1] = upper[1] / diag[1];
+  d[1] = rhs[1] / diag[1];
+  for (int j = 2; j <= count; ++j) {
+    const double m = diag[j] - lower[j] * c[j - 1];
+    c[j] = upper[j] / m;
+    d[j] = (rhs[j] - lower[j] * d[j - 1]) / m;
+  }
+  x[count] = d[count];
+  for (int j = count - 1; j >= 1; --j) x[j] = d[j] - c[j] * x[j + 1];
+}
+
+// Rows 1..n-1 with the wall value moved to the right-hand side of row n-1.
+void vSolveWallColumn(int n, double wall, const LayerColumn& lower, const LayerColumn& diag, LayerColumn upper,
+                      LayerColumn rhs, LayerColumn& solution) {
+  rhs[n - 1] -= upper[n - 1] * wall;
+  upper[n - 1] = 0.0;
+  vSolveTridiagonal(n - 1, lower, diag, upper, rhs, solution);
+  solution[n] = wall;
+}
+
+// Whether node's list of elements marks e as reached by the melt (a negative entry).
+bool bMarkedAtNode(const MeshModel& mesh, int node, int e) {
+  const CompressedRows& list = mesh.nodeElementList;
+  if (node > list.rowCount()) return false;
+  for (int entry : list.row(node))
+    if (std::abs(entry) == e) return entry < 0;
+  return false;
+}
+
+// The step's constants of the heat solution, read once per element.
+struct HeatSettings {
+  int layers = 0;
+  bool thermoset = false;
+  bool filling = false;         // nodes remain unfilled: convection and viscous heating act
+  bool secondMaterial = false;  // the layer fractions select the material
+  bool gasRule = false;         // thermoplastic two-material run
+  double timeStep = 0.0;
+  double melt1 = 0.0, melt2 = 0.0;
+  FibreMixing fibre;
+  CureKinetics cure;
+};
+
+HeatSettings heatSettings(const FillRun& run) {
+  HeatSettings s;
+  s.layers = run.compute.layerCount;
+  s.thermoset = run.material.materialKind == 2;
+  s.filling = run.state.unfilledNodeCount > 0;
+  s.secondMaterial = run.process.twoMaterial == 1 && run.state.secondMaterialActive == 1;
+  s.gasRule = !s.thermoset && run.process.twoMaterial == 1;
+  s.timeStep = run.state.timeStep;
+  s.melt1 = run.process.meltTemperature[1];
+  s.melt2 = run.process.meltTemperature[2];
+  s.fibre = {run.process.fibreFilled, run.process.fibreWeightFraction, run.filler.density};
+  if (s.thermoset) s.cure = selectedCureKinetics(run.material, run.material.cureModel[1]);
+  return s;
+}
+
+int iLayerMaterial(const HeatSettings& s, float fraction) { return s.secondMaterial && fraction >= 0.5f ? 2 : 1; }
+
+// Viscosity (P) of layer j at node k under shear stress tau, pressure P; material m.
+double dLayerViscosity(const FillRun& run, const HeatSettings& s, int m, int j, int k, double P, double tau) {
+  const MaterialData& mat = run.material;
+  const SolutionFields& f = run.fields;
+  double eta = 0.0, index = 1.0;
+  if (s.thermoset) {
+    vReactiveViscosity(mat, 1, f.layerTemperatureOld[j][k], tau, f.layerConversionIterate[j][k], mat.viscosityModel[1],
+                       eta, index);
+  } else {
+    vViscosity(mat, m, P, f.layerTemperatureIterate[j][k], tau, mat.viscosityModel[m], eta, index);
+  }
+  return eta;
+}
+
+double dDensity(const FillRun& run, const HeatSettings& s, int m, double P, double T) {
+  const TaitCoefficients& tait = run.material.tait[m];
+  double rho = 0.0, derivative = 0.0, transition = 0.0;
+  vTaitDensity(tait, P, T, tait.model, s.fibre, rho, derivative, transition);
+  return rho;
+}
+
+// The per-layer state of one corner column from the first pass.
+struct CornerLayers {
+  LayerColumn eta{}, heatingRate{}, speed{};
+  std::array<int, kMaxGapLayers + 1> material{};
+};
+
+// First pass of a corner column at node k and pressure P under the shear stress tau[j] of
+// each layer: material (from `fractions`), viscosity, shear rate, the largest stress and
+// rate, and the speed as the trapezoidal integral of the shear rate from the layer to the
+// wall (0 there), with layer spacing `spacing`.
+void vCornerFlow(const FillRun& run, const HeatSettings& s, const LayerTable<float>& fractions, int k, double P,
+                 const LayerColumn& tau, double spacing, CornerLayers& layers, CornerHeat& c) {
+  const int n = s.layers;
+  LayerColumn shearRate{};
+  for (int j = 1; j <= n; ++j) {
+    const int m = iLayerMaterial(s, fractions[j][k]);
+    layers.material[j] = m;
+    const double eta = dLayerViscosity(run, s, m, j, k, P, tau[j]);
+    layers.eta[j] = eta;
+    shearRate[j] = tau[j] / eta;
+    layers.heatingRate[j] = std::min(shearRate[j], kShearRateCap);
+    c.largestShearStress = std::max(c.largestShearStress, tau[j]);
+    c.largestShearRate = std::max(c.largestShearRate, shearRate[j]);
+  }
+  layers.speed[n] = 0.0;
+  for (int j = n - 1; j >= 1; --j)
+    layers.speed[j] = layers.speed[j + 1] + 0.5 * spacing * (shearRate[j] + shearRate[j + 1]);
+}
+
+// What layer j of a corner column adds to its row: the conduction number F = lambda dt /
+// (rho cp spacing²), the convection coefficient c (the advective change `advection` over the
+// step, linearised by the element's temperature spread) and the right-hand side
+// T_old + c T_up + (dt / rho cp) (eta gammaDot² + heatOfReaction dX/dt).
+struct LayerRow {
+  double conduction = 0.0, convection = 0.0, rhs = 0.0;
+};
+
+LayerRow layerRow(const FillRun& run, const HeatSettings& s, const CornerLayers& layers, int j, int k, double P,
+                  double spacing, double advection, double lowest, double highest, bool closedValve) {
+  const SolutionFields& f = run.fields;
+  const MaterialData& mat = run.material;
+  const int m = layers.material[j];
+  const double rho = dDensity(run, s, m, P, f.layerTemperatureIterate[j][k]);
+  const double cp = dSelectedSpecificHeat(mat, m, mat.specificHeatModel[m]);
+  const double lambda = dSelectedConductivity(mat, m, mat.conductivityModel[m]);
+  const double beta = s.timeStep / (rho * cp);
+  LayerRow row;
+  row.conduction = lambda * beta / (spacing * spacing);
+  const double upwind = advection > 0.0 ? lowest : highest;
+  double heating = closedValve ? 0.0 : beta;
+  if (s.filling) {
+    row.convection = std::fabs(advection) / std::max(std::fabs(highest - lowest), kUpwindSpreadFloor);
+  } else {
+    heating = 0.0;
+  }
+  const double reaction =
+      s.thermoset ? beta * kHeatOfReaction * dCureRate(s.cure, f.layerConversionIterate[j][k], f.layerTemperatureOld[j][k])
+                  : 0.0;
+  row.rhs = f.layerTemperatureOld[j][k] + row.convection * upwind +
+            heating * layers.eta[j] * layers.heatingRate[j] * layers.heatingRate[j] + reaction;
+  return row;
+}
+
+void vStartElement(const FillRun& run, int e, ElementHeat& out) {
+  out.element = e;
+  out.closedValve = iClosedValveFlag(run, e);
+  out.cornerCount = 0;
+}
+
+CornerHeat& newCorner(ElementHeat& out, int node, double weight) {
+  CornerHeat& c = out.corner[static_cast<size_t>(out.cornerCount++)];
+  c = CornerHeat{};
+  c.node = node;
+  c.weight = weight;
+  return c;
+}
+
+// Finishes a solved corner column: the not-computed rule (triangles) and the gas rule, the
+// frozen share, and the gapwise means with the trapezoid-type weights `meanWeight` (a
+// uniform value has mean 1).
+void vFinishCorner(const FillRun& run, const HeatSettings& s, const CornerLayers& layers, const LayerColumn& meanWeight,
+                   double P, bool triangle, CornerHeat& c) {
+  const int n = s.layers;
+  if (triangle) {
+    for (int j = 1; j <= n; ++j)
+      if (c.solution[j] < kNotComputedTemperature) c.solution[j] = s.melt1;
+  }
+  int frozen = 0;
+  for (int j = 1; j <= n; ++j) {
+    if (s.gasRule && layers.eta[j] < kGasViscosity) c.solution[j] = s.melt2;
+    if (j < n && c.solution[j] < run.material.transitionTemperature[layers.material[j]][1] + kFrozenMargin) ++frozen;
+  }
+  c.frozenShare = std::min(1.0, static_cast<double>(frozen) / (n - 1));
+
+  const double Pd = std::max(P, kDensityPressureFloor);
+  double su = 0.0, sut = 0.0, st = 0.0, sr = 0.0;
+  for (int j = 1; j <= n; ++j) {
+    const double T = c.solution[j], u = layers.speed[j], q = meanWeight[j];
+    su += q * std::fabs(u);
+    sut += q * u * T;
+    st += q * T;
+    sr += q * dDensity(run, s, layers.material[j], Pd, T);
+  }
+  // A column without flow (every layer at rest) has no speed weighting: its bulk
+  // temperature is the plain gap mean.
+  c.bulkTemperature = su > 0.0 ? sut / su : st;
+  c.averageSpeed = su;
+  c.averageTemperature = st;
+  c.averageDensity = sr;
+}
+
+}  // namespace
+
+void vSolveLayerSystem(int n, double wallTemperature, const LayerColumn& A, const LayerColumn& R,
+                       const LayerColumn& S, const LayerColumn& B, LayerColumn& solution) {
+  LayerColumn lower{}, diag{}, upper{};
+  for (int j = 1; j < n; ++j) {
+    diag[j] = 1.0 + 2.0 * R[j] + A[j];
+    lower[j] = j == 1 ? 0.0 : -R[j];
+    upper[j] = j == 1 ? -2.0 * S[1] : -S[j];
+  }
+  vSolveWallColumn(n, wallTemperature, lower, diag, upper, B, solution);
+}
+
+void vSolveRunnerLayers(int n, double wallTemperature, const LayerColumn& A, const LayerColumn& Rm,
+                        const LayerColumn& Rp, const LayerColumn& Dg, const LayerColumn& B,
+                        LayerColumn& solution) {
+  LayerColumn lower{}, diag{}, upper{};
+  for (int j = 1; j < n; ++j) {
+    diag[j] = A[j] + Dg[j];
+    lower[j] = j == 1 ? 0.0 : -Rm[j];
+    upper[j] = j == 1 ? -(Rp[1] + Rm[1]) : -Rp[j];
+  }
+  vSolveWallColumn(n, wallTemperature, lower, diag, upper, B, solution);
+}
+
+int iClosedValveFlag(const FillRun& run, int e) {
+  const MeshModel& m = run.mesh;
+  const double percent = run.state.fillFraction * 100.0;
+  int flag = 0;
+  for (int k : {std::abs(m.node1[e]), std::abs(m.node2[e])}) {
+    if (std::abs(m.gateNodeCode[k]) <= 5) continue;
+    const bool open = (m.gateWindowStart1[k] - 1e-20 < percent && percent < m.gateWindowEnd1[k] - 1e-20) ||
+                      (m.gateWindowStart2[k] - 1e-20 < percent && percent < m.gateWindowEnd2[k] - 1e-20);
+    flag = open ? 0 : 1;
+  }
+  return flag;
+}
+
+void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out) {
+  const HeatSettings s = heatSettings(run);
+  const MeshModel& mesh = run.mesh;
+  const SolutionFields& f = run.fields;
+  const int n = s.layers;
+  const std::array<int, 3> nodes = {std::abs(mesh.node1[e]), std::abs(mesh.node2[e]), std::abs(mesh.node3[e])};
+  std::array<double, 3> P{};
+  for (int c = 0; c < 3; ++c) P[c] = f.pressure[f.equationIndex[nodes[c]]];
+
+  const double h = mesh.thickness[e], H = 0.5 * h, dz = H / (n - 1);
+  TriangleGradient grad;
+  double G = dTriangleGradientB(run, P[0], P[1], P[2], e, grad);
+  G = std::max(G, kGradientFloor);
+  if (run.compute.quickFill == 1 && G >= kGradientCap) G = kGradientCap;
+  const double area = mesh.elementSize[e];
+  const double w = h * area / 3.0;
+  const double wall = 0.5 * (static_cast<double>(mesh.wallTemperatureA[e]) + mesh.wallTemperatureB[e]);
+
+  vStartElement(run, e, out);
+
+  // The gradient product of layer j's temperature with the pressure, times 4 A²; per layer
+  // it is the same for every corner.
+  LayerColumn gradientProduct{};
+  LayerColumn lowest{}, highest{};
+  for (int j = 1; j <= n; ++j) {
+    const double Ta = f.layerTemperatureIterate[j][nodes[0]], Tb = f.layerTemperatureIterate[j][nodes[1]],
+                 Tc = f.layerTemperatureIterate[j][nodes[2]];
+    gradientProduct[j] = (Ta - Tc) * (P[0] - P[2]) * grad.e22 -
+                         ((P[1] - P[2]) * (Ta - Tc) + (Tb - Tc) * (P[0] - P[2])) * grad.e12 +
+                         (Tb - Tc) * (P[1] - P[2]) * grad.e11;
+    lowest[j] = std::min({Ta, Tb, Tc});
+    highest[j] = std::max({Ta, Tb, Tc});
+  }
+  // A zero-area triangle carries no convection (its gradient product is undefined).
+  const double convectionScale = area > 0.0 ? s.timeStep / (4.0 * area * area * G) : 0.0;
+
+  LayerColumn meanWeight{};
+  for (int j = 1; j <= n; ++j) meanWeight[j] = (j == 1 || j == n ? 0.5 : 1.0) * dz / H;
+
+  for (int slot = 0; slot < 3; ++slot) {
+    const int k = nodes[slot];
+    if (!(!s.filling || (f.nodeState[k] >= 1 && (bMarkedAtNode(mesh, k, e) || mesh.gateNodeCode[k] > 1)))) continue;
+    CornerHeat& c = newCorner(out, k, w);
+    const double Pk = P[slot];
+
+    CornerLayers layers;
+    LayerColumn tau{};
+    for (int j = 1; j <= n; ++j) tau[j] = (j - 1) * dz * G;  // depth from the mid-plane, z0 = 0
+    vCornerFlow(run, s, f.layerFraction, k, Pk, tau, dz, layers, c);
+
+    LayerColumn A{}, R{}, B{};
+    for (int j = 1; j <= n; ++j) {
+      const double advection = -gradientProduct[j] * convectionScale * layers.speed[j];
+      const LayerRow row = layerRow(run, s, layers, j, k, Pk, dz, advection, lowest[j], highest[j], out.closedValve == 1);
+      A[j] = row.convection;
+      R[j] = row.conduction;
+      B[j] = row.rhs;
+    }
+    vSolveLayerSystem(n, wall, A, R, R, B, c.solution);
+    vFinishCorner(run, s, layers, meanWeight, Pk, true, c);
+  }
+}
+
+void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out) {
+  const HeatSettings s = heatSettings(run);
+  const MeshModel& mesh = run.mesh;
+  const SolutionFields& f = run.fields;
+  const int n = s.layers;
+  const std::array<int, 2> nodes = {std::abs(mesh.node1[e]), std::abs(mesh.node2[e])};
+  const std::array<double, 2> P = {f.pressure[f.equationIndex[nodes[0]]], f.pressure[f.equationIndex[nodes[1]]]};
+
+  const double d = mesh.thickness[e], radius = 0.5 * d, dr = radius / (n - 1);
+  const double L = mesh.elementSize[e];
+  double G = L > kShortRunner ? std::fabs(P[0] - P[1]) / L : kGradientFloor;
+  if (G <= kGradientFloor) G = kGradientFloor;
+  if (!s.filling && G >= kGradientCap) G = kGradientCap;
+  const double w = kPi * d * d * L / 8.0;
+  const double wall = 0.5 * (static_cast<double>(mesh.wallTemperatureA[e]) + mesh.wallTemperatureB[e]);
+
+  vStartElement(run, e, out);
+
+  // A runner too short for a gradient carries no convection.
+  const double convectionScale = L > kShortRunner ? s.timeStep / (L * L * G) : 0.0;
+  LayerColumn meanWeight{};
+  for (int j = 1; j <= n; ++j) meanWeight[j] = (j == 1 || j == n ? 0.5 : 1.0) * (j - 1) * dr * dr * 2.0 / (radius * radius);
+
+  for (int slot = 0; slot < 2; ++slot) {
+    const int k = nodes[slot];
+    if (!(!s.filling || bMarkedAtNode(mesh, k, e) || mesh.gateNodeCode[k] > 1)) continue;
+    CornerHeat& c = newCorner(out, k, w);
+    const double Pk = P[slot];
+
+    CornerLayers layers;
+    LayerColumn tau{};
+    for (int j = 1; j <= n; ++j) tau[j] = 0.5 * (j - 1) * dr * G;  // r G / 2
+    vCornerFlow(run, s, f.layerFractionIterate, k, Pk, tau, dr, layers, c);
+
+    LayerColumn A{}, Rm{}, Rp{}, Dg{}, B{};
+    for (int j = 1; j <= n; ++j) {
+      const double Ta = f.layerTemperatureIterate[j][nodes[0]], Tb = f.layerTemperatureIterate[j][nodes[1]];
+      const double advection = -(Tb - Ta) * (P[1] - P[0]) * convectionScale * layers.speed[j];
+      const LayerRow row = layerRow(run, s, layers, j, k, Pk, dr, advection, std::min(Ta, Tb), std::max(Ta, Tb),
+                                    out.closedValve == 1);
+      // Cylindrical conduction (1/r)(r T')': the centre row sees four times the step to the
+      // next ring, the others the ring radii (j - 1 +- 1/2) / (j - 1).
+      const double F = row.conduction;
+      if (j == 1) {
+        Dg[1] = 1.0 + 4.0 * F;
+        Rm[1] = Rp[1] = 2.0 * F;
+      } else {
+        const double half = 1.0 / (2.0 * (j - 1));
+        Rp[j] = (1.0 + half) * F;
+        Rm[j] = (1.0 - half) * F;
+        Dg[j] = 1.0 + 2.0 * F;
+      }
+      A[j] = row.convection;
+      B[j] = row.rhs;
+    }
+    vSolveRunnerLayers(n, wall, A, Rm, Rp, Dg, B, c.solution);
+    vFinishCorner(run, s, layers, meanWeight, Pk, false, c);
+  }
+}
+
+void vAddElementHeat(FillRun& run, const ElementHeat& heat) {
+  SolutionFields& f = run.fields;
+  const int n = run.compute.layerCount;
+  f.closedValveFlag[heat.element] = heat.closedValve;
+  for (int i = 0; i < heat.cornerCount; ++i) {
+    const CornerHeat& c = heat.corner[i];
+    const int k = c.node;
+    const double w = c.weight;
+    f.activeVolume[k] += w;
+    for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], w * c.solution[j]);
+    vAddInDouble(f.shearStress[k], w * c.largestShearStress);
+    vAddInDouble(f.shearRate[k], w * c.largestShearRate);
+    vAddInDouble(f.frozenFraction[k], w * c.frozenShare);
+    vAddInDouble(f.centralTemperature[k], w * c.solution[1]);
+    vAddInDouble(f.bulkTemperature[k], w * c.bulkTemperature);
+    vAddInDouble(f.averageSpeed[k], w * c.averageSpeed);
+    vAddInDouble(f.averageTemperature[k], w * c.averageTemperature);
+    vAddInDouble(f.averageDensity[k], w * c.averageDensity);
+  }
+}
