@@ -10,6 +10,7 @@
 #include "flow/gate_flow_sums.h"
 #include "message.h"
 #include "results/air_traps.h"
+#include "results/end_of_fill_fields.h"
 #include "results/fibre_results.h"
 #include "results/fill_results.h"
 #include "results/gate_flow.h"
@@ -204,9 +205,7 @@ void vEndOfFilling(FillRun& run, int n) {
   const ProcessConditions& p = run.process;
   vCompleteNodalResults(run, 0);
   vFixGateTemperatures(run);
-  // The end-of-fill cooling time and cooling-end temperature (vEndOfFillFields) need the
-  // column solvers of the gapwise temperature solution; until they are wired here
-  // coolingTime keeps its start value 0.
+  vEndOfFillFields(run, gapTemperatureColumnSolvers());
   vWriteFillResults(run);
   vWriteAirTraps(run, 1);
   vWriteVelocityResults(run);
