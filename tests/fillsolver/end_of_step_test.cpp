@@ -29,13 +29,8 @@ TEST(EndOfStep, IterationLetterByInnerIterationCount) {
 // skins and halves it, and shows flows per part volume.
 TEST(EndOfStep, StepHistoryClampForceOfATriangle) {
   for (int style : {1, 0}) {
-    MeshBuilder b;
-    b.node(0, 0, 0);
-    b.node(1, 0, 0);
-    b.node(0, 1, 0);
-    b.triangle(1, 2, 3);
     FillRun run;
-    b.vBuild(run);
+    unitRightTriangle().vBuild(run);
     run.settings.modelStyle = style;
     run.mesh.shellVolumeRatio = 2.0;
     run.process.switchOverFraction = 0.0;
@@ -120,6 +115,15 @@ TEST(EndOfStep, StripFillPrintsTheProgressTableAndEndsWithTheResults) {
   EXPECT_EQ(f.run.history.fillEnded, 1);
   // Volume conservation: the injected volume at the end of filling is the cavity's.
   EXPECT_DOUBLE_EQ(f.run.state.filledVolume, f.run.state.cavityVolume);
+  // The end-of-fill pressures are kept without packing too (the stress profile of such a run
+  // reads them): at the gate, the Hele-Shaw inlet pressure of the last front position,
+  // p = Q x_f / (2 W S), S = H³/3 (1 + 1 / (2 (L - 1)²)) / eta with H = h / 2 and 9 layers.
+  ASSERT_GE(steps.back().frontColumn, 1);
+  const double halfGap = 0.1, fluidity = halfGap * halfGap * halfGap / 3.0 * (1.0 + 1.0 / 128.0) / 1000.0;
+  const double front = 10.0 * steps.back().frontColumn / 40;
+  const ResultHistory& h = f.run.history;
+  EXPECT_NEAR(h.endOfFillPressure[static_cast<size_t>(h.savedEquationIndex[1])], 2.0 * front / (2.0 * fluidity),
+              1e-6 * 2.0 * front / (2.0 * fluidity));
 
   const CheckedGrammarFile fill = checkResultsGrammar(testsupport::readFile(f.run.settings.fillResultsPath));
   EXPECT_TRUE(fill.ok()) << (fill.faults.empty() ? "" : fill.faults.front());
