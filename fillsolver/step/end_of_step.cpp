@@ -397,7 +397,7 @@ void vEndOfStepThermoplastic(FillRun& run) {
   if (filledCount >= h.nextSnapshotFilled && h.fillEnded == 0) vFillSnapshot(run, n);
   if (filledCount >= h.nextHistorySampleFilled && h.fillEnded == 0) {
     vWriteNodeHistories(run);
-    h.nextHistorySampleFilled += n / (40 * std::max(1, run.compute.historySampling));
+    h.nextHistorySampleFilled += static_cast<int>(n / (40LL * std::max(1, run.compute.historySampling)));
   }
 
   if (st.unfilledNodeCount == 0) {
