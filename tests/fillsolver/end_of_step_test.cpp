@@ -146,4 +146,30 @@ TEST(EndOfStep, InletPressureAboveTheMaximumShowsTheMaximumPlusOne) {
   EXPECT_NE(f.console().find("  0.500| 7.25e+001"), std::string::npos) << f.console();
 }
 
+// QuickFill: no table rows; the 98 % copy of the inlet pressure is taken once, in the first
+// step that reaches 98 % of the cavity volume.
+TEST(EndOfStep, QuickFillTakesItsCopiesOnceWithoutTableRows) {
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, 100), {.viscosity = 3e4, .powerLawIndex = 0.5, .flowRate = 2.0},
+            [](FillRun& r) {
+              r.compute.quickFill = 1;
+              r.compute.zeroShearFluidity = 1;
+              r.compute.quickFillActive = 1;
+              r.compute.quickFillPowerLawIndex = 0.5;
+              r.compute.pressureRelaxation = 0.8;
+            });
+  std::vector<int> saved;
+  const auto steps = vRunSteps(f.run, 10000, [&](const FillRun& r) { saved.push_back(r.history.quickFillSaved); });
+  const double cavity = f.run.state.cavityVolume;
+  size_t first = steps.size();
+  for (size_t k = 0; k < steps.size() && first == steps.size(); ++k)
+    if (steps[k].filledVolume / cavity >= 0.98) first = k;
+  ASSERT_LT(first, steps.size());
+  EXPECT_EQ(f.run.history.quickFillSaved, 1);
+  EXPECT_DOUBLE_EQ(f.run.history.quickFillInletPressure, steps[first].inletPressure);
+  for (size_t k = 0; k <= first; ++k) EXPECT_EQ(saved[k], 0) << k;  // not taken before
+  const std::string console = f.console();
+  EXPECT_EQ(console.find("  I  Time(s)"), std::string::npos);
+  EXPECT_NE(console.find(" \n     The cells filled= "), std::string::npos) << console;
+}
+
 }  // namespace
