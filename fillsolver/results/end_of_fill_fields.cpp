@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "flow/element_heat_balance.h"
 #include "material/material_models.h"
 #include "material_records.h"
 #include "results/nodal_completion.h"
@@ -206,4 +207,26 @@ double vEndOfFillFields(FillRun& run, const CoolingColumnSolvers& solvers) {
   for (int e = 1; e <= elements; ++e) addToNodes(e, dCoolingEndTemperature(run, solvers, e, meanCoolingTime));
   for (int k = 1; k <= n; ++k) snapshot[k] = count[k] > 0 ? static_cast<float>(sum[k] / count[k]) : 0.0f;
   return meanCoolingTime;
+}
+
+CoolingColumnSolvers gapTemperatureColumnSolvers() {
+  auto column = [](int n, const double* values) {
+    LayerColumn c{};
+    std::copy(values, values + std::min(n, kMaxGapLayers) + 1, c.begin());
+    return c;
+  };
+  CoolingColumnSolvers s;
+  s.triangle = [column](int n, double wall, const double* A, const double* R, const double* S, const double* B,
+                        double* solution) {
+    LayerColumn x{};
+    vSolveLayerSystem(n, wall, column(n, A), column(n, R), column(n, S), column(n, B), x);
+    std::copy(x.begin(), x.begin() + std::min(n, kMaxGapLayers) + 1, solution);
+  };
+  s.runner = [column](int n, double wall, const double* A, const double* Rm, const double* Rp, const double* Dg,
+                      const double* B, double* solution) {
+    LayerColumn x{};
+    vSolveRunnerLayers(n, wall, column(n, A), column(n, Rm), column(n, Rp), column(n, Dg), column(n, B), x);
+    std::copy(x.begin(), x.begin() + std::min(n, kMaxGapLayers) + 1, solution);
+  };
+  return s;
 }

@@ -59,3 +59,7 @@ double dCoolingEndTemperature(FillRun& run, const CoolingColumnSolvers& solvers,
 
 // Step 3 over nodes 1..n, with a sort and prefix sums of the volumes: O(n log n).
 void vCapCoolingTimes(std::vector<float>& coolingTime, const std::vector<double>& nodeVolume, int n);
+
+// The column solvers of the gapwise temperature solution (flow/element_heat_balance.h) in the
+// form the march takes; columns of at most kMaxGapLayers layers, as the compute data allow.
+CoolingColumnSolvers gapTemperatureColumnSolvers();

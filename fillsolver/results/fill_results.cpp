@@ -11,6 +11,8 @@
 #include "message.h"
 #include "platform.h"
 #include "results/design_advice.h"
+#include "results/fill_snapshot.h"
+#include "results/history_files.h"
 #include "results/result_text.h"
 #include "results/result_values.h"
 #include "results/specific_volume.h"
@@ -172,4 +174,14 @@ void vWriteFillSummary(FillRun& run, const FillResultsStatistics& s) {
   advice.maxFrontTemperature = s.maxFrontTemperature;
   advice.minFrontTemperature = s.minFrontTemperature;
   vWriteDesignAdvise(run, advice);
+}
+
+void vWriteFillResults(FillRun& run) {
+  ResultHistory& h = run.history;
+  if (h.snapshotCount <= 9) vWriteSnapshotStep(run);
+  vWriteGlobalHistory(run);
+  h.nextPackingSampleTime = run.state.time;
+  const FillResultsStatistics stats = vWriteFillResultsFile(run);
+  vWriteFlowResultsFile(run);
+  if (h.fillComplete == 1 && h.fillEnded == 0) vWriteFillSummary(run, stats);
 }

@@ -44,3 +44,10 @@ void vWriteFlowResultsFile(FillRun& run);
 // The filling summary in the report (clamp forces up to 98 % of the filling time, pressure,
 // temperatures, shear, cooling time) and, in the shell build, the design-advice file.
 void vWriteFillSummary(FillRun& run, const FillResultsStatistics& stats);
+
+// The whole filling-results write of a snapshot, of the end of filling and of a short shot,
+// in this order: the fill-snapshot frame while snapshotCount is 9 or less, the global
+// history, the start of the packing-stage node-history sampling (nextPackingSampleTime :=
+// time), ".FR2", ".FT2", and, only at the end of filling (fillComplete 1, fillEnded still 0),
+// the filling summary with the design advice.
+void vWriteFillResults(FillRun& run);

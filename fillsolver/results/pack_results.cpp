@@ -11,6 +11,7 @@
 #include "message.h"
 #include "part_temperature_file.h"
 #include "platform.h"
+#include "results/history_files.h"
 #include "results/result_text.h"
 #include "results/result_values.h"
 #include "results/specific_volume.h"
@@ -156,4 +157,16 @@ void vWriteElementStateFile(FillRun& run) {
   if (!bWriteWholeFile(run.settings.elementStatePath, t.data(), t.size()))
     vLogMessage(run.settings, 1, "\n ## Warning: element state file '%s' cannot be written \n",
                 run.settings.elementStatePath.c_str());
+}
+
+void vWritePackResults(FillRun& run) {
+  vWriteGlobalHistory(run);
+  vSmoothResidualStress(run);
+  const PackResultsStatistics stats = vWritePackResultsFile(run);
+  vWritePackSummary(run, stats);
+}
+
+void vWritePartTemperature(FillRun& run) {
+  vWritePartTemperatureFile(run);
+  vWriteElementStateFile(run);
 }

@@ -46,3 +46,10 @@ void vWritePartTemperatureFile(FillRun& run);
 // above 0.5), the mean hold-end pressure of its nodes (dyn/cm²), else 0. A file that cannot be
 // written is a warning: only the front end reads it.
 void vWriteElementStateFile(FillRun& run);
+
+// The packing results of the end of packing: the global history, the nodal residual stress,
+// ".PR2" and the post-filling summary.
+void vWritePackResults(FillRun& run);
+
+// The part temperature (".PT2") and the element state (".FS2") of the end of packing.
+void vWritePartTemperature(FillRun& run);

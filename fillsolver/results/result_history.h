@@ -19,6 +19,10 @@ struct ResultHistory {
   int nextHistorySampleFilled = 0;
   double nextPackingSampleTime = 0.0;
   int historySampleCount = 0;
+  // Progress of the console table kept across steps: tenths 0..10 of the nodes filled at the
+  // last snapshot, progressMode 0 none, 1 ordinary, 2 QuickFill.
+  int tenths = 0;
+  int progressMode = 0;
   int quickFillSaved = 0;
   double quickFillInletPressure = 0.0;
   // Per node.

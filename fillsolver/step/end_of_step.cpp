@@ -1,17 +1,373 @@
 #include "step/end_of_step.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 
+#include "flow/element_fluidity.h"
+#include "flow/element_node_row.h"
+#include "flow/gate_flow_sums.h"
 #include "message.h"
+#include "results/air_traps.h"
+#include "results/end_of_fill_fields.h"
+#include "results/fibre_results.h"
+#include "results/fill_results.h"
+#include "results/gate_flow.h"
+#include "results/history_files.h"
+#include "results/nodal_completion.h"
+#include "results/pack_results.h"
+#include "results/stress_profile.h"
+#include "results/velocity_results.h"
 #include "step/injection_control.h"
 
 namespace {
 
-// The part of the end-of-step control that moves the run on: switch-over mark, inlet
-// pressure of the step, step counters, the fill-completion test and the end of filling
-// (the run stops there unless packing is requested). The progress row, the histories and the
-// result writers come with the result files.
-void vEndOfStepControl(FillRun& run) {
+// The end-of-step work runs on the node and element counts of the set-up; the inlet node and
+// links that injection control adds during a step come back on every way out.
+class ActiveCountsGuard {
+ public:
+  explicit ActiveCountsGuard(FillRun& run)
+      : state_(run.state), nodes_(run.state.activeNodeCount), elements_(run.state.activeElementCount) {
+    state_.activeNodeCount = run.mesh.modelNodeCount;
+    state_.activeElementCount = run.mesh.modelElementCount;
+  }
+  ~ActiveCountsGuard() {
+    state_.activeNodeCount = nodes_;
+    state_.activeElementCount = elements_;
+  }
+  ActiveCountsGuard(const ActiveCountsGuard&) = delete;
+  ActiveCountsGuard& operator=(const ActiveCountsGuard&) = delete;
+
+ private:
+  InjectionState& state_;
+  int nodes_, elements_;
+};
+
+// The start of every end of step: the unfilled count clamped at 0, the reached nodes
+// counted, pressures under pressure control lowered to the gate pressure, the inlet pressure
+// (the largest nodal pressure, capped at the maximum injection pressure + 1 dyn/cm²) and the
+// filled share of the cavity volume.
+struct StepStart {
+  int filledCount = 0;
+  double filled = 0.0;
+};
+
+StepStart stepStart(FillRun& run, int n) {
+  InjectionState& st = run.state;
+  SolutionFields& f = run.fields;
+  StepStart out;
+  st.unfilledNodeCount = std::max(st.unfilledNodeCount, 0);
+  for (int i = 1; i <= n; ++i) out.filledCount += f.nodeState[i] >= 1 ? 1 : 0;
+  if (st.controlMode == 2) {
+    for (int k = 1; k <= n; ++k) f.pressure[k] = std::min(f.pressure[k], st.gatePressure);
+  }
+  st.inletPressure = n > 0 ? *std::max_element(f.pressure.begin() + 1, f.pressure.begin() + n + 1) : 0.0;
+  if (st.inletPressure > run.process.maxInjectionPressure) st.inletPressure = run.process.maxInjectionPressure + 1.0;
+  out.filled = st.cavityVolume > 0.0 ? st.filledVolume / st.cavityVolume : 1.0;
+  return out;
+}
+
+// The filling is over; the whole cavity is full and filled, and injection control
+// moves to its packing branch.
+void vCloseFilling(FillRun& run, int n) {
+  InjectionState& st = run.state;
+  SolutionFields& f = run.fields;
+  run.history.fillEnded = 1;
+  st.filledVolume = st.cavityVolume;
+  for (int i = 1; i <= n; ++i) {
+    f.nodeFill[i] = 1.0;
+    f.previousPressure[i] = f.pressureWork[i] = f.pressure[i];
+    f.nodeState[i] = 2;
+  }
+  st.unfilledNodeCount = 0;
+  vInjectionControl(run);
+}
+
+// The gate-flow rows take the flux into a monitor node as the pressure equation forms it,
+// at the element's fluidity of the current temperatures.
+std::optional<double> optElementNodeFlow(FillRun& run, int node, int e) {
+  if (vElementNodeCoefficients(run.mesh, node, e).found == 0) return std::nullopt;
+  vElementFluidity(run, e);
+  return dElementNodeFlux(run, node, e);
+}
+
+// The shell build counts both skins: its flows are shown per part volume.
+double dShellFlow(const FillRun& run, double flow) {
+  if (run.settings.modelStyle == 0) return flow;
+  const double ratio = run.mesh.shellVolumeRatio;
+  return ratio > 0.0 ? flow / ratio : flow;
+}
+
+int iTenths(const FillRun& run, int n) {
+  if (n <= 0) return 10;
+  return std::min(10, static_cast<int>(10.0 * run.history.nextSnapshotFilled / n + 0.5));
+}
+
+void vCellsFilledLine(FillRun& run, long percent) {
+  vLogMessage(run.settings, 100, "     The cells filled= %-3ld%%\n", percent);
+}
+
+void vTimeAndPressureLines(FillRun& run) {
+  const double mpa = run.state.inletPressure / 1e7;
+  vLogMessage(run.settings, 100, "     The processing at time       = %-7.2lfsec\n", run.state.time);
+  vLogMessage(run.settings, 100, "     The max. injection pressure  = %-7.2lfMpa (%6.2le psi)\n", mpa, mpa * 145.07);
+}
+
+void vWeldLineLine(FillRun& run) { vLogMessage(run.settings, 100, "     Welding line calculating ...\n"); }
+
+// The progress row of an ordinary step, or the QuickFill copies and lines.
+void vProgressOutput(FillRun& run, int s, int n, int filledCount, double filled) {
+  InjectionState& st = run.state;
+  ResultHistory& h = run.history;
+  RunSettings& rs = run.settings;
+  SolutionFields& f = run.fields;
+  const bool snapshotDue = st.unfilledNodeCount >= 1 && filledCount >= h.nextSnapshotFilled && h.fillEnded == 0;
+  if (run.compute.quickFillActive == 0) {
+    if (s % 15 == 0) {
+      vLogMessage(rs, 100, "\n");
+      vLogMessage(rs, 100, "  I  Time(s) Pres(Mpa)|(psi)  Mrate(g/s)  Fvol(%%)  UF     ErP     FR  IR \n");
+      vLogMessage(rs, 100, "------------------------------------------------------------------------\n");
+    }
+    const double mpa = st.inletPressure / 1e7;
+    vLogMessage(rs, 100, "%3d %6.3lf %7.3lf| %5.2le  %5.2le  %6.2lf %5d  %5.2le  %c  %2d\n", s + 1, st.time, mpa,
+                mpa * 145.07, dShellFlow(run, st.massFlowRate), st.fillFraction * 100.0, st.unfilledNodeCount,
+                st.largestPressureChange, cIterationLetter(st.iterationCount, run.compute.maxIterations),
+                st.iterationNumber);
+    // Near the end of filling (97 % of the nodes in the equations) the mode stays as it was.
+    if (snapshotDue && static_cast<double>(f.equationCount) / n < 0.97) {
+      h.tenths = iTenths(run, n);
+      h.progressMode = 1;
+    }
+    return;
+  }
+  if (h.quickFillSaved == 0 && filled >= 0.98) {
+    h.quickFillInletPressure = st.inletPressure;
+    for (int i = 1; i <= n; ++i) {
+      h.quickFillPressure[i] = f.pressure[i];
+      h.savedEquationIndex[i] = f.equationIndex[i];
+    }
+    h.quickFillSaved = 1;
+  }
+  if (st.pressureHoldActive == 0 && filled >= 0.995) {
+    st.heldGatePressure = st.inletPressure;
+    st.pressureHoldActive = 1;
+  }
+  if (snapshotDue) {
+    vLogMessage(rs, 100, " \n");
+    h.tenths = iTenths(run, n);
+    h.progressMode = 2;
+  }
+  if (st.unfilledNodeCount == 0 && (s == 1 || s % 5 == 1)) {
+    vLogMessage(rs, 100, " \n");
+    h.tenths = iTenths(run, n);
+    vLogMessage(rs, 100, "     The post-filling stage= %-3ld%%\n", static_cast<long>(h.tenths) * 10);
+    vTimeAndPressureLines(run);
+    vLogMessage(rs, 100, " \n");
+  }
+}
+
+// The lines of the end of filling, by the progress mode.
+void vEndOfFillLines(FillRun& run) {
+  const ResultHistory& h = run.history;
+  const long percent = static_cast<long>(h.tenths) * 10;
+  switch (h.progressMode) {
+    case 0:
+      if (run.compute.quickFillActive == 0) {
+        vCellsFilledLine(run, 100);
+      } else {
+        vLogMessage(run.settings, 100, " \n");
+        vCellsFilledLine(run, 100);
+        vTimeAndPressureLines(run);
+        vLogMessage(run.settings, 100, " \n");
+      }
+      vWeldLineLine(run);
+      break;
+    case 1:
+      vCellsFilledLine(run, percent);
+      if (h.tenths == 10) vWeldLineLine(run);
+      break;
+    case 2:
+      vCellsFilledLine(run, percent);
+      vTimeAndPressureLines(run);
+      vLogMessage(run.settings, 100, " \n");
+      if (h.tenths == 10) vWeldLineLine(run);
+      break;
+    default:
+      break;
+  }
+}
+
+// The end of filling, once.
+void vEndOfFilling(FillRun& run, int n) {
+  InjectionState& st = run.state;
+  ResultHistory& h = run.history;
+  const ProcessConditions& p = run.process;
+  vCompleteNodalResults(run, 0);
+  vFixGateTemperatures(run);
+  vEndOfFillFields(run, gapTemperatureColumnSolvers());
+  vWriteFillResults(run);
+  vWriteAirTraps(run, 1);
+  vWriteVelocityResults(run);
+  if (p.fibreFilled == 1) vWriteFibreResults(run, 1);
+
+  vStartWeldLineProgram(run);
+  vEndOfFillLines(run);
+
+  h.snapshotCount += 1;
+  vWriteNodeHistories(run);
+  h.snapshotCount = 10;
+
+  // The stress profile reads the end-of-fill pressures in the numbering of this step (every
+  // packing solve renumbers); they are kept whether or not packing follows, since a run
+  // without packing writes its profile in this very step.
+  vKeepEndOfFillPressures(run);
+  if (p.packingRequested == 1) {
+    const bool shell = run.settings.modelStyle != 0;
+    vLogMessage(run.settings, 100, shell ? "\n# FILLHOLD/Varid3U Thermoplastic Filling process is end.\n"
+                                         : "\n# FILLHOLD/Surface Thermoplastic Filling process is end.\n");
+    vLogMessage(run.settings, 100,
+                shell ? "\n# FILLHOLD/Varid3U Thermoplastic Packing process is beginning ......\n\n"
+                      : "\n# FILLHOLD/Surface Thermoplastic Packing process is beginning ......\n\n");
+    vLogMessage(run.settings, 100, "\n# PACK ANALYSIS #\n");
+  } else if (p.packingRequested == 0) {
+    st.stopRequested = 1;
+  }
+
+  vCloseFilling(run, n);
+}
+
+// The results snapshot of a further 10 % of filled nodes.
+void vFillSnapshot(FillRun& run, int n) {
+  ResultHistory& h = run.history;
+  const SolutionFields& f = run.fields;
+  const double mould = run.process.mouldTemperature;
+  for (int i = 1; i <= n; ++i) {
+    const float t = f.bulkTemperature[i];
+    h.snapshotTemperature[i] = t <= 273.0f ? static_cast<float>(mould) : t;
+  }
+  vSmoothNodalTemperatures(run);
+  vWriteFillResults(run);
+  vWriteAirTraps(run, 0);
+  vWriteVelocityResults(run);
+  if (run.process.fibreFilled == 1) vWriteFibreResults(run, 0);
+  h.snapshotCount += 1;
+  if (h.tenths < 10) {
+    const long percent = static_cast<long>(h.tenths) * 10;
+    if (h.progressMode == 1) {
+      vLogMessage(run.settings, 100, "     The cells filled= %-3ld%%\n\n", percent);
+    } else if (h.progressMode == 2) {
+      vCellsFilledLine(run, percent);
+      vTimeAndPressureLines(run);
+      vLogMessage(run.settings, 100, " \n");
+    }
+  }
+  h.nextSnapshotFilled += n / 10;
+}
+
+// The copies of the last holding step, which the packing results show.
+void vKeepHoldEndCopies(FillRun& run, int n) {
+  ResultHistory& h = run.history;
+  const SolutionFields& f = run.fields;
+  vCompleteNodalResults(run, 1);
+  for (int i = 1; i <= n; ++i) {
+    h.holdEndShearStress[i] = f.shearStress[i];
+    h.holdEndShearRate[i] = f.shearRate[i];
+    h.holdEndPressure[i] = f.previousPressure[i];
+    h.holdEndCentralTemperature[i] = f.centralTemperature[i];
+    h.holdEndBulkTemperature[i] = f.bulkTemperature[i];
+    h.holdEndAverageTemperature[i] = f.averageTemperature[i];
+  }
+}
+
+// The thermoset run's end of step, as far as it moves the run on: switch-over mark, inlet
+// pressure of the step, step counters, the fill-completion test and the end of filling (the
+// run stops there). Its progress row, histories, result writers and curing stage are not
+// wired yet.
+void vThermosetStepStage(FillRun& run) {
+  InjectionState& st = run.state;
+  SolutionFields& f = run.fields;
+  ResultHistory& h = run.history;
+  const int s = st.stepCount;
+  const int n = run.mesh.modelNodeCount;
+  if (st.fillFraction >= run.process.switchOverFraction && s >= 1) h.switchOverSaved = 1;
+  const ActiveCountsGuard counts(run);
+  const StepStart start = stepStart(run, n);
+  st.stepCount = s + 1;
+  if (st.unfilledNodeCount > 0) ++st.fillStepCount;
+  else ++st.packingStepCount;
+
+  h.fillComplete = (start.filledCount == n || start.filled >= 0.9999 || st.unfilledNodeCount <= 1) ? 1 : 0;
+  if (h.fillComplete == 1 && h.fillEnded == 0) {
+    // The curing stage and its end (by conversion or time) are not wired yet: the run ends
+    // with the filling, packing requested or not, rather than stepping without an end.
+    vKeepEndOfFillPressures(run);
+    st.stopRequested = 1;
+    vCloseFilling(run, n);
+  }
+  if (h.fillComplete == 1) st.filledVolume = st.cavityVolume;
+  if (st.unfilledNodeCount == 0) {
+    for (int i = 1; i <= n; ++i) f.nodeState[i] = 2;
+  }
+}
+
+}  // namespace
+
+char cIterationLetter(int k, int maxIterations) {
+  static const char kLetters[] = "QUORINT";
+  if (k <= 35) return kLetters[std::max(0, (k - 1) / 5)];
+  return k >= maxIterations ? 'K' : 'G';
+}
+
+void vStartWeldLineProgram(FillRun& run) {
+  // An argument vector, no shell: blanks or shell characters in the install or job path stay
+  // part of their word.
+  const std::string program = run.settings.knitlinePath + "/Weld/knitline.exe";
+  (void)run.platform.runProgram(program, {" ", run.settings.geometryPath});
+}
+
+void vRecordStepHistory(FillRun& run) {
+  const InjectionState& st = run.state;
+  const SolutionFields& f = run.fields;
+  const MeshModel& m = run.mesh;
+  ResultHistory& h = run.history;
+  const bool shell = run.settings.modelStyle != 0;
+  double sx = 0.0, sy = 0.0, sz = 0.0;
+  for (int e = 1; e <= m.elementCount; ++e) {
+    if (m.node3[e] == 0) continue;  // line elements carry no clamp area
+    const int a = std::abs(m.node1[e]), b = std::abs(m.node2[e]), c = std::abs(m.node3[e]);
+    if (f.nodeState[a] != 2 && f.nodeState[b] != 2 && f.nodeState[c] != 2) continue;
+    const double xa = m.nodeX[a], xb = m.nodeX[b], xc = m.nodeX[c];
+    const double ya = m.nodeY[a], yb = m.nodeY[b], yc = m.nodeY[c];
+    const double za = m.nodeZ[a], zb = m.nodeZ[b], zc = m.nodeZ[c];
+    const double ayz = 0.5 * std::fabs((zc - zb) * (yb - ya) - (yc - yb) * (zb - za));
+    const double azx = 0.5 * std::fabs((xc - xb) * (zb - za) - (zc - zb) * (xb - xa));
+    const double axy = 0.5 * std::fabs((yc - yb) * (xb - xa) - (xc - xb) * (yb - ya));
+    auto p = [&](int node) { return f.pressure[static_cast<size_t>(f.equationIndex[node])]; };
+    const double mean = (p(a) + p(b) + p(c)) / 3.0;
+    sx += mean * ayz;
+    sy += mean * azx;
+    sz += mean * axy;
+  }
+  h.clampSumX = sx;
+  h.clampSumY = sy;
+  h.clampSumZ = sz;
+  const int s = st.stepCount;
+  const double force = shell ? 0.5 / 1e9 : 1.0 / 1e9;
+  StepHistoryEntry entry;
+  entry.time = static_cast<float>(st.time);
+  entry.pressure = static_cast<float>(st.inletPressure / 1e7);
+  entry.flowRate = static_cast<float>(dShellFlow(run, st.flowRate));
+  entry.clampX = static_cast<float>(sx * force);
+  entry.clampY = static_cast<float>(sy * force);
+  entry.clampZ = static_cast<float>(sz * force);
+  vSetStepHistory(h, s, entry);
+  if (run.process.switchOverFraction < 1e-10 && s > 1) h.historyFlowRate[1] = h.historyFlowRate[2];
+}
+
+void vEndOfStepThermoset(FillRun& run) { vThermosetStepStage(run); }
+
+void vEndOfStepThermoplastic(FillRun& run) {
   InjectionState& st = run.state;
   SolutionFields& f = run.fields;
   ResultHistory& h = run.history;
@@ -19,66 +375,43 @@ void vEndOfStepControl(FillRun& run) {
   const MeshModel& m = run.mesh;
   const int s = st.stepCount;
   const int n = m.modelNodeCount;
+
+  if (st.fillStepCount == 1) vWriteNodeHistories(run);  // the first sample
   if (st.fillFraction >= p.switchOverFraction && s >= 1) h.switchOverSaved = 1;
-  const int keptNodes = st.activeNodeCount, keptElements = st.activeElementCount;
-  st.activeNodeCount = n;
-  st.activeElementCount = m.modelElementCount;
+  const ActiveCountsGuard counts(run);
 
-  st.unfilledNodeCount = std::max(st.unfilledNodeCount, 0);
-  int reached = 0;
-  for (int i = 1; i <= n; ++i) reached += f.nodeState[i] >= 1 ? 1 : 0;
-  if (st.controlMode == 2) {
-    for (int k = 1; k <= n; ++k) f.pressure[k] = std::min(f.pressure[k], st.gatePressure);
-  }
-  st.inletPressure = n > 0 ? *std::max_element(f.pressure.begin() + 1, f.pressure.begin() + n + 1) : 0.0;
-  if (st.inletPressure > p.maxInjectionPressure) st.inletPressure = p.maxInjectionPressure + 1.0;
-  const double filled = st.cavityVolume > 0.0 ? st.filledVolume / st.cavityVolume : 1.0;
+  const StepStart start = stepStart(run, n);
+  const int filledCount = start.filledCount;
+  const double filled = start.filled;
+  if (st.unfilledNodeCount > 0 && filled < 0.99 && m.monitorNodeCount > 0) vWriteGateFlow(run, optElementNodeFlow);
 
+  vProgressOutput(run, s, n, filledCount, filled);
+  if (s >= 1) vRecordStepHistory(run);
   st.stepCount = s + 1;
   if (st.unfilledNodeCount > 0) ++st.fillStepCount;
   else ++st.packingStepCount;
 
-  h.fillComplete = (reached == n || filled >= 0.9999 || st.unfilledNodeCount <= 1) ? 1 : 0;
-  if (h.fillComplete == 1 && h.fillEnded == 0) {
-    if (p.packingRequested == 1) {
-      const bool shell = run.settings.modelStyle != 0;
-      vLogMessage(run.settings, 1, shell ? "\n# FILLHOLD/Varid3U Thermoplastic Filling process is end.\n"
-                                         : "\n# FILLHOLD/Surface Thermoplastic Filling process is end.\n");
-      vLogMessage(run.settings, 1,
-                  shell ? "\n# FILLHOLD/Varid3U Thermoplastic Packing process is beginning ......\n\n"
-                        : "\n# FILLHOLD/Surface Thermoplastic Packing process is beginning ......\n\n");
-      vLogMessage(run.settings, 1, "\n# PACK ANALYSIS #\n");
-      for (int i = 1; i <= n; ++i) {
-        h.endOfFillPressure[i] = f.pressure[i];
-        h.savedEquationIndex[i] = f.equationIndex[i];
-      }
-      if (st.controlMode == 2) {
-        for (int i = 1; i <= n; ++i) {
-          if (m.gateNodeCode[i] > 0) h.endOfFillPressure[static_cast<size_t>(f.equationIndex[i])] = st.gatePressure;
-        }
-      }
-    } else if (p.packingRequested == 0) {
-      st.stopRequested = 1;
-    }
-    h.fillEnded = 1;
-    st.filledVolume = st.cavityVolume;
-    for (int i = 1; i <= n; ++i) {
-      f.nodeFill[i] = 1.0;
-      f.previousPressure[i] = f.pressureWork[i] = f.pressure[i];
-      f.nodeState[i] = 2;
-    }
-    st.unfilledNodeCount = 0;
-    vInjectionControl(run);
-  }
+  h.fillComplete = (filledCount == n || filled >= 0.9999 || st.unfilledNodeCount <= 1) ? 1 : 0;
+  if (h.fillComplete == 1 && h.fillEnded == 0) vEndOfFilling(run, n);
   if (h.fillComplete == 1) st.filledVolume = st.cavityVolume;
+  if (filledCount >= h.nextSnapshotFilled && h.fillEnded == 0) vFillSnapshot(run, n);
+  if (filledCount >= h.nextHistorySampleFilled && h.fillEnded == 0) {
+    vWriteNodeHistories(run);
+    h.nextHistorySampleFilled += static_cast<int>(n / (40LL * std::max(1, run.compute.historySampling)));
+  }
+
   if (st.unfilledNodeCount == 0) {
     for (int i = 1; i <= n; ++i) f.nodeState[i] = 2;
+    if (st.time > h.nextPackingSampleTime) {
+      vWriteNodeHistories(run);
+      h.nextPackingSampleTime += p.totalPackingTime / 80.0;
+    }
+    if (st.packingTime < p.holdingTime) vKeepHoldEndCopies(run, n);
+    if (st.packingTime >= p.totalPackingTime) {
+      vCompleteNodalResults(run, 1);
+      vWritePackResults(run);
+      vWritePartTemperature(run);
+      if (p.residualStress == 1) vWriteResidualStressProfile(run);
+    }
   }
-  st.activeNodeCount = keptNodes;
-  st.activeElementCount = keptElements;
 }
-
-}  // namespace
-
-void vEndOfStepThermoplastic(FillRun& run) { vEndOfStepControl(run); }
-void vEndOfStepThermoset(FillRun& run) { vEndOfStepControl(run); }

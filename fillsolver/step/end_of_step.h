@@ -4,5 +4,24 @@
 // (thermoset).
 #include "run/fill_run.h"
 
+// Once per step of a thermoplastic run, after the step's solutions: the progress row (a
+// header before steps 1, 16, 31, ...), the step history, the fill-completion test, the
+// end-of-fill sequence (results, weld-line program, switch to packing or stop), a results
+// snapshot for every further 10 % of filled nodes, the node-history samples, the hold-end
+// copies and, when the packing time reaches the total packing time, the packing results.
 void vEndOfStepThermoplastic(FillRun& run);
 void vEndOfStepThermoset(FillRun& run);
+
+// The clamp-force sums over the triangles (mean pressure of an element with a filled corner
+// times its projected areas) and history entry stepCount: time, inlet pressure (MPa), flow
+// rate and clamp force (tonne; the shell build halves flow and force, both skins count).
+void vRecordStepHistory(FillRun& run);
+
+// The letter of the progress row for an inner iteration count k: Q (k <= 5), U, O, R, I, N,
+// T in steps of 5 up to 35, then K at or above maxIterations and G below.
+char cIterationLetter(int k, int maxIterations);
+
+// Starts the weld-line program (install directory + "Software/R-Ivuru/Weld/knitline.exe")
+// with the two words " " and the part-geometry file, and waits for it; its outcome is not
+// examined.
+void vStartWeldLineProgram(FillRun& run);

@@ -10,7 +10,12 @@
 #include "message.h"
 #include "platform.h"
 #include "results/design_advice.h"
+#include "results/end_of_fill_fields.h"
+#include "results/fibre_results.h"
+#include "results/fill_results.h"
+#include "results/nodal_completion.h"
 #include "results/thermoset_results.h"
+#include "results/velocity_results.h"
 #include "step/front_start_values.h"
 #include "step/injection_control.h"
 #include "step/quick_fill_step.h"
@@ -66,9 +71,18 @@ void vMarkNewlyFilled(FillRun& run) {
   RunSettings& s = run.settings;
   st.activeNodeCount = run.mesh.modelNodeCount;
   st.activeElementCount = run.mesh.modelElementCount;
-  // The front end may be reading the filling results: wait until they can be opened. (The
-  // result writers of the stop come with the step control.)
+  // The front end may be reading the filling results: wait until they can be opened, then
+  // write the results of the part filled so far.
   if (bFileExists(s.fillResultsPath)) vWaitForFillResultsFile(run);
+  if (run.material.materialKind == 2) {
+    vWriteThermosetFillResults(run, 0);
+  } else {
+    vFixGateTemperatures(run);
+    vEndOfFillFields(run, gapTemperatureColumnSolvers());
+    vWriteFillResults(run);
+    vWriteVelocityResults(run);
+    if (run.process.fibreFilled == 1) vWriteFibreResults(run, 0);
+  }
   vLogMessage(s, 1, "\n !! Error C2005 !!  A Short-Shot has occurred during the Flow Process\n");
   vWriteShortShotAdvise(run);
   const double inletPressure =

@@ -44,16 +44,20 @@ TEST(AnalysisSetupRun, ExampleJobReportsTheSetUpAndWritesTheFirstSnapshotFrame) 
   EXPECT_NE(report.find("<br>\n\n<br>   Part Max. Extent= 4.00  cm\n"), std::string::npos);
   EXPECT_NE(report.find("<br>   Total Volume..........=    1.80 cm3 (  0.06 Ounces)\n"), std::string::npos);
 
-  // 31 nodes in the geometry file; the common injection node is not part of the frames.
-  const int n = 31;
-  std::string expected = int32(2009) + int32(1) + int32(3) + int32(3) + int32(1);
+  // 31 nodes in the geometry file; the common injection node is not part of the frames. The
+  // frame before filling, seven 10 % snapshots (10 .. 70 %) and the frame of the end of
+  // filling: nine frames.
+  const int n = 31, frames = 9;
+  std::string expected = int32(2009) + int32(frames) + int32(3) + int32(3) + int32(1);
   for (int code : {21001, 21002, 21005}) expected += int32(code) + int32(1) + int32(n) + "\x01\x01" + int32(0);
   expected += float32(0.0f);
   for (int i = 0; i < 2 * n; ++i) expected += float32(0.0f);
   for (int i = 0; i < n; ++i) expected += float32(230.0f);  // the melt temperature in °C
   const std::string snapshot = job.read(".FFB2");
-  EXPECT_EQ(snapshot.size(), 74u + 4u + 12u * n);
-  EXPECT_EQ(snapshot, expected);
+  EXPECT_EQ(snapshot.size(), 74u + frames * (4u + 12u * n));
+  EXPECT_EQ(snapshot.substr(0, expected.size()), expected);
+  // The second frame shows 10 %.
+  EXPECT_EQ(snapshot.substr(expected.size(), 4), float32(10.0f));
 }
 
 // The closed 10 x 10 x 0.2 cm box: the divergence theorem over its skin gives 20 cm³ with
@@ -81,7 +85,8 @@ TEST(AnalysisSetupRun, ClosedBoxVolumeByItsNormals) {
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("   Part Max. Extent= 10.00  cm\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.lines), std::string::npos) << r.out;
-    EXPECT_EQ(job.read(".FFB2").size(), 74u + 4u + 12u * 8u);
+    // The frame before filling, one snapshot and the frame of the end of filling.
+    EXPECT_EQ(job.read(".FFB2").size(), 74u + 3u * (4u + 12u * 8u));
   }
 }
 

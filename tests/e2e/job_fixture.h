@@ -1,10 +1,18 @@
 #pragma once
 // An example job and install tree in a temporary folder, and a run of fillsolver-shell on it.
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "example_job.h"
 #include "test_support.h"
+
+// The date line of every report and results-file head, "Date/time : Www Mmm dd hh:mm:ss yyyy",
+// with the date replaced by "<D>".
+inline std::string maskDateLine(const std::string& text) {
+  static const std::regex date("Date/time : [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}");
+  return std::regex_replace(text, date, "Date/time : <D>");
+}
 
 struct JobFixture {
   testsupport::TempDir dir;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,21 @@ TEST(MeshRun, ExampleReportAndGateFlowHead) {
                         "<br>   Coordinate Factor..............= 1.00\n"),
             std::string::npos)
       << report;
-  EXPECT_EQ(job.read(".QX2"), "2\n31   1   \n");
+  // The head, then one row per filling step below 99 % of the volume: time, then the flow
+  // through each monitor node (the gate takes the whole injection rate, to 1 % since the row
+  // takes the fluidity of the temperatures after the step's pressure solution; the corner of
+  // the top face is not filled before then).
+  const std::string gateFlow = job.read(".QX2");
+  ASSERT_EQ(gateFlow.substr(0, 12), "2\n31   1   \n");
+  const std::regex row("\\d+\\.\\d{6}  (\\d+\\.\\d{6})  0\\.000000  ");
+  std::istringstream rows(gateFlow.substr(12));
+  int rowCount = 0;
+  for (std::string line; std::getline(rows, line); ++rowCount) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, row)) << line;
+    EXPECT_NEAR(std::stod(m[1]), 100.0, 1.0) << line;
+  }
+  EXPECT_GE(rowCount, 5);
   EXPECT_EQ(report.find("COOL results file"), std::string::npos);
 }
 

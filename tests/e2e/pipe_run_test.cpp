@@ -18,8 +18,7 @@ testsupport::ProgramResult runPipe(const JobFixture& job, const std::vector<std:
 
 std::string mask(std::string text) {
   text = std::regex_replace(text, std::regex("PIPE/R-Ivuru  [0-9/ :]+ @@"), "PIPE/R-Ivuru  <T> @@");
-  text = std::regex_replace(text, std::regex("Date/time : [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}"),
-                            "Date/time : <D>");
+  text = maskDateLine(text);
   text = std::regex_replace(text, std::regex("CPU Time   \\*\\*  : \\d+\\.\\d\\d sec"), "CPU Time   **  : <S> sec");
   return text;
 }

@@ -41,8 +41,7 @@ std::string expectedHead(const std::string& base, const char* analysis) {
 std::string mask(std::string text) {
   text = std::regex_replace(text, std::regex("Released Time: FILLHOLD/R-Ivuru  [0-9/ :]+ @@"),
                             "Released Time: FILLHOLD/R-Ivuru  <T> @@");
-  text = std::regex_replace(text, std::regex("Date/time : [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}"),
-                            "Date/time : <D>");
+  text = maskDateLine(text);
   text = std::regex_replace(text, std::regex("Number of Processor= *\\d+"), "Number of Processor= <P>");
   text = std::regex_replace(text, std::regex("run-time system= *\\d+"), "run-time system= <M>");
   text = std::regex_replace(text, std::regex("running process= *\\d+"), "running process= <R>");
@@ -70,8 +69,9 @@ TEST(RunFrame, FullRunWritesHeadAndTailAndEndsWithStatusZero) {
   ASSERT_GE(report.size(), tail.size());
   EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
   EXPECT_NE(report.find("<br>\n @@@   Shell FILLHOLD Analysis V2016   @@@    \n<br>\n"), std::string::npos);
-  EXPECT_TRUE(fileExists(job.path(".KLG2")));
-  EXPECT_EQ(job.read(".KLG2"), "");
+  // The log-message file holds the progress table, from its header on.
+  const std::string header = "\n  I  Time(s) Pres(Mpa)|(psi)  Mrate(g/s)  Fvol(%)  UF     ErP     FR  IR \n";
+  EXPECT_EQ(job.read(".KLG2").substr(0, header.size()), header);
   // The console has the level-0 and level-1 lines without "<br>" and ends with 29 blanks.
   EXPECT_NE(r.out.find("\n # Check if working files exist or not ......         \n"), std::string::npos);
   EXPECT_NE(r.out.find("###  Shell FILLHOLD V2016 Analysis is Completed   ###\n" + std::string(29, ' ') + "\n"),
@@ -90,7 +90,9 @@ TEST(RunFrame, PackingRunAppendsANewHeadToTheKeptReport) {
   ASSERT_EQ(report.substr(0, first.size()), first);
   std::string head = expectedHead(job.base, "\n* PACK Analysis ...\n");
   EXPECT_EQ(mask(report.substr(first.size())).substr(0, head.size()), head);
-  EXPECT_EQ(job.read(".KLG2"), "earlier progress\n");
+  const std::string log = job.read(".KLG2");
+  EXPECT_EQ(log.substr(0, 18), "earlier progress\n\n");
+  EXPECT_NE(log.find("\n# PACK ANALYSIS #\n"), std::string::npos);
 }
 
 TEST(RunFrame, PackingFlagCountsOnlyRightAfterTheInstallMarker) {

@@ -36,6 +36,16 @@ struct MeshBuilder {
   void vBuild(FillRun& run) const;
 };
 
+// One right triangle with legs of 1 cm along x and y from the origin (nodes 1, 2, 3).
+inline MeshBuilder unitRightTriangle() {
+  MeshBuilder b;
+  b.node(0, 0, 0);
+  b.node(1, 0, 0);
+  b.node(0, 1, 0);
+  b.triangle(1, 2, 3);
+  return b;
+}
+
 // The closed skin of a box of the given size with its corner at the origin: 8 nodes and
 // 12 triangles, normals outward (or inward), every triangle of the given thickness.
 MeshBuilder boxSkin(double lx, double ly, double lz, bool outward, double thickness = 0.1);

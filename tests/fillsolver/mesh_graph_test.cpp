@@ -17,13 +17,8 @@ std::array<std::array<double, 3>, 3> coefficientMatrix(const MeshModel& m, int e
 }
 
 TEST(ElementCoefficients, RightTriangleMatchesTheClosedForm) {
-  MeshBuilder b;
-  b.node(0, 0, 0);
-  b.node(1, 0, 0);
-  b.node(0, 1, 0);
-  b.triangle(1, 2, 3);
   FillRun run;
-  b.vBuild(run);
+  unitRightTriangle().vBuild(run);
   run.mesh.meanTriangleArea = 0.5;
   vElementGeometryCoefficients(run, 1);
   const MeshModel& m = run.mesh;

@@ -1,0 +1,98 @@
+// fillsolver-shell through filling and packing on the example job: every result file, the
+// grammar of the results and history files, the transfer files read back as the cooling and
+// warpage solvers read them, the weld-line program's start and the progress table.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow_results_file.h"
+#include "job_fixture.h"
+#include "part_temperature_file.h"
+#include "residual_stress_profile.h"
+#include "results_grammar.h"
+
+namespace {
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(FillPackRun, ExampleJobFillsPacksAndWritesEveryResultFile) {
+  JobFixture job;
+  const auto r = job.run();
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+  EXPECT_NE(r.out.find("###  Shell FILLHOLD V2016 Analysis is Completed   ###\n"), std::string::npos);
+  for (const char* ext : {".FR2", ".FT2", ".PR2", ".PT2", ".FS2", ".RS2", ".QX2", ".FFB2", ".ADV2", ".GX2", ".PX2"}) {
+    EXPECT_TRUE(testsupport::fileExists(job.path(ext))) << ext;
+  }
+  EXPECT_FALSE(testsupport::fileExists(job.path(".DP2")));  // the node-history work copy
+
+  // The progress table: header before rows 1 and 16, the end of filling and the start of
+  // packing in between, one row per step.
+  const std::string log = job.read(".KLG2");
+  const std::string header = "\n  I  Time(s) Pres(Mpa)|(psi)  Mrate(g/s)  Fvol(%)  UF     ErP     FR  IR \n" +
+                             std::string(72, '-') + "\n";
+  EXPECT_EQ(log.substr(0, header.size()), header);
+  EXPECT_NE(log.find("\n# FILLHOLD/Varid3U Thermoplastic Filling process is end.\n"
+                     "\n# FILLHOLD/Varid3U Thermoplastic Packing process is beginning ......\n\n"
+                     "\n# PACK ANALYSIS #\n"),
+            std::string::npos);
+  const std::regex row("([ \\d]{2}\\d) [ \\d]\\d\\.\\d{3} [ \\d]{2}\\d\\.\\d{3}\\| \\d\\.\\d\\de[+-]\\d{3}  -?\\d\\.\\d\\de[+-]\\d{3}  "
+                       "[ \\d]{2}\\d\\.\\d\\d [ \\d]{4}\\d  \\d\\.\\d\\de[+-]\\d{3}  [QUORINTGK]  [ \\d]\\d");
+  std::istringstream lines(log);
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, row)) continue;
+    EXPECT_EQ(std::stoi(m[1]), ++rows) << line;
+    const size_t at = log.find(line + "\n");
+    if (rows == 1 || rows == 16) EXPECT_EQ(log.substr(at - header.size(), header.size()), header) << line;
+  }
+  EXPECT_GE(rows, 16);
+  EXPECT_EQ(count(log, header), (rows - 1) / 15 + 1);
+  EXPECT_NE(r.out.find(log.substr(0, 400)), std::string::npos);  // the console has the same lines
+
+  // The weld-line program was started once, with a blank and the part-geometry file.
+  EXPECT_EQ(job.read(".knitline"), "[ ] [" + job.path(".PG2") + "]\n");
+
+  // Results and history files follow the grammar.
+  for (const char* ext : {".FR2", ".PR2"}) {
+    const CheckedGrammarFile g = checkResultsGrammar(job.read(ext));
+    EXPECT_TRUE(g.ok()) << ext << ": " << (g.faults.empty() ? "" : g.faults.front());
+    EXPECT_EQ(g.basePath, job.base);
+  }
+  const CheckedGrammarFile fill = checkResultsGrammar(job.read(".FR2"));
+  ASSERT_NE(fill.block("Flow_ResultsStr"), nullptr);
+  EXPECT_EQ(fill.block("Flow_ResultsStr")->rows, 31);
+  EXPECT_NE(fill.block("Fvel_ResultsStr"), nullptr);
+  const CheckedGrammarFile pack = checkResultsGrammar(job.read(".PR2"));
+  ASSERT_NE(pack.block("Pack_ResultsStr"), nullptr);
+  EXPECT_EQ(pack.block("Pack_ResultsStr")->items.size(), 11u);
+  const CheckedGrammarFile global = checkResultsGrammar(job.read(".GX2"), {.head = HeadForm::GlobalHistory});
+  EXPECT_TRUE(global.ok()) << (global.faults.empty() ? "" : global.faults.front());
+  EXPECT_GE(global.block("Fhld_Globl_XYData")->rows, rows - 1);
+  const CheckedGrammarFile nodes = checkResultsGrammar(job.read(".PX2"), {.head = HeadForm::History});
+  EXPECT_TRUE(nodes.ok()) << (nodes.faults.empty() ? "" : nodes.faults.front());
+
+  // The transfer files as the cooling and warpage solvers read them: one row per node of the
+  // part, one record per element of the part-geometry file, every triangle's frame valid.
+  std::vector<double> flowTemperature;
+  ASSERT_EQ(eReadFlowResults(job.path(".FT2"), flowTemperature), TransferFileRead::Read);
+  EXPECT_EQ(flowTemperature.size(), 31u);
+  MessageFiles quiet;
+  std::vector<PartTemperatureRecord> part;
+  ASSERT_EQ(eReadPartTemperature(quiet, job.path(".PT2"), part), TransferFileRead::Read);
+  ASSERT_EQ(part.size(), static_cast<size_t>(examplejob::geometryElementCount()));
+  for (size_t e = 0; e < part.size(); ++e) EXPECT_EQ(part[e].element, static_cast<long>(e + 1));
+  std::vector<InMoldStressRecord> profile;
+  ASSERT_EQ(eReadResidualStressProfile(quiet, job.path(".RS2"), profile), TransferFileRead::Read);
+  ASSERT_EQ(profile.size(), static_cast<size_t>(examplejob::geometryElementCount()));
+  for (size_t e = 0; e + 1 < profile.size(); ++e) EXPECT_TRUE(bInMoldDirectionsValid(profile[e])) << e + 1;
+}
+
+}  // namespace
