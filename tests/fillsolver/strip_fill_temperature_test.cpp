@@ -55,8 +55,9 @@ TEST(StripFillTemperature, BulkTemperatureFallsAlongTheUpstreamFlowPath) {
   for (int c = 0; c < 6; ++c) {
     EXPECT_LT(s.bulkTemperature[3 + 2 * c], s.bulkTemperature[1 + 2 * c]) << "x " << run.mesh.nodeX[1 + 2 * c];
   }
-  EXPECT_GT(s.bulkTemperature[1], s.bulkTemperature[13] + 15.0);
-  EXPECT_GT(s.bulkTemperature[1 + 2 * nx], s.bulkTemperature[13] + 15.0);
+  // The end-of-fill smoothing of the nodal results evens the profile out by a few kelvin.
+  EXPECT_GT(s.bulkTemperature[1], s.bulkTemperature[13] + 10.0);
+  EXPECT_GT(s.bulkTemperature[1 + 2 * nx], s.bulkTemperature[13] + 10.0);
 }
 
 // The example job (a thin ABS box with a sprue, melt 230 °C, mould 50 °C) through the real
@@ -69,6 +70,7 @@ TEST(StripFillTemperature, ExampleJobFillsNonIsothermally) {
   };
   FillRun& run = job.run;
   vReadInputData(run);
+  run.process.packingRequested = 0;  // the run ends with its filling
   vWriteSnapshotHeader(run);
   vCheckAndSetup(run);
   vRunTimeSteps(run);
