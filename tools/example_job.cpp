@@ -339,8 +339,6 @@ std::string boundaryTextFor(int inletNode) {
 
 std::string boundaryText() { return boundaryTextFor(kSprueTopNode); }
 
-namespace {
-
 // The example part's mid-plane: a plate of the box's top face at z = 0 with the same sprue
 // (diameter 0.5 cm, 1 cm high) on its middle node; the sprue's top is the last node.
 ShellShape surfaceShape() {
@@ -350,8 +348,6 @@ ShellShape surfaceShape() {
   shape.elements.push_back({top, foot, 0, 0.5, 0});
   return shape;
 }
-
-}  // namespace
 
 std::string surfaceGeometryText() {
   return geometryFileText(surfaceShape(), {.correction = 1.0,

@@ -6,6 +6,7 @@
 
 #include "channel_geometry.h"
 #include "pipe_section.h"
+#include "shell_shapes.h"
 
 namespace examplejob {
 
@@ -27,6 +28,7 @@ void writeJob(const std::string& basePath);
 // surface build's ".PG1" and ".BC1" with the settings files of the example job, packing on
 // (the surface build's data check asks for holding and packing times above 0).
 void writeSurfaceJob(const std::string& basePath);
+ShellShape surfaceShape();
 std::string surfaceGeometryText();
 std::string surfaceBoundaryText();
 
