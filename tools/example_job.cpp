@@ -382,19 +382,26 @@ void writeInstallTree(const std::string& installDir, const std::string& toolsBin
   }
 }
 
-void writeJob(const std::string& basePath) {
+namespace {
+
+// The settings files shared by the jobs of both models.
+void writeSettings(const std::string& basePath, const std::string& processText) {
   writeText(basePath + ".CPU", computeDataText());
-  writeText(basePath + ".PRC", processDataText());
+  writeText(basePath + ".PRC", processText);
   writeText(basePath + ".MAL", materialDataText());
+}
+
+}  // namespace
+
+void writeJob(const std::string& basePath) {
+  writeSettings(basePath, processDataText());
   writeText(basePath + ".PG2", geometryText());
   writeText(basePath + ".BC2", boundaryText());
   writeText(basePath + ".CG2", channelGeometryText());
 }
 
 void writeSurfaceJob(const std::string& basePath) {
-  writeText(basePath + ".CPU", computeDataText());
-  writeText(basePath + ".PRC", surfaceProcessDataText());
-  writeText(basePath + ".MAL", materialDataText());
+  writeSettings(basePath, surfaceProcessDataText());
   writeText(basePath + ".PG1", surfaceGeometryText());
   writeText(basePath + ".BC1", surfaceBoundaryText());
 }
