@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "flow/gate_windows.h"
 #include "material/material_models.h"
 #include "model/mesh_graph.h"
 
@@ -247,8 +248,8 @@ int iClosedValveFlag(const FillRun& run, int e) {
   int flag = 0;
   for (int k : {std::abs(m.node1[e]), std::abs(m.node2[e])}) {
     if (std::abs(m.gateNodeCode[k]) <= 5) continue;
-    const bool open = (m.gateWindowStart1[k] - 1e-20 < percent && percent < m.gateWindowEnd1[k] - 1e-20) ||
-                      (m.gateWindowStart2[k] - 1e-20 < percent && percent < m.gateWindowEnd2[k] - 1e-20);
+    const bool open = bWindowOpen(m.gateWindowStart1[k], m.gateWindowEnd1[k], percent, kValveWindowPad) ||
+                      bWindowOpen(m.gateWindowStart2[k], m.gateWindowEnd2[k], percent, kValveWindowPad);
     flag = open ? 0 : 1;
   }
   return flag;

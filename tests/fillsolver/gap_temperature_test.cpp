@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "heat_fixture.h"
 
@@ -236,6 +237,42 @@ TEST(GapTemperature, GasLayersTakeTheSecondMeltTemperature) {
     EXPECT_EQ(f.layerTemperature[2][i], 300.0f);
     EXPECT_GT(f.layerTemperature[3][i], 320.0f);
     EXPECT_LT(f.layerTemperature[3][i], 450.0f);
+  }
+}
+
+// Degenerate elements during the fill, with a pressure and a temperature difference between
+// their nodes: a triangle of zero area (collinear nodes) and a runner of zero length. Their
+// gradient product and advective change would divide by zero; they carry no convection
+// instead, and as they hold no volume their nodes end as nodes without contribution, at the
+// melt temperature, rather than with a NaN that a zero weight does not remove.
+TEST(GapTemperature, DegenerateElementsStayFinite) {
+  for (bool runner : {false, true}) {
+    SCOPED_TRACE(runner ? "runner of zero length" : "triangle of zero area");
+    MeshBuilder b;
+    b.node(0, 0, 0);
+    b.node(runner ? 0.0 : 1.0, 0, 0);
+    if (runner) {
+      b.line(1, 2, 0.2);
+    } else {
+      b.node(2, 0, 0);
+      b.triangle(1, 2, 3);
+    }
+    const int n = 5;
+    FillRun run;
+    vHeatRun(run, b, n, 320.0, 450.0);
+    run.state.unfilledNodeCount = 1;
+    vMarkAllReached(run);
+    SolutionFields& f = run.fields;
+    f.pressure[1] = 2e7;
+    for (int j = 1; j <= n; ++j) f.layerTemperature[j][1] = 480.0f;
+    run.state.timeStep = 0.1;
+    vSolveGapTemperature(run);
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(f.activeVolume[i], 0.0);
+      for (int j = 1; j <= n; ++j) EXPECT_EQ(f.layerTemperature[j][i], 500.0f) << "node " << i << " layer " << j;
+      EXPECT_TRUE(std::isfinite(f.bulkTemperature[i]));
+      EXPECT_TRUE(std::isfinite(f.averageSpeed[i]));
+    }
   }
 }
 

@@ -1,0 +1,99 @@
+// Non-isothermal fills with the pressure solution and the melt-front advance: a strip
+// filled from one end against a cold mould, and the example job to the end of its filling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow_fixture.h"
+#include "input/mesh_input.h"
+#include "input/settings_input.h"
+#include "modelprep_job.h"
+#include "results/fill_snapshot.h"
+#include "run/run_control.h"
+
+namespace {
+
+// A 10 cm strip of 0.2 cm gap filled at 2 cm³/s (1 s) against a wall 180 K below the melt,
+// diffusivity 1e-3 cm²/s. A layer moving at u_j has, at the end of the fill, lost heat for
+// the shorter of its transit time from the gate x / u_j and the time since the front passed
+// t_end - x / u_mean (the front lays down core melt: fountain flow). So the bulk temperature
+// falls along the flow path over the upstream part, where the melt has flowed through for
+// longer than its transit time (the steady entrance-flow picture), and the last-filled end,
+// freshly laid down, is hotter again. Across the gap the mid-plane is always hottest.
+TEST(StripFillTemperature, BulkTemperatureFallsAlongTheUpstreamFlowPath) {
+  const double melt = 500.0, wall = 320.0;
+  const int nx = 20;
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, nx), {.viscosity = 1000.0, .layers = 6, .flowRate = 2.0, .meltTemperature = melt},
+            [](FillRun& r) {
+              MaterialData& m = r.material;
+              m.specificHeatModel[1] = m.conductivityModel[1] = 1;
+              m.specificHeatCoef[1][1] = 2e7;
+              m.conductivityCoef[1][1] = 2e4;
+              m.transitionTemperature[1][1] = 373.0;
+            });
+  FillRun& run = f.run;
+  for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = wall;
+  run.mesh.gateWallTemperature = {wall, wall};
+  vRunTimeSteps(run);
+
+  const SolutionFields& s = run.fields;
+  ASSERT_EQ(run.state.stopRequested, 1);
+  ASSERT_EQ(run.state.unfilledNodeCount, 0);
+  const int n = run.compute.layerCount;
+  for (int i = 1; i <= 2 * (nx + 1); ++i) {
+    EXPECT_EQ(s.nodeState[i], 2);
+    for (int j = 1; j <= n; ++j) {
+      EXPECT_GE(s.layerTemperature[j][i], wall - 1e-3) << "node " << i << " layer " << j;
+      EXPECT_LE(s.layerTemperature[j][i], melt + 1.0) << "node " << i << " layer " << j;
+      if (j > 1) {
+        EXPECT_LE(s.layerTemperature[j][i], s.layerTemperature[j - 1][i] + 0.01) << "node " << i << " layer " << j;
+      }
+    }
+  }
+  // Lower edge nodes 1 + 2c at x = c / 2: falling over the first 30 % of the path.
+  for (int c = 0; c < 6; ++c) {
+    EXPECT_LT(s.bulkTemperature[3 + 2 * c], s.bulkTemperature[1 + 2 * c]) << "x " << run.mesh.nodeX[1 + 2 * c];
+  }
+  EXPECT_GT(s.bulkTemperature[1], s.bulkTemperature[13] + 15.0);
+  EXPECT_GT(s.bulkTemperature[1 + 2 * nx], s.bulkTemperature[13] + 15.0);
+}
+
+// The example job (a thin ABS box with a sprue, melt 230 °C, mould 50 °C) through the real
+// stages, the model processing in-process, to the end of its filling.
+TEST(StripFillTemperature, ExampleJobFillsNonIsothermally) {
+  InputRun job;
+  job.run.platform.runProgram = [](const std::string&, const std::vector<std::string>& argv) {
+    std::string message;
+    return modelprep::iRunModelPrep(std::vector<std::string>(argv.begin() + 1, argv.end()), message);
+  };
+  FillRun& run = job.run;
+  vReadInputData(run);
+  vWriteSnapshotHeader(run);
+  vCheckAndSetup(run);
+  vRunTimeSteps(run);
+  ASSERT_EQ(run.state.stopRequested, 1);
+  const double melt = run.process.meltTemperature[1], mould = run.process.mouldTemperature;
+  const SolutionFields& s = run.fields;
+  const int n = run.compute.layerCount;
+  double hottest = 0.0, nextToWall = melt;
+  for (int i = 1; i <= run.mesh.modelNodeCount; ++i) {
+    EXPECT_EQ(s.nodeState[i], 2) << "node " << i;
+    for (int j = 1; j <= n; ++j) {
+      EXPECT_TRUE(std::isfinite(s.layerTemperature[j][i]));
+      EXPECT_GE(s.layerTemperature[j][i], mould - 1e-3) << "node " << i << " layer " << j;
+      EXPECT_LE(s.layerTemperature[j][i], melt + 10.0) << "node " << i << " layer " << j;
+      hottest = std::max(hottest, static_cast<double>(s.layerTemperature[j][i]));
+    }
+    EXPECT_GE(s.frozenFraction[i], 0.0f);
+    EXPECT_LE(s.frozenFraction[i], 1.0f);
+    EXPECT_GT(s.averageDensity[i], 0.9f);
+    nextToWall = std::min(nextToWall, static_cast<double>(s.layerTemperature[n - 1][i]));
+  }
+  // The 0.014 s fill leaves little time: a few kelvin of cooling next to the wall, and about
+  // as much viscous heating in the sheared layers.
+  EXPECT_LT(nextToWall, melt - 1.0);
+  EXPECT_GT(hottest, melt + 0.5);
+}
+
+}  // namespace
