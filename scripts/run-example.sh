@@ -12,5 +12,10 @@ echo "== fillsolver-shell $job 1@ $install 2@"
 "$build/fillsolver/fillsolver-shell" "$job" 1@ "$install" 2@ </dev/null
 echo "== pipe $job 1@"
 "$build/pipe/pipe" "$job" 1@ </dev/null
+surface="$(cd "$root/surface" && pwd)/part"
+echo "== fillsolver-surface $surface 1@ $install 2@"
+"$build/fillsolver/fillsolver-surface" "$surface" 1@ "$install" 2@ </dev/null
 echo "== files of the job:"
 ls -l "$root/job"
+echo "== files of the surface job:"
+ls -l "$root/surface"

@@ -108,6 +108,14 @@ const char kUnitTable[] =
     "4       cm3/sec   \n"
     "5       %   \n";
 
+// Replaces the value of the settings line of `item` ("= <code>").
+void setItemValue(std::string& text, const std::string& item, const std::string& value) {
+  const size_t at = text.find(item);
+  if (at == std::string::npos) throw std::runtime_error("no settings line " + item);
+  const size_t start = text.find("value = ", at) + 8, end = text.find('\n', start);
+  text.replace(start, end - start, value);
+}
+
 }  // namespace
 
 std::string computeDataText() {
@@ -243,14 +251,18 @@ std::string materialDataText() {
 // the mould at 175 °C and a fill of 2 s.
 std::string thermosetProcessDataText() {
   std::string text = processDataText();
-  const auto set = [&text](const std::string& item, const std::string& value) {
-    const size_t at = text.find(item);
-    const size_t start = text.find("value = ", at) + 8, end = text.find('\n', start);
-    text.replace(start, end - start, value);
-  };
-  set("= 31001", "2.0");
-  set("= 31002", "90");
-  set("= 31003", "175");
+  setItemValue(text, "= 31001", "2.0");
+  setItemValue(text, "= 31002", "90");
+  setItemValue(text, "= 31003", "175");
+  return text;
+}
+
+// The surface job fills and then packs: 0.5 s of holding within 1 s of packing.
+std::string surfaceProcessDataText() {
+  std::string text = processDataText();
+  setItemValue(text, "= 31007", "1");
+  setItemValue(text, "= 31008", "0.5");
+  setItemValue(text, "= 31009", "1.0");
   return text;
 }
 
@@ -312,14 +324,38 @@ std::string geometryText() {
                                                     "with a sprue */"});
 }
 
-// One inlet gate at the top of the sprue, open over the whole fill; the gate and a corner of
-// the top face are gate-monitor nodes.
-std::string boundaryText() {
-  return "[Gate_Info]\n" + strFormat(" %6d  %3d   0.0   0.0   100.0   0.0   100.0   0.0\n", kSprueTopNode, 2) +
+namespace {
+
+// One inlet gate at the top of the sprue, open over the whole fill; the gate and node 1 (a
+// corner of the top face, or of the plate) are gate-monitor nodes.
+std::string boundaryTextFor(int inletNode) {
+  return "[Gate_Info]\n" + strFormat(" %6d  %3d   0.0   0.0   100.0   0.0   100.0   0.0\n", inletNode, 2) +
          "[EOF]\n"
          "[Gate_Flow_Rate_Info]\n" +
-         strFormat("%d\n%d\n%d\n", 2, kSprueTopNode, 1) + "[EOF]\n";
+         strFormat("%d\n%d\n%d\n", 2, inletNode, 1) + "[EOF]\n";
 }
+
+}  // namespace
+
+std::string boundaryText() { return boundaryTextFor(kSprueTopNode); }
+
+// The example part's mid-plane: a plate of the box's top face at z = 0 with the same sprue
+// (diameter 0.5 cm, 1 cm high) on its middle node; the sprue's top is the last node.
+ShellShape surfaceShape() {
+  ShellShape shape = midPlanePlate(kBoxCellsX, kBoxCellsY, kBoxCellsX, kBoxCellsY, kBoxGap);
+  const int foot = (kBoxCellsY / 2) * (kBoxCellsX + 1) + kBoxCellsX / 2 + 1;
+  const int top = shape.addNode(kBoxCellsX / 2.0, kBoxCellsY / 2.0, 1.0);
+  shape.elements.push_back({top, foot, 0, 0.5, 0});
+  return shape;
+}
+
+std::string surfaceGeometryText() {
+  return geometryFileText(surfaceShape(), {.correction = 1.0,
+                                           .title = "/* Example part: plate 4 x 2 cm of wall 0.2 cm, surface model, "
+                                                    "with a sprue */"});
+}
+
+std::string surfaceBoundaryText() { return boundaryTextFor(static_cast<int>(surfaceShape().nodes.size())); }
 
 std::string wallTemperatureText(int elementCount, double celsius) {
   std::string text = " /* COOL Mold Wall Temperature Profile for FILLHOLD */\n";
@@ -346,13 +382,28 @@ void writeInstallTree(const std::string& installDir, const std::string& toolsBin
   }
 }
 
-void writeJob(const std::string& basePath) {
+namespace {
+
+// The settings files shared by the jobs of both models.
+void writeSettings(const std::string& basePath, const std::string& processText) {
   writeText(basePath + ".CPU", computeDataText());
-  writeText(basePath + ".PRC", processDataText());
+  writeText(basePath + ".PRC", processText);
   writeText(basePath + ".MAL", materialDataText());
+}
+
+}  // namespace
+
+void writeJob(const std::string& basePath) {
+  writeSettings(basePath, processDataText());
   writeText(basePath + ".PG2", geometryText());
   writeText(basePath + ".BC2", boundaryText());
   writeText(basePath + ".CG2", channelGeometryText());
+}
+
+void writeSurfaceJob(const std::string& basePath) {
+  writeSettings(basePath, surfaceProcessDataText());
+  writeText(basePath + ".PG1", surfaceGeometryText());
+  writeText(basePath + ".BC1", surfaceBoundaryText());
 }
 
 void writeThermosetJob(const std::string& basePath) {

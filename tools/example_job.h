@@ -6,6 +6,7 @@
 
 #include "channel_geometry.h"
 #include "pipe_section.h"
+#include "shell_shapes.h"
 
 namespace examplejob {
 
@@ -22,6 +23,15 @@ void writeLabelTable(const std::string& installDir, const std::string& text);
 // Writes the files of the example job at `basePath` (base path + extension).
 void writeJob(const std::string& basePath);
 
+// The surface example job: the example part as a surface model, its mid-plane (a plate
+// 4 x 2 cm of wall 0.2 cm, 16 triangles) with the sprue standing on its middle, written as the
+// surface build's ".PG1" and ".BC1" with the settings files of the example job, packing on
+// (the surface build's data check asks for holding and packing times above 0).
+void writeSurfaceJob(const std::string& basePath);
+ShellShape surfaceShape();
+std::string surfaceGeometryText();
+std::string surfaceBoundaryText();
+
 // The example job with a closed 10 x 10 x 0.2 cm box as its part (8 nodes, 12 triangles of
 // wall 0.1 cm, normals outward or inward) and one inlet gate at corner node 1, the origin.
 void writeBoxJob(const std::string& basePath, bool outward);
@@ -35,6 +45,7 @@ std::string computeDataText();
 std::string processDataText();
 std::string materialDataText();
 std::string thermosetProcessDataText();
+std::string surfaceProcessDataText();
 std::string thermosetMaterialDataText();
 // The shell model of the part (a closed thin box with a sprue), its boundary conditions (one
 // inlet gate, two gate-monitor nodes) and a mould-wall temperature file of a cooling run that

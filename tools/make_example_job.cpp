@@ -1,5 +1,5 @@
 // make-example-job <folder> [<tools binary folder>]: writes the example job as <folder>/job/part.*,
-// its thermoset variant as <folder>/thermoset/part.* and the install tree as <folder>/install/.
+// its thermoset variant as <folder>/thermoset/part.*, its surface model as <folder>/surface/part.* and the install tree as <folder>/install/.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     examplejob::writeInstallTree(folder + "/install/", tools);
     examplejob::writeJob(folder + "/job/part");
     examplejob::writeThermosetJob(folder + "/thermoset/part");
+    examplejob::writeSurfaceJob(folder + "/surface/part");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-example-job: %s\n", e.what());
     return 1;

@@ -51,6 +51,17 @@ ShellShape parallelPlates(double size, int cells, double gap) {
   return shape;
 }
 
+ShellShape midPlanePlate(double lx, double ly, int nx, int ny, double thickness) {
+  ShellShape shape;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) shape.addNode(i * lx / nx, j * ly / ny, 0.0);
+  auto node = [&](int i, int j) { return 1 + j * (nx + 1) + i; };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) addQuad(shape, node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1), false);
+  for (ShapeElement& e : shape.elements) e.thickness = thickness;
+  return shape;
+}
+
 ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz, const BoxOptions& options) {
   ShellShape shape;
   const std::array<int, 3> n = {nx, ny, nz};

@@ -29,6 +29,11 @@ struct ShellShape {
 // faces +z; triangle k of the lower plate lies under triangle k + 2 cells^2 of the upper.
 ShellShape parallelPlates(double size, int cells, double gap);
 
+// A surface (mid-plane) model: one flat plate lx x ly cm at z = 0 of nx x ny squares, each
+// split into two triangles facing +z, every triangle of wall thickness `thickness`. Nodes row
+// by row (x fastest) from the origin.
+ShellShape midPlanePlate(double lx, double ly, int nx, int ny, double thickness);
+
 // How thinBox lays out the skin: the normals point out of the box (or into it), and the
 // bottom face (z = 0) or the top face (z = lz) comes first.
 struct BoxOptions {

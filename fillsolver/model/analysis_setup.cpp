@@ -76,9 +76,14 @@ void vInletLinks(FillRun& run) {
   m.modelNodeCount = n;
   m.modelElementCount = st.activeElementCount;
   double sx = 0.0, sy = 0.0, sz = 0.0;
+  auto linked = [&](int i) { return m.gateNodeCode[i] == 2 && m.gateType[i] > 1; };
+  // The build's reserve holds 100 links; a model with more inlets gets the room it needs.
+  int wanted = 0;
+  for (int i = 1; i <= n; ++i) wanted += linked(i) ? 1 : 0;
+  vEnsureElementEntries(run, st.activeElementCount + wanted);
   int links = 0;
   for (int i = 1; i <= n; ++i) {
-    if (m.gateNodeCode[i] != 2 || m.gateType[i] <= 1) continue;
+    if (!linked(i)) continue;
     const int e = iAppendElement(run);
     m.node1[e] = i;
     m.node2[e] = n + 1;

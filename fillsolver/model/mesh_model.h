@@ -85,6 +85,8 @@ struct MeshModel {
   double minExtent = 0.0, maxExtent = 0.0;  // smallest and largest axis range of the nodes
   int modelNodeCount = 0;                   // before the common injection node
   int modelElementCount = 0;                // before the inlet links
+  // Element entries beyond the build's reserve, added when the inlet links need more room.
+  size_t extraElementEntries = 0;
   double meanTriangleArea = 0.0;
   double runnerVolume = 0.0;
   double shellVolumeRatio = 0.0;

@@ -7,14 +7,24 @@
 
 namespace {
 
+// How an allocation step treats the arrays: a fresh allocation zeroes them at their size; a
+// growth keeps every entry and extends the arrays that are shorter than their new size with
+// zeros (arrays not in use stay empty, longer ones are never cut).
+enum class Sizing { Fresh, Grow };
+
 template <class T>
-void vZeroed(std::vector<T>& v, size_t n) {
-  v.assign(n, T{});
+void vZeroed(std::vector<T>& v, size_t n, Sizing how = Sizing::Fresh) {
+  if (how == Sizing::Fresh) v.assign(n, T{});
+  else if (!v.empty() && v.size() < n) v.resize(n, T{});
 }
 
 template <class T>
-void vZeroedTable(LayerTable<T>& table, size_t rows, size_t n) {
-  table.assign(rows, std::vector<T>(n, T{}));
+void vZeroedTable(LayerTable<T>& table, size_t rows, size_t n, Sizing how = Sizing::Fresh) {
+  if (how == Sizing::Fresh) {
+    table.assign(rows, std::vector<T>(n, T{}));
+    return;
+  }
+  for (auto& row : table) vZeroed(row, n, how);
 }
 
 // Runs one allocation step; running out of memory is a clean stop, not a crash.
@@ -39,105 +49,122 @@ size_t uNodeEntries(const FillVariant& variant, int nodeCount) {
   return static_cast<size_t>(nodeCount) + static_cast<size_t>(variant.nodeReserve);
 }
 
-void vAllocateMeshArrays(FillRun& run) {
+namespace {
+
+void vSizeMeshArrays(FillRun& run, Sizing how) {
   vAllocateOrStop(run, [&] {
     MeshModel& m = run.mesh;
     SolutionFields& f = run.fields;
     ResultHistory& h = run.history;
-    const size_t ne = uElementEntries(run.variant, m.elementCount);
+    const size_t ne = uElementEntries(run.variant, m.elementCount) + m.extraElementEntries;
     const size_t nn = uNodeEntries(run.variant, m.nodeCount);
     const size_t layers = static_cast<size_t>(run.compute.layerCount > 0 ? run.compute.layerCount : 0) + 1;
 
     for (auto* v : {&m.node1, &m.node2, &m.node3, &m.elementType, &m.flowElementType,
                     &m.setupElementCode, &m.pairedElement, &m.thickElement, &m.gateRegionLink,
                     &m.fileHasCorrection})
-      vZeroed(*v, ne);
-    vZeroed(m.wallTemperatureA, ne);
-    vZeroed(m.wallTemperatureB, ne);
+      vZeroed(*v, ne, how);
+    vZeroed(m.wallTemperatureA, ne, how);
+    vZeroed(m.wallTemperatureB, ne, how);
     for (auto* v : {&m.thickness, &m.fileThickness, &m.thicknessRatio, &m.elementSize, &m.normalX,
                     &m.normalY, &m.normalZ, &m.coefK00, &m.coefK11, &m.coefK22, &m.coefK01,
                     &m.coefK12, &m.coefK02, &m.fileWallTemperature, &m.fileExtraValue, &m.fileCorrection})
-      vZeroed(*v, ne);
+      vZeroed(*v, ne, how);
     for (auto* v : {&m.gateNodeCode, &m.boundaryCode, &m.fileNodeCode, &m.gateType, &m.gateWindowStart1,
                     &m.gateWindowEnd1, &m.gateWindowStart2, &m.gateWindowEnd2, &m.gateNumber,
                     &m.gateRegionNode, &m.lineEndNode, &m.gateElementCount, &m.cornerNode,
                     &m.connectorCount, &m.nodeThicknessClass})
-      vZeroed(*v, nn);
-    for (auto* v : {&m.nodeX, &m.nodeY, &m.nodeZ, &m.nodeArea}) vZeroed(*v, nn);
-    m.monitorNode.assign(1, 0);
+      vZeroed(*v, nn, how);
+    for (auto* v : {&m.nodeX, &m.nodeY, &m.nodeZ, &m.nodeArea}) vZeroed(*v, nn, how);
+    if (how == Sizing::Fresh) m.monitorNode.assign(1, 0);
 
     for (auto* v : {&f.pressure, &f.previousPressure, &f.stepStartPressure, &f.pressureWork,
                     &f.rightHandSide, &f.switchOverNodePressure, &f.nodeFill, &f.nodeVolume,
                     &f.nodeInflow, &f.activeVolume})
-      vZeroed(*v, nn);
-    vZeroed(f.nodeState, nn);
-    vZeroed(f.equationIndex, nn);
-    vZeroed(f.newlyFilled, nn);
-    vZeroed(f.sourceMark, nn);
-    vZeroed(f.filledLastStep, nn);
-    vZeroed(f.nodeFillTime, nn);
+      vZeroed(*v, nn, how);
+    vZeroed(f.nodeState, nn, how);
+    vZeroed(f.equationIndex, nn, how);
+    vZeroed(f.newlyFilled, nn, how);
+    vZeroed(f.sourceMark, nn, how);
+    vZeroed(f.filledLastStep, nn, how);
+    vZeroed(f.nodeFillTime, nn, how);
     for (auto* v : {&f.centralTemperature, &f.bulkTemperature, &f.averageTemperature,
                     &f.averageSpeed, &f.averageDensity, &f.shearStress, &f.shearRate,
                     &f.frozenFraction, &f.thicknessMean, &f.frontTemperature})
-      vZeroed(*v, nn);
-    vZeroed(f.coolingTime, nn);
-    vZeroed(f.nodalResidualStress, nn);
-    vZeroed(f.elementScratch, ne);
-    vZeroed(f.elementFluidity, ne);
-    vZeroed(f.activeElements, ne);
-    vZeroed(f.closedValveFlag, ne);
-    vZeroed(f.elementGradient, ne);
-    vZeroed(f.elementEdgeLength, ne);
+      vZeroed(*v, nn, how);
+    vZeroed(f.coolingTime, nn, how);
+    vZeroed(f.nodalResidualStress, nn, how);
+    vZeroed(f.elementScratch, ne, how);
+    vZeroed(f.elementFluidity, ne, how);
+    vZeroed(f.activeElements, ne, how);
+    vZeroed(f.closedValveFlag, ne, how);
+    vZeroed(f.elementGradient, ne, how);
+    vZeroed(f.elementEdgeLength, ne, how);
     if (run.compute.quickFill == 1) {
-      vZeroed(f.elementFlux, ne);
-      vZeroed(f.elementShearRate, ne);
+      vZeroed(f.elementFlux, ne, how);
+      vZeroed(f.elementShearRate, ne, how);
     } else {
       f.elementFlux.clear();
       f.elementShearRate.clear();
     }
     for (auto* t : {&f.layerTemperature, &f.layerTemperatureOld, &f.layerTemperatureIterate,
                     &f.layerFraction, &f.layerFractionOld, &f.layerFractionIterate})
-      vZeroedTable(*t, layers, nn);
-    vZeroedTable(f.layerVelocity, layers, ne);
+      vZeroedTable(*t, layers, nn, how);
+    vZeroedTable(f.layerVelocity, layers, ne, how);
 
     // The histories start with room for as many steps as node entries and grow on demand.
     for (auto* v : {&h.historyTime, &h.historyPressure, &h.historyFlowRate, &h.historyClampX,
                     &h.historyClampY, &h.historyClampZ})
-      vZeroed(*v, nn);
+      vZeroed(*v, nn, how);
     for (auto* v : {&h.quickFillPressure, &h.endOfFillPressure, &h.holdEndPressure,
                     &h.holdEndCentralTemperature, &h.holdEndAverageTemperature,
                     &h.holdEndBulkTemperature})
-      vZeroed(*v, nn);
-    vZeroed(h.savedEquationIndex, nn);
-    vZeroed(h.airTrapMark, nn);
-    vZeroed(h.snapshotTemperature, nn);
-    vZeroed(h.holdEndShearStress, nn);
-    vZeroed(h.holdEndShearRate, nn);
+      vZeroed(*v, nn, how);
+    vZeroed(h.savedEquationIndex, nn, how);
+    vZeroed(h.airTrapMark, nn, how);
+    vZeroed(h.snapshotTemperature, nn, how);
+    vZeroed(h.holdEndShearStress, nn, how);
+    vZeroed(h.holdEndShearRate, nn, how);
   });
 }
 
-void vAllocateFieldArrays(FillRun& run) {
+void vSizeFieldArrays(FillRun& run, Sizing how) {
   vAllocateOrStop(run, [&] {
-    const size_t ne = uElementEntries(run.variant, run.mesh.elementCount);
+    const size_t ne = uElementEntries(run.variant, run.mesh.elementCount) + run.mesh.extraElementEntries;
     const size_t nn = uNodeEntries(run.variant, run.mesh.nodeCount);
     const size_t layers = static_cast<size_t>(run.compute.layerCount > 0 ? run.compute.layerCount : 0) + 1;
     if (run.process.fibreFilled == 1) {
       FibreOrientationFields& o = run.fibre;
       for (auto* t : {&o.a11, &o.a22, &o.a12, &o.a11Start, &o.a22Start, &o.a12Start,
                       &o.a11Iterate, &o.a22Iterate, &o.a12Iterate})
-        vZeroedTable(*t, layers, ne + 1);
-      vZeroed(o.fibreSourceNode, nn - 1);
+        vZeroedTable(*t, layers, ne + 1, how);
+      vZeroed(o.fibreSourceNode, nn - 1, how);
       for (auto* v : {&o.fibreElementState, &o.fibreOrder, &o.fibreFront, &o.fibreFrontNext})
-        vZeroed(*v, ne);
+        vZeroed(*v, ne, how);
     }
     if (run.process.residualStress == 1) {
       ResidualStressFields& r = run.stress;
-      vZeroedTable(r.layerStress1, layers, ne);
-      vZeroedTable(r.layerStress2, layers, ne);
-      vZeroed(r.stressResultant1, ne);
-      vZeroed(r.stressResultant2, ne);
+      vZeroedTable(r.layerStress1, layers, ne, how);
+      vZeroedTable(r.layerStress2, layers, ne, how);
+      vZeroed(r.stressResultant1, ne, how);
+      vZeroed(r.stressResultant2, ne, how);
     }
   });
+}
+
+}  // namespace
+
+void vAllocateMeshArrays(FillRun& run) { vSizeMeshArrays(run, Sizing::Fresh); }
+
+void vAllocateFieldArrays(FillRun& run) { vSizeFieldArrays(run, Sizing::Fresh); }
+
+void vEnsureElementEntries(FillRun& run, int elementCount) {
+  MeshModel& m = run.mesh;
+  const size_t need = static_cast<size_t>(elementCount > 0 ? elementCount : 0) + 1;
+  if (m.node1.size() >= need) return;
+  m.extraElementEntries += need - m.node1.size();
+  vSizeMeshArrays(run, Sizing::Grow);
+  vSizeFieldArrays(run, Sizing::Grow);
 }
 
 void vAllocateThermosetArrays(FillRun& run) {

@@ -21,7 +21,11 @@ void vAllocateNeighbourArrays(FillRun& run, int maxNeighbours);
 size_t uElementEntries(const FillVariant& variant, int elementCount);
 size_t uNodeEntries(const FillVariant& variant, int nodeCount);
 
+// Makes room in every element array for element numbers up to `elementCount`, keeping what
+// the arrays hold; new entries are 0. Nothing changes when the arrays are large enough.
+void vEnsureElementEntries(FillRun& run, int elementCount);
+
 // Appends one element behind the active elements (activeElementCount grows by one) and
-// returns its number. The element arrays have room for 3E elements; an append beyond them
-// stops the run with a message instead of writing past the arrays.
+// returns its number. An append beyond the element arrays (see vEnsureElementEntries) stops
+// the run with a message instead of writing past them.
 int iAppendElement(FillRun& run);

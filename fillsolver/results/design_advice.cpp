@@ -19,6 +19,8 @@ double dFahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
 // create leaves no half-written file behind and the run goes on without advice.
 void vWriteAdviceText(FillRun& run, const std::string& text) {
   RunSettings& s = run.settings;
+  // The surface build has no design-advice file (its name is not even built).
+  if (!run.variant.hasDesignAdvice || s.designAdvicePath.empty()) return;
   FILE* f = std::fopen(s.designAdvicePath.c_str(), "wb");
   if (!f) {
     vLogMessage(s, 1, "\n ## Warning: design advise file '%s' cannot be written \n",

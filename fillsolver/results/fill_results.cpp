@@ -160,7 +160,7 @@ void vWriteFillSummary(FillRun& run, const FillResultsStatistics& s) {
   vLogMessage(r, 1, "%s", kSummaryRule.c_str());
   vLogMessage(r, 2, "</b>\n");
 
-  if (run.variant.modelStyle != 1) return;  // the surface build writes no design advice
+  if (!run.variant.hasDesignAdvice) return;  // the surface build writes no design advice
   DesignAdviceInput advice;
   advice.clampForceTonne = std::max({clamp[0], clamp[1], clamp[2]});
   advice.requiredPressure = s.maxPressure;

@@ -24,7 +24,8 @@ void vWriteReportHead(FillRun& run) {
 
 void vCheckWorkingFiles(FillRun& run) {
   RunSettings& s = run.settings;
-  vLogMessage(s, 1, "\n @@@   %s FILLHOLD Analysis V2016   @@@    \n", run.variant.modelWord);
+  vLogMessage(s, 1, "\n @@@   %s FILLHOLD Analysis V2016   @@@%s\n", run.variant.modelWord,
+              run.variant.startBannerTail);
   vLogMessage(s, 2, "<br>\n");
   vLogMessage(s, 0, "\n # Check if working files exist or not ......         \n");
 }
@@ -41,5 +42,5 @@ void vWriteEndOfRun(FillRun& run) {
   vLogMessage(s, 2, "<BR>&nbsp;\n");
   vLogMessage(s, 1, "\n ** CPU Time     **  : %.2lf sec\n", dRunSeconds(run.platform, s.startClock));
   vLogMessage(s, 1, " Report File - %s\n", s.reportPath.c_str());
-  vWriteRunClosing(s, s.modelStyle != 0 ? "###  Shell FILLHOLD V2016 Analysis is Completed   ###\n" : nullptr);
+  vWriteRunClosing(s, sCompletionBanner(run.variant, run.compute.quickFillActive));
 }

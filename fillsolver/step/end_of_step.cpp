@@ -92,13 +92,6 @@ std::optional<double> optElementNodeFlow(FillRun& run, int node, int e) {
   return dElementNodeFlux(run, node, e);
 }
 
-// The shell build counts both skins: its flows are shown per part volume.
-double dShellFlow(const FillRun& run, double flow) {
-  if (run.settings.modelStyle == 0) return flow;
-  const double ratio = run.mesh.shellVolumeRatio;
-  return ratio > 0.0 ? flow / ratio : flow;
-}
-
 int iTenths(const FillRun& run, int n) {
   if (n <= 0) return 10;
   return std::min(10, static_cast<int>(10.0 * run.history.nextSnapshotFilled / n + 0.5));
@@ -131,7 +124,7 @@ void vProgressOutput(FillRun& run, int s, int n, int filledCount, double filled)
     }
     const double mpa = st.inletPressure / 1e7;
     vLogMessage(rs, 100, "%3d %6.3lf %7.3lf| %5.2le  %5.2le  %6.2lf %5d  %5.2le  %c  %2d\n", s + 1, st.time, mpa,
-                mpa * 145.07, dShellFlow(run, st.massFlowRate), st.fillFraction * 100.0, st.unfilledNodeCount,
+                mpa * 145.07, dPartFlowRate(run.variant, st.massFlowRate, run.mesh.shellVolumeRatio), st.fillFraction * 100.0, st.unfilledNodeCount,
                 st.largestPressureChange, cIterationLetter(st.iterationCount, run.compute.maxIterations),
                 st.iterationNumber);
     // Near the end of filling (97 % of the nodes in the equations) the mode stays as it was.
@@ -331,7 +324,6 @@ void vRecordStepHistory(FillRun& run) {
   const SolutionFields& f = run.fields;
   const MeshModel& m = run.mesh;
   ResultHistory& h = run.history;
-  const bool shell = run.settings.modelStyle != 0;
   double sx = 0.0, sy = 0.0, sz = 0.0;
   for (int e = 1; e <= m.elementCount; ++e) {
     if (m.node3[e] == 0) continue;  // line elements carry no clamp area
@@ -353,14 +345,13 @@ void vRecordStepHistory(FillRun& run) {
   h.clampSumY = sy;
   h.clampSumZ = sz;
   const int s = st.stepCount;
-  const double force = shell ? 0.5 / 1e9 : 1.0 / 1e9;
   StepHistoryEntry entry;
   entry.time = static_cast<float>(st.time);
   entry.pressure = static_cast<float>(st.inletPressure / 1e7);
-  entry.flowRate = static_cast<float>(dShellFlow(run, st.flowRate));
-  entry.clampX = static_cast<float>(sx * force);
-  entry.clampY = static_cast<float>(sy * force);
-  entry.clampZ = static_cast<float>(sz * force);
+  entry.flowRate = static_cast<float>(dPartFlowRate(run.variant, st.flowRate, run.mesh.shellVolumeRatio));
+  entry.clampX = static_cast<float>(dClampForceComponent(run.variant, sx));
+  entry.clampY = static_cast<float>(dClampForceComponent(run.variant, sy));
+  entry.clampZ = static_cast<float>(dClampForceComponent(run.variant, sz));
   vSetStepHistory(h, s, entry);
   if (run.process.switchOverFraction < 1e-10 && s > 1) h.historyFlowRate[1] = h.historyFlowRate[2];
 }

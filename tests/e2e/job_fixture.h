@@ -1,5 +1,5 @@
 #pragma once
-// An example job and install tree in a temporary folder, and a run of fillsolver-shell on it.
+// An example job and install tree in a temporary folder, and a run of a filling program on it.
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,24 +14,40 @@ inline std::string maskDateLine(const std::string& text) {
   return std::regex_replace(text, date, "Date/time : <D>");
 }
 
+// The filling programs: the shell-model and the surface-model build.
+enum class FillProgram { Shell, Surface };
+
+inline const char* sFillProgramPath(FillProgram program) {
+  return program == FillProgram::Shell ? "fillsolver/fillsolver-shell" : "fillsolver/fillsolver-surface";
+}
+
 struct JobFixture {
   testsupport::TempDir dir;
   std::string base;     // <tmp>/job/part
   std::string install;  // <tmp>/install/
+  FillProgram program;  // the program the job is written for and run by default
 
-  JobFixture() : base(dir.file("job/part")), install(dir.file("install/")) {
+  // The example job of the program: the shell model (".PG2", ".BC2") or its surface model
+  // (".PG1", ".BC1").
+  explicit JobFixture(FillProgram program = FillProgram::Shell)
+      : base(dir.file("job/part")), install(dir.file("install/")), program(program) {
     examplejob::writeInstallTree(install, testsupport::binaryPath("tools"));
-    examplejob::writeJob(base);
+    if (program == FillProgram::Shell) examplejob::writeJob(base);
+    else examplejob::writeSurfaceJob(base);
   }
 
   std::string path(const std::string& extension) const { return base + extension; }
   std::string read(const std::string& extension) const { return testsupport::readFile(path(extension)); }
 
-  // fillsolver-shell <base> 1@ <install> 2@ <extra...>, run in the job folder.
-  testsupport::ProgramResult run(const std::vector<std::string>& extra = {}, const std::string& input = "") const {
+  // <program> <base> 1@ <install> 2@ <extra...>, run in the job folder.
+  testsupport::ProgramResult run(FillProgram which, const std::vector<std::string>& extra = {},
+                                 const std::string& input = "") const {
     std::vector<std::string> words = {base, "1@", install, "2@"};
     words.insert(words.end(), extra.begin(), extra.end());
-    return testsupport::runProgram(testsupport::binaryPath("fillsolver/fillsolver-shell"), words,
-                                   dir.file("job"), input);
+    return testsupport::runProgram(testsupport::binaryPath(sFillProgramPath(which)), words, dir.file("job"), input);
+  }
+  // The same with the job's own program.
+  testsupport::ProgramResult run(const std::vector<std::string>& extra = {}, const std::string& input = "") const {
+    return run(program, extra, input);
   }
 };

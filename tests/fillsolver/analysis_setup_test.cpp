@@ -23,13 +23,14 @@ struct SetupRun {
   FillRun run;
   std::string consolePath = dir.file("console.txt");
 
-  explicit SetupRun(const MeshBuilder& mesh, int layers = 3) {
+  explicit SetupRun(const MeshBuilder& mesh, int layers = 3, const FillVariant& variant = kShellVariant) {
+    run.variant = variant;
     run.settings.baseName = dir.file("part");
     run.settings.installDirectory = dir.file("install/");
     vBuildFileNames(run.settings, run.variant);
     run.settings.console = std::fopen(consolePath.c_str(), "w");
     run.platform.runProgram = [](const std::string&, const std::vector<std::string>&) { return -1; };
-    run.settings.modelStyle = 1;
+    run.settings.modelStyle = variant.modelStyle;
     run.compute.layerCount = layers;
     run.compute.historySampling = 1;
     run.process.meltTemperature[1] = 503.0;
@@ -37,6 +38,7 @@ struct SetupRun {
     mesh.vBuild(run);
     // The model-processing output of skins without an opposite skin: nothing is paired and
     // every element keeps its wall, so the shell-model processing leaves the mesh as built.
+    if (variant.modelStyle != 1) return;
     std::string tks;
     for (int e = 1; e <= run.mesh.elementCount; ++e) tks += std::to_string(e) + " 0 " + std::to_string(run.mesh.thickness[e]) + "\n";
     testsupport::writeFile(run.settings.modelPrepOutputPath, tks);
@@ -178,6 +180,41 @@ TEST(AnalysisSetup, InletGatesOfTypeTwoAreLinkedToOneInjectionNode) {
     EXPECT_EQ(m.gateElementCount[1], 6);  // its six triangles, not the link
     EXPECT_EQ(m.gateElementCount[9], 0);
     EXPECT_EQ(s.run.fields.nodeState[9], -1);
+  }
+}
+
+// A surface plate of 12 x 12 squares (169 nodes, 288 triangles) with 150 inlets of gate type
+// 2: more links than the 100 the surface build's element reserve (E + 101) holds. The arrays
+// grow to take them, keeping the model's elements, and every link is in place.
+TEST(AnalysisSetup, ElementReserveGrowsWithTheInletLinks) {
+  MeshBuilder b;
+  const int cells = 12;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) b.node(i, j, 0.0);
+  auto at = [&](int i, int j) { return 1 + j * (cells + 1) + i; };
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      b.triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      b.triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  const int inlets = 150;
+  for (int n = 1; n <= inlets; ++n) b.gate(n, 2, 2);
+  SetupRun s(b, 3, kSurfaceVariant);
+  const size_t before = s.run.mesh.node1.size();
+  ASSERT_LT(before, static_cast<size_t>(288 + inlets + 1));
+  vAnalysisSetup(s.run);
+  const MeshModel& m = s.run.mesh;
+  EXPECT_EQ(s.run.state.activeElementCount, 288 + inlets);
+  EXPECT_EQ(s.run.state.inletLinkCount, inlets);
+  for (auto size : {m.node1.size(), m.thickness.size(), m.elementSize.size(), s.run.fields.elementFluidity.size(),
+                    s.run.fields.layerVelocity[1].size()})
+    EXPECT_GE(size, static_cast<size_t>(288 + inlets + 1));
+  EXPECT_EQ(m.node1[1], at(0, 0));
+  EXPECT_EQ(m.node3[288], at(11, 12));
+  for (int k = 1; k <= inlets; ++k) {
+    EXPECT_EQ(m.node1[288 + k], k);
+    EXPECT_EQ(m.node2[288 + k], 170);
+    EXPECT_EQ(m.elementType[288 + k], -1);
   }
 }
 

@@ -105,7 +105,7 @@ TEST(ComputeData, LayerCountsOfBothBuilds) {
     const char* layers;
     int layerCount;
   };
-  const Case cases[] = {{0, "4", 3}, {0, "31", 16}, {1, "4", 2}, {1, "31", 9}, {1, "5.9", 2}};
+  const Case cases[] = {{0, "4", 3}, {0, "8", 5}, {0, "31", 16}, {1, "4", 2}, {1, "8", 3}, {1, "31", 9}, {1, "5.9", 2}};
   for (const Case& c : cases) {
     InputRun t;
     t.run.settings.modelStyle = c.modelStyle;

@@ -152,4 +152,19 @@ TEST(DesignAdvice, AFileThatCannotBeCreatedIsReportedAndSkipped) {
             std::string::npos);
 }
 
+// The surface build writes no design advice: neither writer creates the file, even with a
+// name at hand, and an earlier file of the name is left as it is.
+TEST(DesignAdvice, SurfaceBuildWritesNothing) {
+  AdviceRun fresh;
+  fresh.run.variant = kSurfaceVariant;
+  vWriteDesignAdvise(fresh.run, quietFill());
+  vWriteShortShotAdvise(fresh.run);
+  EXPECT_FALSE(testsupport::fileExists(fresh.run.settings.designAdvicePath));
+  AdviceRun kept;
+  kept.run.variant = kSurfaceVariant;
+  testsupport::writeFile(kept.run.settings.designAdvicePath, "earlier");
+  vWriteShortShotAdvise(kept.run);
+  EXPECT_EQ(kept.advice(), "earlier");
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ TEST(EndOfStep, StepHistoryClampForceOfATriangle) {
   for (int style : {1, 0}) {
     FillRun run;
     unitRightTriangle().vBuild(run);
+    run.variant = style == 1 ? kShellVariant : kSurfaceVariant;
     run.settings.modelStyle = style;
     run.mesh.shellVolumeRatio = 2.0;
     run.process.switchOverFraction = 0.0;

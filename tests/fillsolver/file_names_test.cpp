@@ -64,4 +64,49 @@ TEST(ModelArraySizes, FollowTheRunsVariant) {
   EXPECT_EQ(run.variant.modelStyle, 1);  // a run is a shell run until its program says otherwise
 }
 
+// The banners of the two programs, exactly: the surface start banner has eight blanks after
+// its closing marks where the shell one has four; a QuickFill surface run has its own
+// completion banner, the shell build one banner for both.
+TEST(VariantTexts, BannersOfBothBuilds) {
+  EXPECT_STREQ(kShellVariant.startBannerTail, "    ");
+  EXPECT_STREQ(kSurfaceVariant.startBannerTail, "        ");
+  struct Case {
+    const FillVariant& variant;
+    int quickFillActive;
+    const char* banner;
+  };
+  const Case cases[] = {
+      {kShellVariant, 0, "###  Shell FILLHOLD V2016 Analysis is Completed   ###\n"},
+      {kShellVariant, 1, "###  Shell FILLHOLD V2016 Analysis is Completed   ###\n"},
+      {kSurfaceVariant, 0, "###  Surface FILLHOLD V2016 Analysis is Completed   ###\n"},
+      {kSurfaceVariant, 1, "###  Surface FILLHOLD QuickFill V2016 Analysis is Completed  ###\n"},
+      {kSurfaceVariant, 7, nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* banner = sCompletionBanner(c.variant, c.quickFillActive);
+    if (!c.banner) {
+      EXPECT_EQ(banner, nullptr) << c.quickFillActive;
+    } else {
+      ASSERT_NE(banner, nullptr);
+      EXPECT_STREQ(banner, c.banner) << c.variant.modelWord << " " << c.quickFillActive;
+    }
+  }
+}
+
+// The history factors: the shell build shows flows per part volume (flow / shellVolumeRatio)
+// and halves clamp forces and thermoset flows, the surface build keeps all of them; a shell
+// ratio left at 0 by an unset-up run never divides.
+TEST(VariantFactors, HistoryFlowsAndClampForces) {
+  EXPECT_DOUBLE_EQ(dPartFlowRate(kShellVariant, 30.0, 2.0), 15.0);
+  EXPECT_DOUBLE_EQ(dPartFlowRate(kShellVariant, 30.0, 0.0), 30.0);
+  EXPECT_DOUBLE_EQ(dPartFlowRate(kSurfaceVariant, 30.0, 2.0), 30.0);
+  EXPECT_DOUBLE_EQ(dPartFlowRate(kSurfaceVariant, 30.0, 0.0), 30.0);
+  EXPECT_DOUBLE_EQ(dClampForceComponent(kShellVariant, 4e9), 2.0);
+  EXPECT_DOUBLE_EQ(dClampForceComponent(kSurfaceVariant, 4e9), 4.0);
+  EXPECT_DOUBLE_EQ(dThermosetHistoryFlowRate(kShellVariant, 12.0), 6.0);
+  EXPECT_DOUBLE_EQ(dThermosetHistoryFlowRate(kSurfaceVariant, 12.0), 12.0);
+  EXPECT_TRUE(kShellVariant.hasDesignAdvice);
+  EXPECT_FALSE(kSurfaceVariant.hasDesignAdvice);
+}
+
 }  // namespace

@@ -28,7 +28,7 @@ struct ResultsRun {
   explicit ResultsRun(int modelStyle = 1) {
     RunSettings& s = run.settings;
     s.modelStyle = modelStyle;
-    run.variant.modelStyle = modelStyle;
+    run.variant = modelStyle == 1 ? kShellVariant : kSurfaceVariant;
     s.baseName = dir.file("part");
     s.fillResultsPath = s.baseName + ".FR2";
     s.flowResultsPath = s.baseName + ".FT2";
