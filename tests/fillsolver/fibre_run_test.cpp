@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,26 @@ struct EndOfFill {
   std::vector<float> resultant1, resultant2;
 };
 
+// The console of the run as a stream that hands every write to the job: the filling results
+// file is read when the console reports a further tenth of the cells filled, the line that the
+// end-of-step control prints right after the snapshot's result writers.
+struct FibreJob;
+ssize_t consoleWrite(void* job, const char* text, size_t size);
+
 struct FibreJob {
   InputRun job;
   EndOfFill end;
+  std::string consoleText;
+  size_t consoleSeen = 0;
+  std::vector<std::string> snapshotResults;  // ".FR2" at each 10 % snapshot
+
+  void onConsole(const char* text, size_t size) {
+    consoleText.append(text, size);
+    for (size_t at; (at = consoleText.find("The cells filled=", consoleSeen)) != std::string::npos;) {
+      consoleSeen = at + 1;
+      snapshotResults.push_back(testsupport::readFile(job.run.settings.baseName + ".FR2"));
+    }
+  }
 
   // Packing of `totalPacking` s, of which the first second is holding.
   explicit FibreJob(const std::string& totalPacking) {
@@ -53,6 +72,11 @@ struct FibreJob {
     job.write(".MAL", material);
 
     FillRun& run = job.run;
+    cookie_io_functions_t io{};
+    io.write = consoleWrite;
+    FILE* console = fopencookie(this, "w", io);
+    std::setvbuf(console, nullptr, _IONBF, 0);
+    run.settings.console = console;
     run.platform.runProgram = [this](const std::string& program, const std::vector<std::string>& argv) {
       if (program.find("knitline") != std::string::npos) {
         end.seen = true;
@@ -69,8 +93,33 @@ struct FibreJob {
     vWriteSnapshotHeader(run);
     vCheckAndSetup(run);
     vRunTimeSteps(run);
+    run.settings.console = job.console;
+    std::fclose(console);
   }
 };
+
+ssize_t consoleWrite(void* job, const char* text, size_t size) {
+  static_cast<FibreJob*>(job)->onConsole(text, size);
+  return static_cast<ssize_t>(size);
+}
+
+// The rows of the fibre block whose nine values are all 0: elements without an orientation.
+int zeroFibreRows(const std::string& results) {
+  const size_t from = results.find("[Fibr_ResultsStr]");
+  if (from == std::string::npos) return -1;
+  std::istringstream lines(results.substr(from, results.find("[EOF]", from) - from));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream row(line);
+    long element = 0;
+    double v[9];
+    if (!(row >> element)) continue;  // the block's head lines
+    bool zero = true;
+    for (double& x : v) zero = (row >> x) && zero && x == 0.0;
+    count += zero;
+  }
+  return count;
+}
 
 bool touchesInlet(const MeshModel& m, int e) {
   for (int k : {m.node1[e], m.node2[e], m.node3[e]}) {
@@ -83,7 +132,7 @@ TEST(FibreRun, FillingOrientsTheFibresAndPackingBuildsTheResidualStress) {
   FibreJob r("2");
   const FillRun& run = r.job.run;
   const MeshModel& m = run.mesh;
-  ASSERT_GE(run.state.packingTime, run.process.totalPackingTime) << r.job.consoleText();
+  ASSERT_GE(run.state.packingTime, run.process.totalPackingTime) << r.consoleText;
   ASSERT_TRUE(r.end.seen);
   const int layers = run.compute.layerCount;
 
@@ -126,6 +175,19 @@ TEST(FibreRun, FillingOrientsTheFibresAndPackingBuildsTheResidualStress) {
   EXPECT_EQ(fibre->rows, m.partElementCount);
   EXPECT_EQ(fibre->items.size(), 3u);
   EXPECT_LT(r.end.fillResults.find("[Fvel_ResultsStr]"), r.end.fillResults.find("[Fibr_ResultsStr]"));
+  // Every 10 % snapshot of the filling rewrote the filling results with the fibre block last.
+  ASSERT_GE(r.snapshotResults.size(), 5u);
+  for (size_t k = 0; k < r.snapshotResults.size(); ++k) {
+    SCOPED_TRACE(k);
+    const CheckedGrammarFile g = checkResultsGrammar(r.snapshotResults[k]);
+    EXPECT_TRUE(g.ok()) << (g.faults.empty() ? "" : g.faults.front());
+    ASSERT_NE(g.block("Fibr_ResultsStr"), nullptr);
+    EXPECT_EQ(g.block("Fibr_ResultsStr")->rows, m.partElementCount);
+  }
+  // Early in the filling the triangles the front has not reached have no orientation yet; the
+  // end of filling gives every triangle one from its neighbours, only the sprue stays 0.
+  EXPECT_GT(zeroFibreRows(r.snapshotResults.front()), 1);
+  EXPECT_EQ(zeroFibreRows(r.end.fillResults), 1);
   // The packing leaves the filling results as the end of filling wrote them.
   EXPECT_EQ(testsupport::readFile(run.settings.baseName + ".FR2"), r.end.fillResults);
 
@@ -155,7 +217,7 @@ TEST(FibreRun, FillingOrientsTheFibresAndPackingBuildsTheResidualStress) {
 TEST(FibreRun, NoResidualStressWhilePackingEndsWithinTheHoldingTime) {
   FibreJob r("1");
   const FillRun& run = r.job.run;
-  ASSERT_GE(run.state.packingTime, run.process.totalPackingTime) << r.job.consoleText();
+  ASSERT_GE(run.state.packingTime, run.process.totalPackingTime) << r.consoleText;
   MessageFiles quiet;
   std::vector<InMoldStressRecord> profile;
   ASSERT_EQ(eReadResidualStressProfile(quiet, run.settings.residualStressPath, profile), TransferFileRead::Read);
