@@ -201,6 +201,7 @@ TEST(FibreRun, FillingOrientsTheFibresAndPackingBuildsTheResidualStress) {
   std::vector<InMoldStressRecord> profile;
   ASSERT_EQ(eReadResidualStressProfile(quiet, run.settings.residualStressPath, profile), TransferFileRead::Read);
   ASSERT_EQ(profile.size(), static_cast<size_t>(m.partElementCount));
+  int across = 0;
   for (const InMoldStressRecord& rec : profile) {
     if (m.node3[rec.element] <= 0) continue;  // the sprue
     SCOPED_TRACE(rec.element);
@@ -210,7 +211,14 @@ TEST(FibreRun, FillingOrientsTheFibresAndPackingBuildsTheResidualStress) {
     EXPECT_GT(rec.resultant2, 0.0);
     EXPECT_GT(rec.orientationFactor, 0.0);
     EXPECT_LE(rec.orientationFactor, 1.0);
+    // Fibres wholly across the flow next to the wall (the gate triangles and the source
+    // triangles on the far skin): the factor 1 - R of the reader is 0.5.
+    if (t.a22[layers - 1][rec.element] == 1.0f) {
+      EXPECT_NEAR(rec.orientationFactor, 0.5, 1e-6);
+      ++across;
+    }
   }
+  EXPECT_GE(across, gateTriangles);
 }
 
 // Packing that ends with the holding time: the stress never starts.
