@@ -136,6 +136,14 @@ TEST(FibreRun, FillingOrientsTheFibresAndPackingBuildsTheResidualStress) {
   ASSERT_TRUE(r.end.seen);
   const int layers = run.compute.layerCount;
 
+  // 30 % glass by weight is about 14 % by volume in the ABS melt; the composite is stiffer and
+  // expands less along the fibres than across them.
+  EXPECT_GT(run.process.fibreVolumeFraction, 0.12);
+  EXPECT_LT(run.process.fibreVolumeFraction, 0.16);
+  const Matrix6& c = run.stress.compositeStiffness[1];
+  EXPECT_GT(c[0][0], 1.3 * c[1][1]);
+  EXPECT_LT(run.stress.expansionLongitudinal[1], run.stress.expansionTransverse[1]);
+
   // The tensors at the end of filling: the gate triangles hold the fibres across the flow, the
   // others have turned away from that, every tensor has trace 1 and a12 within ±0.5, and the
   // gap filling has given every triangle a value.
