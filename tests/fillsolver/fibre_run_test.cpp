@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fibre_fixture.h"
 #include "input_fixture.h"
 #include "modelprep_job.h"
 #include "residual_stress_profile.h"
@@ -212,17 +213,12 @@ TEST(FibreRun, FillingOrientsTheFibresAndPackingBuildsTheResidualStress) {
   int across = 0;
   for (const InMoldStressRecord& rec : profile) {
     if (m.node3[rec.element] <= 0) continue;  // the sprue
-    SCOPED_TRACE(rec.element);
-    EXPECT_TRUE(bInMoldDirectionsValid(rec));
-    EXPECT_EQ(rec.fibreFlag, 1);
-    EXPECT_GT(rec.resultant1, 0.0);
-    EXPECT_GT(rec.resultant2, 0.0);
-    EXPECT_GT(rec.orientationFactor, 0.0);
-    EXPECT_LE(rec.orientationFactor, 1.0);
+    fibrefixture::expectCooledFibreRecord(rec);
+    EXPECT_GT(rec.resultant2, 0.0) << rec.element;
     // Fibres wholly across the flow next to the wall (the gate triangles and the source
     // triangles on the far skin): the factor 1 - R of the reader is 0.5.
     if (t.a22[layers - 1][rec.element] == 1.0f) {
-      EXPECT_NEAR(rec.orientationFactor, 0.5, 1e-6);
+      EXPECT_NEAR(rec.orientationFactor, 0.5, 1e-6) << rec.element;
       ++across;
     }
   }
