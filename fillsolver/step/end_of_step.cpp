@@ -364,7 +364,7 @@ void vEndOfThermosetFilling(FillRun& run, int n) {
   vWeldLineLine(run);
   vStartWeldLineProgram(run);
   h.snapshotCount += 1;
-  vCellsFilledLine(run, 100);
+  vLogMessage(rs, 100, "     The cells filled= 100 %%\n");
   vWriteNodeHistories(run);
   if (run.process.packingRequested == 0) {
     st.stopRequested = 1;
