@@ -205,4 +205,83 @@ TEST(ThermosetEndOfStep, ScriptedRunsEndByTimeOrByConversionWithTheirTables) {
   }
 }
 
+// The conversion smoothing on the fixture (triangles 1-2-3 and 1-3-4, runner 4-5, connector
+// 2-4): each element's mean shared back with equal weight per element at a node. Node
+// conversions 0.1 k give element means 0.2, 0.2667, 0.45, 0.3; node 1 (two elements) gets
+// (0.2 + 0.2667) / 2; an unreached node (nodeState -1) takes nothing.
+TEST(ThermosetEndOfStep, ConversionSmoothingSharesElementMeans) {
+  ThermosetRun t(1, 1);
+  SolutionFields& f = t.run.fields;
+  for (int k = 1; k <= kNodes; ++k) f.thicknessMean[k] = 0.1f * static_cast<float>(k);
+  f.nodeState[5] = -1;
+  vSmoothConversion(t.run);
+  const double e1 = 0.2, e2 = (0.1 + 0.3 + 0.4) / 3.0, e3 = 0.45, e4 = 0.3;
+  EXPECT_NEAR(f.thicknessMean[1], (e1 + e2) / 2.0, 1e-6);
+  EXPECT_NEAR(f.thicknessMean[2], (e1 + e4) / 2.0, 1e-6);
+  EXPECT_NEAR(f.thicknessMean[3], (e1 + e2) / 2.0, 1e-6);
+  EXPECT_NEAR(f.thicknessMean[4], (e2 + e3 + e4) / 3.0, 1e-6);
+  EXPECT_FLOAT_EQ(f.thicknessMean[5], 0.0f);
+}
+
+// The fill completion: unreached node 5 (only in the runner from node 4) takes node 4's
+// temperatures, shear and conversion and all its layers, and becomes nodeState 100, without a
+// pressure, fill time or equation number of its own; a closed gate without a fill time takes
+// the current time. With every node already filled only that fill time changes.
+TEST(ThermosetEndOfStep, FillCompletionFromReachedNeighbours) {
+  for (bool allFilled : {false, true}) {
+    ThermosetRun t(1, 1);
+    FillRun& r = t.run;
+    SolutionFields& f = r.fields;
+    r.state.time = 0.7;
+    r.mesh.gateNodeCode[5] = 0;
+    r.mesh.gateNodeCode[3] = -1;
+    f.nodeFillTime[1] = 0.1f;
+    f.nodeState[5] = allFilled ? 2 : -1;
+    f.bulkTemperature[4] = 400.0f;
+    f.thicknessMean[4] = 0.3f;
+    f.shearRate[4] = 20.0f;
+    f.layerTemperatureIterate[2][4] = 420.0f;
+    f.pressure[5] = 7.0;
+    vCompleteThermosetFill(r);
+    EXPECT_FLOAT_EQ(f.nodeFillTime[3], 0.7f);
+    EXPECT_FLOAT_EQ(f.nodeFillTime[1], 0.1f);
+    EXPECT_FLOAT_EQ(f.nodeFillTime[5], 0.0f);
+    EXPECT_DOUBLE_EQ(f.pressure[5], 7.0);
+    EXPECT_EQ(f.equationIndex[5], 5);
+    EXPECT_EQ(f.nodeState[5], allFilled ? 2 : 100);
+    EXPECT_FLOAT_EQ(f.bulkTemperature[5], allFilled ? 0.0f : 400.0f);
+    EXPECT_FLOAT_EQ(f.thicknessMean[5], allFilled ? 1.0f : 0.3f);
+    EXPECT_FLOAT_EQ(f.shearRate[5], allFilled ? 0.0f : 20.0f);
+    for (auto* table : {&f.layerTemperature, &f.layerTemperatureOld, &f.layerTemperatureIterate})
+      EXPECT_FLOAT_EQ((*table)[2][5], allFilled ? 450.0f : 420.0f);
+  }
+}
+
+// The thermoset history: the shell build halves the flow rate and goes on with the halved
+// value, and halves the clamp force; the surface build keeps both. Triangle 1 (0.5 cm² in
+// the x-y plane) and triangle 2 (0.5 cm²) at 1 MPa: 1e7 dyn on z, 0.01 "tonne" of 1e9 dyn.
+TEST(ThermosetEndOfStep, HistoryByBuild) {
+  for (int style : {1, 0}) {
+    ThermosetRun t(1, 1);
+    t.run.variant = style == 1 ? kShellVariant : kSurfaceVariant;
+    t.run.settings.modelStyle = style;
+    InjectionState& st = t.run.state;
+    for (int k = 1; k <= kNodes; ++k) t.run.fields.pressure[k] = 1e7;
+    st.stepCount = 2;
+    st.time = 0.5;
+    st.inletPressure = 2e7;
+    st.flowRate = 6.0;
+    vRecordThermosetHistory(t.run);
+    const double factor = style == 1 ? 0.5 : 1.0;
+    const ResultHistory& h = t.run.history;
+    EXPECT_DOUBLE_EQ(st.flowRate, 6.0 * factor);
+    EXPECT_FLOAT_EQ(h.historyFlowRate[2], static_cast<float>(6.0 * factor));
+    EXPECT_FLOAT_EQ(h.historyTime[2], 0.5f);
+    EXPECT_FLOAT_EQ(h.historyPressure[2], 2.0f);
+    EXPECT_DOUBLE_EQ(h.clampSumZ, 1e7);
+    EXPECT_FLOAT_EQ(h.historyClampZ[2], static_cast<float>(0.01 * factor));
+    EXPECT_FLOAT_EQ(h.historyClampX[2], 0.0f);
+  }
+}
+
 }  // namespace
