@@ -264,10 +264,9 @@ void vFillSnapshot(FillRun& run, int n) {
 }
 
 // The copies of the last holding step, which the packing results show.
-void vKeepHoldEndCopies(FillRun& run, int n) {
+void vCopyHoldEndFields(FillRun& run, int n) {
   ResultHistory& h = run.history;
   const SolutionFields& f = run.fields;
-  vCompleteNodalResults(run, 1);
   for (int i = 1; i <= n; ++i) {
     h.holdEndShearStress[i] = f.shearStress[i];
     h.holdEndShearRate[i] = f.shearRate[i];
@@ -276,6 +275,11 @@ void vKeepHoldEndCopies(FillRun& run, int n) {
     h.holdEndBulkTemperature[i] = f.bulkTemperature[i];
     h.holdEndAverageTemperature[i] = f.averageTemperature[i];
   }
+}
+
+void vKeepHoldEndCopies(FillRun& run, int n) {
+  vCompleteNodalResults(run, 1);
+  vCopyHoldEndFields(run, n);
 }
 
 // The clamp-force sums: over the triangles 1..elements with a filled corner, the mean
@@ -297,6 +301,25 @@ void vClampForceSums(const MeshModel& m, const SolutionFields& f, int elements, 
     sy += mean * azx;
     sz += mean * axy;
   }
+}
+
+// History entry stepCount: time, inlet pressure (MPa), the given flow rate and the clamp-force
+// components of the triangles 1..elements, whose sums in dyn are kept for the summaries.
+void vRecordHistoryEntry(FillRun& run, int elements, double flowRate) {
+  ResultHistory& h = run.history;
+  double sx = 0.0, sy = 0.0, sz = 0.0;
+  vClampForceSums(run.mesh, run.fields, elements, sx, sy, sz);
+  h.clampSumX = sx;
+  h.clampSumY = sy;
+  h.clampSumZ = sz;
+  StepHistoryEntry entry;
+  entry.time = static_cast<float>(run.state.time);
+  entry.pressure = static_cast<float>(run.state.inletPressure / 1e7);
+  entry.flowRate = static_cast<float>(flowRate);
+  entry.clampX = static_cast<float>(dClampForceComponent(run.variant, sx));
+  entry.clampY = static_cast<float>(dClampForceComponent(run.variant, sy));
+  entry.clampZ = static_cast<float>(dClampForceComponent(run.variant, sz));
+  vSetStepHistory(h, run.state.stepCount, entry);
 }
 
 // Once a snapshot was written the front end may be reading the filling results: wait until
@@ -419,46 +442,16 @@ void vStartWeldLineProgram(FillRun& run) {
 }
 
 void vRecordStepHistory(FillRun& run) {
-  const InjectionState& st = run.state;
-  const SolutionFields& f = run.fields;
-  const MeshModel& m = run.mesh;
-  ResultHistory& h = run.history;
-  double sx = 0.0, sy = 0.0, sz = 0.0;
-  vClampForceSums(m, f, m.elementCount, sx, sy, sz);
-  h.clampSumX = sx;
-  h.clampSumY = sy;
-  h.clampSumZ = sz;
-  const int s = st.stepCount;
-  StepHistoryEntry entry;
-  entry.time = static_cast<float>(st.time);
-  entry.pressure = static_cast<float>(st.inletPressure / 1e7);
-  entry.flowRate = static_cast<float>(dPartFlowRate(run.variant, st.flowRate, run.mesh.shellVolumeRatio));
-  entry.clampX = static_cast<float>(dClampForceComponent(run.variant, sx));
-  entry.clampY = static_cast<float>(dClampForceComponent(run.variant, sy));
-  entry.clampZ = static_cast<float>(dClampForceComponent(run.variant, sz));
-  vSetStepHistory(h, s, entry);
-  if (run.process.switchOverFraction < 1e-10 && s > 1) h.historyFlowRate[1] = h.historyFlowRate[2];
+  const int s = run.state.stepCount;
+  vRecordHistoryEntry(run, run.mesh.elementCount,
+                      dPartFlowRate(run.variant, run.state.flowRate, run.mesh.shellVolumeRatio));
+  if (run.process.switchOverFraction < 1e-10 && s > 1) run.history.historyFlowRate[1] = run.history.historyFlowRate[2];
 }
 
 void vRecordThermosetHistory(FillRun& run) {
   InjectionState& st = run.state;
-  const SolutionFields& f = run.fields;
-  const MeshModel& m = run.mesh;
-  ResultHistory& h = run.history;
-  double sx = 0.0, sy = 0.0, sz = 0.0;
-  vClampForceSums(m, f, st.activeElementCount, sx, sy, sz);
-  h.clampSumX = sx;
-  h.clampSumY = sy;
-  h.clampSumZ = sz;
   st.flowRate = dThermosetHistoryFlowRate(run.variant, st.flowRate);
-  StepHistoryEntry entry;
-  entry.time = static_cast<float>(st.time);
-  entry.pressure = static_cast<float>(st.inletPressure / 1e7);
-  entry.flowRate = static_cast<float>(st.flowRate);
-  entry.clampX = static_cast<float>(dClampForceComponent(run.variant, sx));
-  entry.clampY = static_cast<float>(dClampForceComponent(run.variant, sy));
-  entry.clampZ = static_cast<float>(dClampForceComponent(run.variant, sz));
-  vSetStepHistory(h, st.stepCount, entry);
+  vRecordHistoryEntry(run, st.activeElementCount, st.flowRate);
 }
 
 void vCompleteThermosetFill(FillRun& run) {
@@ -574,14 +567,7 @@ void vEndOfStepThermoset(FillRun& run) {
   if (st.unfilledNodeCount == 0 && st.packingTime < p.holdingTime) {
     vSmoothConversion(run);
     vFixGateTemperatures(run);
-    for (int i = 1; i <= n; ++i) {
-      h.holdEndShearStress[i] = f.shearStress[i];
-      h.holdEndShearRate[i] = f.shearRate[i];
-      h.holdEndPressure[i] = f.previousPressure[i];
-      h.holdEndCentralTemperature[i] = f.centralTemperature[i];
-      h.holdEndBulkTemperature[i] = f.bulkTemperature[i];
-      h.holdEndAverageTemperature[i] = f.averageTemperature[i];
-    }
+    vCopyHoldEndFields(run, n);
   }
   if (st.unfilledNodeCount == 0) {
     if (p.thermosetEndCriterion == 2 && st.packingTime >= p.totalPackingTime) vEndThermosetRun(run, true);
