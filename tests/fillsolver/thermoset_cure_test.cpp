@@ -14,6 +14,7 @@
 #include "material/material_models.h"
 #include "input/settings_input.h"
 #include "input_fixture.h"
+#include "results_grammar.h"
 #include "run/run_control.h"
 #include "transport_fixture.h"
 
@@ -335,4 +336,33 @@ TEST(ThermosetExampleJob, FillsToTheEndOfFilling) {
   }
   EXPECT_GT(largest, 0.0);
   EXPECT_LT(largest, 0.5);
+}
+
+// The thermoset example job with its packing: after the fill the run packs under pressure
+// control until the 90 % conversion target is reached, and its filling, packing and stress
+// files pass the grammar of the results files.
+TEST(ThermosetExampleJob, PacksUntilTheConversionTarget) {
+  InputRun t;
+  t.write(".PRC", examplejob::thermosetProcessDataText());
+  t.write(".MAL", examplejob::thermosetMaterialDataText());
+  examplejob::writeInstallTree(t.run.settings.installDirectory, testsupport::binaryPath("tools"));
+  ASSERT_FALSE(t.stops([](FillRun& r) {
+    vReadInputData(r);
+    vCheckAndSetup(r);
+    vRunTimeSteps(r);
+  })) << t.consoleText();
+  const FillRun& run = t.run;
+  ASSERT_EQ(run.process.thermosetEndCriterion, 1);
+  EXPECT_EQ(run.state.stopRequested, 1);
+  EXPECT_EQ(run.state.conversionReached, 1);
+  EXPECT_EQ(run.state.controlMode, 2);
+  EXPECT_GT(run.state.packingStepCount, 0);
+  GrammarCheckOptions thermoset;
+  thermoset.emptyLinesAfterStyle = 2;
+  for (const std::string& path : {run.settings.fillResultsPath, run.settings.packResultsPath}) {
+    const CheckedGrammarFile f = checkResultsGrammar(testsupport::readFile(path), thermoset);
+    EXPECT_TRUE(f.ok()) << path << ": " << (f.faults.empty() ? "" : f.faults.front());
+  }
+  EXPECT_TRUE(testsupport::fileExists(run.settings.residualStressPath));
+  EXPECT_NE(t.consoleText().find("  I Time(s) P(Mpa) MinC Qrate(c/s) Fvol(%)  UF "), std::string::npos);
 }
