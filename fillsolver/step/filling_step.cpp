@@ -57,6 +57,7 @@ void vMarkNewlyFilled(FillRun& run) {
   for (int i = 1; i <= st.activeNodeCount; ++i) {
     if (f.nodeState[i] != 1 || !(f.nodeFill[i] > st.fillThreshold)) continue;
     f.newlyFilled[i] = 1;
+    f.filledLastStep[i] = 1;
     f.nodeState[i] = 2;
     f.nodeFillTime[i] = static_cast<float>(st.time + st.timeStep);
     f.equationIndex[i] = ++f.fillOrderCount;
@@ -108,6 +109,8 @@ void vFillingStep(FillRun& run) {
   InjectionState& st = run.state;
   const ProcessConditions& p = run.process;
   vMarkReachedElements(run, 0);
+  // The nodes this step fills, kept through the step's passes (the air traps read them).
+  std::fill(run.fields.filledLastStep.begin(), run.fields.filledLastStep.end(), 0);
   st.previousRunTime = st.runTime;
   st.secondMaterialActive = 1;
   vInjectionControl(run);

@@ -14,6 +14,8 @@
 #include "material/material_models.h"
 #include "input/settings_input.h"
 #include "input_fixture.h"
+#include "results_grammar.h"
+#include "run/run_control.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -301,4 +303,66 @@ TEST(ThermosetExampleJob, ReadsAsACuringMouldingCompound) {
   for (; X < p.conversionTarget && time < 10.0; time += 1e-3) X += 1e-3 * dCureRate(k, X, p.mouldTemperature);
   EXPECT_GE(X, 0.9);
   EXPECT_LT(dCureRate(k, 0.0, p.meltTemperature[1]) * 2.0, 1e-3);  // hardly any cure in a 2 s fill at the melt temperature
+}
+
+// The thermoset example job filled from its inputs to the end of filling (the job asks for no
+// packing): every node filled, the conversion within [0, 1] and low after a cold fill, the
+// temperatures finite.
+TEST(ThermosetExampleJob, FillsToTheEndOfFilling) {
+  InputRun t;
+  t.write(".PRC", examplejob::thermosetProcessDataText());
+  t.write(".MAL", examplejob::thermosetMaterialDataText());
+  examplejob::writeInstallTree(t.run.settings.installDirectory, testsupport::binaryPath("tools"));
+  ASSERT_FALSE(t.stops([](FillRun& r) {
+    vReadInputData(r);
+    r.process.packingRequested = 0;  // the run ends with its filling
+    vCheckAndSetup(r);
+    vRunTimeSteps(r);
+  })) << t.consoleText();
+  const FillRun& run = t.run;
+  EXPECT_EQ(run.state.unfilledNodeCount, 0);
+  EXPECT_EQ(run.state.stopRequested, 1);
+  double largest = 0.0, lowestT = 1e9, highestT = 0.0;
+  for (int i = 1; i <= run.mesh.modelNodeCount; ++i) {
+    for (int k = 1; k <= run.compute.layerCount; ++k) {
+      const float X = run.fields.layerConversion[k][i], T = run.fields.layerTemperature[k][i];
+      ASSERT_TRUE(X >= 0.0f && X <= 1.0f) << "node " << i << " layer " << k << " X " << X;
+      ASSERT_TRUE(std::isfinite(T));
+      largest = std::max(largest, static_cast<double>(X));
+      lowestT = std::min(lowestT, static_cast<double>(T));
+      highestT = std::max(highestT, static_cast<double>(T));
+    }
+    EXPECT_TRUE(run.fields.thicknessMean[i] >= 0.0f && run.fields.thicknessMean[i] <= 1.0f);
+  }
+  EXPECT_GT(largest, 0.0);
+  EXPECT_LT(largest, 0.5);
+}
+
+// The thermoset example job with its packing: after the fill the run packs under pressure
+// control until the 90 % conversion target is reached, and its filling, packing and stress
+// files pass the grammar of the results files.
+TEST(ThermosetExampleJob, PacksUntilTheConversionTarget) {
+  InputRun t;
+  t.write(".PRC", examplejob::thermosetProcessDataText());
+  t.write(".MAL", examplejob::thermosetMaterialDataText());
+  examplejob::writeInstallTree(t.run.settings.installDirectory, testsupport::binaryPath("tools"));
+  ASSERT_FALSE(t.stops([](FillRun& r) {
+    vReadInputData(r);
+    vCheckAndSetup(r);
+    vRunTimeSteps(r);
+  })) << t.consoleText();
+  const FillRun& run = t.run;
+  ASSERT_EQ(run.process.thermosetEndCriterion, 1);
+  EXPECT_EQ(run.state.stopRequested, 1);
+  EXPECT_EQ(run.state.conversionReached, 1);
+  EXPECT_EQ(run.state.controlMode, 2);
+  EXPECT_GT(run.state.packingStepCount, 0);
+  GrammarCheckOptions thermoset;
+  thermoset.emptyLinesAfterStyle = 2;
+  for (const std::string& path : {run.settings.fillResultsPath, run.settings.packResultsPath}) {
+    const CheckedGrammarFile f = checkResultsGrammar(testsupport::readFile(path), thermoset);
+    EXPECT_TRUE(f.ok()) << path << ": " << (f.faults.empty() ? "" : f.faults.front());
+  }
+  EXPECT_TRUE(testsupport::fileExists(run.settings.residualStressPath));
+  EXPECT_NE(t.consoleText().find("  I Time(s) P(Mpa) MinC Qrate(c/s) Fvol(%)  UF "), std::string::npos);
 }
