@@ -10,6 +10,7 @@
 #include "file_handle.h"
 #include "labelled_input.h"
 #include "model/mesh_checks.h"
+#include "run/report_frame.h"
 #include "input/mesh_input.h"
 #include "message.h"
 #include "number_parse.h"
@@ -285,10 +286,7 @@ void vReadGeometryData(FillRun& run) {
   RunSettings& s = run.settings;
   MeshModel& m = run.mesh;
   vLogMessage(s, 2, "<br>\n");
-  vLogMessage(s, 2, "<b>\n");
-  vLogMessage(s, 1, "\n # Geometric data information ......          \n");
-  vLogMessage(s, 2, "</b>\n");
-  vLogMessage(s, 2, "<br>\n");
+  vWriteInputHeading(s, "\n # Geometric data information ......          \n");
   m.runnerElementCount = 0;
 
   FileHandle file(pOpenWithRetry(run.platform, s.geometryPath, "r", kInputOpenAttempts, kInputOpenIntervalMs));

@@ -7,7 +7,10 @@
 // are requested. Fields start at 0; tests prescribe what they need.
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
 #include "mesh_fixture.h"
+#include "residual_stress_profile.h"
 #include "model/mesh_graph.h"
 #include "model/model_allocation.h"
 #include "test_support.h"
@@ -67,5 +70,17 @@ struct StripRun {
 
   ~StripRun() { std::fclose(run.settings.console); }
 };
+
+// A triangle's residual-stress record of a fibre-filled run that has cooled after the holding
+// time: directions the warpage readers accept, the fibre flag, a tensile stress along the flow
+// and an orientation factor 1 - R within (0, 1].
+inline void expectCooledFibreRecord(const InMoldStressRecord& rec) {
+  SCOPED_TRACE(rec.element);
+  EXPECT_TRUE(bInMoldDirectionsValid(rec));
+  EXPECT_EQ(rec.fibreFlag, 1);
+  EXPECT_GT(rec.resultant1, 0.0);
+  EXPECT_GT(rec.orientationFactor, 0.0);
+  EXPECT_LE(rec.orientationFactor, 1.0);
+}
 
 }  // namespace fibrefixture

@@ -81,14 +81,7 @@ TEST(FibreStressChain, ProfileCarriesOrientedStressesThatTheReadersAccept) {
   std::vector<InMoldStressRecord> read;
   ASSERT_EQ(eReadResidualStressProfile(run.settings, run.settings.residualStressPath, read), TransferFileRead::Read);
   ASSERT_EQ(read.size(), static_cast<size_t>(m.partElementCount));
-  for (const InMoldStressRecord& rec : read) {
-    SCOPED_TRACE(rec.element);
-    EXPECT_TRUE(bInMoldDirectionsValid(rec));
-    EXPECT_EQ(rec.fibreFlag, 1);
-    EXPECT_GT(rec.resultant1, 0.0);
-    EXPECT_GT(rec.orientationFactor, 0.0);
-    EXPECT_LE(rec.orientationFactor, 1.0);
-  }
+  for (const InMoldStressRecord& rec : read) fibrefixture::expectCooledFibreRecord(rec);
   // The gate triangle's fibres lie across the flow d = (1, 0.2) / |(1, 0.2)|: its profile flow
   // direction is turned a right angle, and its factor is 1 - R = 0.5.
   const InMoldStressRecord gate = unitInMoldDirections(read[0]);
