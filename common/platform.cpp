@@ -110,10 +110,19 @@ int iSpawnAndWait(const std::string& program, const std::vector<std::string>& ar
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool bOpenFailureIsLasting(int error, const char* mode) {
+  // A folder in the place of the file, or a path through something that is no folder, stays
+  // so; a missing file may still be on its way, but a file to be created whose folder is
+  // missing cannot be.
+  if (error == EISDIR || error == ENOTDIR) return true;
+  return error == ENOENT && mode[0] != 'r';
+}
+
 FILE* pOpenWithRetry(const Platform& platform, const std::string& path, const char* mode,
                      int attempts, int intervalMs) {
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     if (FILE* f = std::fopen(path.c_str(), mode)) return f;
+    if (bOpenFailureIsLasting(errno, mode)) return nullptr;
     if (attempt < attempts) platform.sleepMs(intervalMs);
   }
   return nullptr;

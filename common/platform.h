@@ -51,8 +51,12 @@ int iSpawnAndWait(const std::string& program, const std::vector<std::string>& ar
 // Reads a whole file into `bytes`; false when it cannot be opened or read.
 bool bReadWholeFile(const std::string& path, std::string& bytes);
 
+// Whether an open of a file with `mode` that failed with `error` would fail again however long
+// one waits (a folder in the way, a missing folder of a file to be created).
+bool bOpenFailureIsLasting(int error, const char* mode);
+
 // Opens `path` with `mode`, trying up to `attempts` times with `intervalMs` between the
 // tries (the front end may still be writing the file when a program starts). Returns
-// nullptr when every attempt failed.
+// nullptr when every attempt failed, at once when the failure is a lasting one.
 FILE* pOpenWithRetry(const Platform& platform, const std::string& path, const char* mode,
                      int attempts, int intervalMs);

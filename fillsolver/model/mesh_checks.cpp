@@ -173,13 +173,9 @@ void vCheckMaterialGroups(FillRun& run) {
   if (run.process.twoMaterial == 1) checkMaterial(2, core);
 }
 
-void vCheckDataStructure(FillRun& run) {
+void vCheckProcessConditions(FillRun& run) {
   RunSettings& s = run.settings;
   const ProcessConditions& p = run.process;
-  const ComputeParameters& c = run.compute;
-  const MeshModel& m = run.mesh;
-  vLogMessage(s, 0, "\n # Check data structure: geometry, parameter ......\n");
-  vLogMessage(s, 1, "\n");
   if (p.pressureProfileMode == 0 && p.ramSpeedMode == 0)
     vFlag(s, "\n !! Error D2001 !!  Both Flow-rate and Pres. cntrol are not used.\n");
   if (p.ramSpeedMode == 0 && p.switchOverFraction >= 1e-10)
@@ -222,6 +218,16 @@ void vCheckDataStructure(FillRun& run) {
       vFlag(s, "\n !! Error D2016 !!  Range of seq. profile for pres. control error(must be betw. 0. to 100.)\n");
   }
   if (p.totalPackingTime <= 0.0) vFlag(s, "\n !! Error D2017 !!  Total pres. packing-time below 0.\n");
+}
+
+void vCheckDataStructure(FillRun& run) {
+  RunSettings& s = run.settings;
+  const ProcessConditions& p = run.process;
+  const ComputeParameters& c = run.compute;
+  const MeshModel& m = run.mesh;
+  vLogMessage(s, 0, "\n # Check data structure: geometry, parameter ......\n");
+  vLogMessage(s, 1, "\n");
+  vCheckProcessConditions(run);
   if (p.meltTemperature[1] <= 0.0) vFlag(s, "\n !! Error D2018 !!  Primary material melt temp. below 0. oC\n");
   if (c.layerCount <= 0 || c.halfLayerMode > 16) {
     vLogMessage(s, 1, "\n !! Error C1001 !!  Unauthorized full gapwise layers %ld (4 ~ %d)\n",

@@ -16,6 +16,11 @@ void vCheckDataStructure(FillRun& run);
 // shell build's own check of the material before the model is processed.
 void vCheckMaterialGroups(FillRun& run);
 
+// The process-condition share of vCheckDataStructure (D2001 to D2017): the control modes, limits
+// and profile points. The shell build runs it on its own, as a profile speed or pressure out of
+// range would reach the filling steps as a flow that never fills the cavity.
+void vCheckProcessConditions(FillRun& run);
+
 // The factors of the part-geometry header must be above 0 (D4004, D4005; flagged): every
 // thickness and coordinate is scaled by them and divided by them when written back. Part of
 // vCheckDataStructure; the shell build runs it on its own.

@@ -75,6 +75,13 @@ int iFillingBranch(FillRun& run) {
     default:
       break;
   }
+  // A speed of 0 where the melt stands would give a time step of no end: no node would ever
+  // fill and the run would step for ever at the same instant.
+  if (mode == 1 && st.unfilledNodeCount > 0 && !(st.flowRate > 0.0)) {
+    vLogMessage(run.settings, 1, "\n !! Error !!  The ram-speed profile gives no flow at %.1lf %% of the filling\n",
+                100.0 * (p.ramSpeedMode == 2 && p.fillTime > 0.0 ? st.time / p.fillTime : st.fillFraction));
+    vStopRun();
+  }
   if (st.unfilledNodeCount > 0 && st.pressureHoldActive == 1) {
     st.gatePressure = st.heldGatePressure;
     mode = 2;

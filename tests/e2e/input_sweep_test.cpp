@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -58,7 +59,9 @@ Edit put(std::size_t at, T value) {
 // The files a row can change: a job file by its extension, an install table by name, or a
 // file that a first, unchanged run of the job writes (the shell-model cache, the
 // model-processing output), changed before the run that the row checks.
-enum class Target { Job, LabelTable, UnitTable, Written };
+// A row can also put a folder in the place of a job file (`Folder`: the edit is not used), as a
+// disk that refuses the file would.
+enum class Target { Job, LabelTable, UnitTable, Written, Folder };
 
 struct FileEdit {
   Target target;
@@ -83,6 +86,9 @@ const std::string kCompleted = "Analysis is Completed";
 
 void vApply(const JobFixture& job, const FileEdit& row) {
   switch (row.target) {
+    case Target::Folder:
+      std::filesystem::create_directories(job.path(row.extension));
+      return;
     case Target::LabelTable:
       examplejob::writeLabelTable(job.install, row.edit(examplejob::labelTableText()));
       return;
@@ -268,6 +274,42 @@ const SweepRow kRows[] = {
      "\n !! Error !!  Gate record 1 of the boundary condition file '<base>.BC2' cannot be read\n"},
     {"boundary monitor node beyond the int range", Target::Job, ".BC2", replace("2\n31\n1\n", "2\n31\n4294967297\n"),
      1, "\n !! Error !!  The gate flow-rate nodes of the boundary condition file '<base>.BC2' cannot be read\n"},
+
+    // Values that pass the reading but reach the flow stages. A speed of 0 gives no flow to
+    // fill with, a negative speed or pressure is out of its range, a pressure-controlled fill
+    // needs a gate pressure; a packing pressure of 0 is a fill left to itself and runs on.
+    {"flow zero ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 0 0 0"), 1,
+     "\n !! Error !!  The ram-speed profile gives no flow at 0.0 % of the filling\n"},
+    {"flow negative ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 100 -50 100"), 1,
+     "\n !! Error D2011 !!  Range of seq. profile for ram-speed control error(must be betw. 0. to 100.)\n"},
+    {"flow negative packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 80 -80"), 1,
+     "\n !! Error D2016 !!  Range of seq. profile for pres. control error(must be betw. 0. to 100.)\n"},
+    {"flow zero packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 0 0"), 0, kCompleted},
+    {"flow pressure control at zero gate pressure", Target::Job, ".PRC",
+     [](const std::string& prc) {
+       return replaced(replaced(replaced(prc, "= 31004  unit = 3  value = 100", "= 31004  unit = 3  value = 0"),
+                                "= 31006  unit = 5  value = 99", "= 31006  unit = 5  value = 0"),
+                       "= 50001\n1\n", "= 50001\n0\n");
+     },
+     1, "\n !! Error D2004 !!  Max. inject pres. below 0.\n"},
+    // A melt that does not resist flow, or whose density is negative, leaves no pressure
+    // equation to solve.
+    {"flow zero viscosity", Target::Job, ".MAL", replace(" Viscosity             = 7 3.49e12", " Viscosity = 7 0"), 1,
+     "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
+    {"flow density not positive", Target::Job, ".MAL", replace(kPvt, replaced(kPvt, "13 0.9700", "13 -0.9700")), 1,
+     "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
+    // Walls far thinner than a layer freeze at once: the fill ends as a short shot.
+    {"flow wall thinner than a layer", Target::Job, ".PG2",
+     [](std::string pg) {
+       for (size_t at; (at = pg.find("0.200000")) != std::string::npos;) pg.replace(at, 8, "0.000010");
+       return pg;
+     },
+     1, " The flow rate is less than 0.050000 of initial flow rate.\n"},
+    // A folder in the place of a result file: written in the first step, and at the end.
+    {"result file in the way", Target::Folder, ".FR2", nullptr, 1,
+     "\n !! Error !!  Result file '<base>.FR2' cannot be written\n"},
+    {"packing result file in the way", Target::Folder, ".PR2", nullptr, 1,
+     "\n !! Error !!  Result file '<base>.PR2' cannot be written\n"},
 };
 
 TEST(InputSweep, EveryFaultEndsWithItsMessage) {
@@ -282,6 +324,9 @@ TEST(InputSweep, EveryFaultEndsWithItsMessage) {
     if (row.status != 0) EXPECT_EQ(r.out.find(kCompleted), std::string::npos) << row.name;
     EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << row.name << "\n" << r.out;
     EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << row.name << "\n" << r.out;
+    if (row.status == 0) {
+      for (const char* ext : {".FR2", ".PR2", ".FT2"}) EXPECT_EQ(job.read(ext).find("nan"), std::string::npos) << row.name;
+    }
     if (!row.report.empty()) {
       EXPECT_NE(job.read(".KD2").find(row.report), std::string::npos) << row.name;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,9 @@ TEST(FillResults, SummaryIgnoresTheClampPeakOfTheLastTwoPercent) {
 
 // The wait for a results file the front end holds is bounded: after the last attempt the run
 // stops (status 1) instead of hanging.
+// A result file whose folder is missing, or with a folder in its place, can never be opened: the
+// run stops at once instead of waiting out the 100 s of retries. A file still on its way (read
+// mode) is waited for, a bounded number of times.
 TEST(FillResults, ResultsFileWaitIsBoundedAndEndsInAStop) {
   ResultsRun r;
   vPrescribeFill(r.run);
@@ -233,6 +237,12 @@ TEST(FillResults, ResultsFileWaitIsBoundedAndEndsInAStop) {
   };
   r.run.settings.fillResultsPath = r.dir.file("missing-folder/part.FR2");
   EXPECT_THROW(vWriteFillResultsFile(r.run), RunStop);
+  EXPECT_EQ(pauses, 0);
+  std::filesystem::create_directories(r.dir.file("in-the-way.FR2"));
+  r.run.settings.fillResultsPath = r.dir.file("in-the-way.FR2");
+  EXPECT_THROW(vWriteFillResultsFile(r.run), RunStop);
+  EXPECT_EQ(pauses, 0);
+  EXPECT_EQ(pOpenWithRetry(r.run.platform, r.dir.file("not-yet-there"), "r", 2000, 50), nullptr);
   EXPECT_EQ(pauses, 1999);  // 2000 attempts, 50 ms apart: 100 s
 }
 

@@ -1,11 +1,13 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +16,14 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
 namespace testsupport {
+
+// Longest a program run of a test may take (the sanitizer build included).
+constexpr int kProgramTimeLimitSeconds = 120;
 
 int int32At(const std::string& bytes, std::size_t at) {
   std::uint32_t u = 0;
@@ -98,8 +104,18 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     result.out = "spawn failed";
     return result;
   }
+  // A run that outlives its time limit is killed, so a hang fails its test (as a signal) instead
+  // of blocking the whole test run.
   int status = 0;
-  waitpid(pid, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kProgramTimeLimitSeconds);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = readFile(outPath);

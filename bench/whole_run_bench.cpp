@@ -1,0 +1,173 @@
+// Whole runs of the filling programs on generated plates: a shell model (two paired skins
+// 0.2 cm apart) and a surface model (one mid-plane of 0.2 cm wall), gated at a corner, with
+// the example's Cross-WLF melt, Tait density and process (filling, then packing). Each run is
+// a child process; the table gives its wall time, the wall time up to the first step row
+// (input, shell processing and set-up), the steps and pressure iterations counted from the
+// console's step table, the peak resident memory, and the thread count.
+// Arguments: "sizes=10000,100000" (triangles; the default; 1000000 runs long), "threads=1,2,4,8"
+// (the default), "models=shell,surface" (the default).
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "example_job.h"
+#include "shell_shapes.h"
+#include "test_support.h"
+
+extern char** environ;
+
+using namespace examplejob;
+
+namespace {
+
+struct RunFigures {
+  double seconds = 0.0;
+  double setupSeconds = 0.0;  // until the console shows the first step row
+  int steps = 0;
+  long iterations = 0;
+  long peakKb = 0;
+  int status = -1;
+};
+
+// A step row of the console table: "<step> <time> <pressure>| ... <flag> <iterations>".
+bool bStepRow(const std::string& line, long& iterations) {
+  if (line.find('|') == std::string::npos) return false;
+  std::istringstream in(line);
+  long step = 0;
+  if (!(in >> step)) return false;
+  std::string word, last;
+  while (in >> word) last = word;
+  char* end = nullptr;
+  iterations = std::strtol(last.c_str(), &end, 10);
+  return end && *end == '\0' && !last.empty();
+}
+
+RunFigures runOnce(const std::string& program, const std::string& base, const std::string& install, int threads) {
+  const std::string outPath = base + ".console";
+  std::vector<std::string> words = {program, base, "1@", install, "2@"};
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0) env.emplace_back(*e);
+  env.push_back("OMP_NUM_THREADS=" + std::to_string(threads));
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  RunFigures f;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return f;
+  posix_spawn_file_actions_destroy(&actions);
+  // Watch the console file for the first step row while the run goes on.
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (f.setupSeconds == 0.0) {
+      std::istringstream console(testsupport::readFile(outPath));
+      long it = 0;
+      for (std::string line; std::getline(console, line);)
+        if (bStepRow(line, it)) {
+          f.setupSeconds = now;
+          break;
+        }
+    }
+    if (done == pid) {
+      f.seconds = now;
+      break;
+    }
+    struct timespec pause = {0, 20'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  f.peakKb = usage.ru_maxrss;
+  std::istringstream console(testsupport::readFile(outPath));
+  for (std::string line; std::getline(console, line);) {
+    long it = 0;
+    if (bStepRow(line, it)) {
+      ++f.steps;
+      f.iterations += it;
+    }
+  }
+  return f;
+}
+
+std::string gateText(int node) {
+  char line[128];
+  std::snprintf(line, sizeof line, " %6d  %3d   0.0   0.0   100.0   0.0   100.0   0.0\n", node, 2);
+  return std::string("[Gate_Info]\n") + line + "[EOF]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto list = [&](const char* key, const std::string& fallback) {
+    std::string text = fallback;
+    for (int k = 1; k < argc; ++k)
+      if (std::string(argv[k]).rfind(std::string(key) + "=", 0) == 0) text = argv[k] + std::strlen(key) + 1;
+    std::vector<std::string> items;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) items.push_back(item);
+    return items;
+  };
+  std::vector<int> sizes, threadCounts;
+  for (const auto& v : list("sizes", "10000,100000")) sizes.push_back(std::stoi(v));
+  for (const auto& v : list("threads", "1,2,4,8")) threadCounts.push_back(std::stoi(v));
+  const std::vector<std::string> models = list("models", "shell,surface");
+  testsupport::TempDir dir;
+  const std::string install = dir.file("install/");
+  examplejob::writeInstallTree(install, testsupport::binaryPath("tools"));
+  std::printf("Whole filling and packing runs (Cross-WLF, Tait; corner gate); wall times in s\n");
+  std::printf("%-8s %9s %7s %8s %8s %6s %7s %9s %8s %7s %6s\n", "model", "triangles", "threads", "wall",
+              "to-step1", "steps", "iters", "s/step", "peak MB", "B/tri", "status");
+  for (const std::string& model : models) {
+    const bool shell = model == "shell";
+    for (const int triangles : sizes) {
+      const std::string base = dir.file(std::string(shell ? "shell" : "surface") + std::to_string(triangles) + "/part");
+      ShellShape shape;
+      if (shell) {
+        const int cells = static_cast<int>(std::lround(std::sqrt(triangles / 4.0)));
+        shape = parallelPlates(10.0, cells, 0.2);
+        examplejob::writeJob(base);
+        testsupport::writeFile(base + ".PG2", geometryFileText(shape));
+        testsupport::writeFile(base + ".BC2", gateText(1));
+      } else {
+        const int cells = static_cast<int>(std::lround(std::sqrt(triangles / 2.0)));
+        shape = midPlanePlate(10.0, 10.0, cells, cells, 0.2);
+        examplejob::writeSurfaceJob(base);
+        testsupport::writeFile(base + ".PG1", geometryFileText(shape));
+        testsupport::writeFile(base + ".BC1", gateText(1));
+      }
+      const std::string program =
+          testsupport::binaryPath(shell ? "fillsolver/fillsolver-shell" : "fillsolver/fillsolver-surface");
+      const int count = static_cast<int>(shape.elements.size());
+      for (const int threads : threadCounts) {
+        const RunFigures f = runOnce(program, base, install, threads);
+        std::printf("%-8s %9d %7d %8.2f %8.2f %6d %7ld %9.4f %8.1f %7.0f %6d\n", shell ? "shell" : "surface", count,
+                    threads, f.seconds, f.setupSeconds, f.steps, f.iterations,
+                    f.steps > 0 ? (f.seconds - f.setupSeconds) / f.steps : 0.0, f.peakKb / 1024.0,
+                    1024.0 * f.peakKb / count, f.status);
+        std::fflush(stdout);
+      }
+    }
+  }
+  return 0;
+}
