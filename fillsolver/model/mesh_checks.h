@@ -17,8 +17,8 @@ void vCheckDataStructure(FillRun& run);
 void vCheckMaterialGroups(FillRun& run);
 
 // The process-condition share of vCheckDataStructure (D2001 to D2017): the control modes, limits
-// and profile points. The shell build runs it on its own, as a profile speed or pressure out of
-// range would reach the filling steps as a flow that never fills the cavity.
+// and profile points. Only the surface build runs it: a shell job without packing has holding
+// and packing times of 0, which D2013 and D2017 would refuse.
 void vCheckProcessConditions(FillRun& run);
 
 // The factors of the part-geometry header must be above 0 (D4004, D4005; flagged): every

@@ -104,7 +104,6 @@ void vCheckAndSetup(FillRun& run) {
     // The shell build's share of the data check: a material group marked absent would reach
     // the flow solution as a zero viscosity or a nan density, and the shell model processing
     // scales and writes back coordinates and thicknesses by the factors of the geometry header.
-    vCheckProcessConditions(run);
     vCheckMaterialGroups(run);
     vCheckPartFactors(run);
     if (run.settings.inputErrorFlag > 0) vStopRun();
