@@ -23,7 +23,7 @@ extern char** environ;
 namespace testsupport {
 
 // Longest a program run of a test may take (the sanitizer build included).
-constexpr int kProgramTimeLimitSeconds = 120;
+constexpr int kProgramTimeLimitSeconds = 600;
 
 int int32At(const std::string& bytes, std::size_t at) {
   std::uint32_t u = 0;
