@@ -1,11 +1,13 @@
-// Whole runs of the filling programs on generated plates: a shell model (two paired skins
-// 0.2 cm apart) and a surface model (one mid-plane of 0.2 cm wall), gated at a corner, with
-// the example's Cross-WLF melt, Tait density and process (filling, then packing). Each run is
-// a child process; the table gives its wall time, the wall time up to the first step row
-// (input, shell processing and set-up), the steps and pressure iterations counted from the
-// console's step table, the peak resident memory, and the thread count.
+// Whole runs of the filling programs on generated parts: "shell", the closed skin of a
+// 10 x 10 x 0.2 cm plate gated at a corner; "runner", the same plate fed through a 5 cm sprue
+// on the middle of its top face; "surface", the plate's mid-plane of 0.2 cm wall gated at a
+// corner. All with the example's Cross-WLF melt, Tait density and process (filling, then
+// packing). Each run is a child process; the table gives its wall time, the wall time up to
+// the first step row (input, shell processing and set-up), the steps and pressure iterations
+// counted from the console's step table, the peak resident memory, and the thread count.
 // Arguments: "sizes=10000,100000" (triangles; the default; 1000000 runs long), "threads=1,2,4,8"
-// (the default), "models=shell,surface" (the default).
+// (the default), "models=shell,runner,surface" (the default), "jobs=<folder>" (keeps the
+// generated jobs and their consoles there, e.g. for a profiler; by default a temporary folder).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,37 +134,51 @@ int main(int argc, char** argv) {
   std::vector<int> sizes, threadCounts;
   for (const auto& v : list("sizes", "10000,100000")) sizes.push_back(std::stoi(v));
   for (const auto& v : list("threads", "1,2,4,8")) threadCounts.push_back(std::stoi(v));
-  const std::vector<std::string> models = list("models", "shell,surface");
-  testsupport::TempDir dir;
-  const std::string install = dir.file("install/");
+  const std::vector<std::string> models = list("models", "shell,runner,surface");
+  testsupport::TempDir temporary;
+  const std::vector<std::string> kept = list("jobs", "");
+  const std::string root = kept.empty() ? temporary.path() : kept.front();
+  auto inRoot = [&](const std::string& name) { return root + "/" + name; };
+  std::filesystem::create_directories(root);
+  const std::string install = inRoot("install/");
   examplejob::writeInstallTree(install, testsupport::binaryPath("tools"));
   std::printf("Whole filling and packing runs (Cross-WLF, Tait; corner gate); wall times in s\n");
   std::printf("%-8s %9s %7s %8s %8s %6s %7s %9s %8s %7s %6s\n", "model", "triangles", "threads", "wall",
               "to-step1", "steps", "iters", "s/step", "peak MB", "B/tri", "status");
   for (const std::string& model : models) {
-    const bool shell = model == "shell";
+    const bool shell = model != "surface";
     for (const int triangles : sizes) {
-      const std::string base = dir.file(std::string(shell ? "shell" : "surface") + std::to_string(triangles) + "/part");
+      const std::string base = inRoot(model + std::to_string(triangles) + "/part");
       ShellShape shape;
+      int gate = 1;
       if (shell) {
-        const int cells = static_cast<int>(std::lround(std::sqrt(triangles / 4.0)));
-        shape = parallelPlates(10.0, cells, 0.2);
+        // The closed skin of a 10 x 10 x 0.2 cm plate: two faces of cells x cells squares and
+        // a rim one square high; 4 cells² + 8 cells triangles.
+        const int cells = static_cast<int>(std::lround(std::sqrt(triangles / 4.0 + 1.0) - 1.0));
+        shape = thinBox(10.0, 10.0, 0.2, cells, cells, 1);
+        if (model == "runner") {
+          // A sprue of 20 segments, 0.6 cm wide, standing 5 cm on the middle of the top face;
+          // the gate at its top.
+          const int side = cells + 1;
+          const int foot = side * side + (cells / 2) * side + cells / 2 + 1;
+          gate = addRunner(shape, foot, 0.0, 0.0, 1.0, 5.0, 20, 0.6);
+        }
         examplejob::writeJob(base);
         testsupport::writeFile(base + ".PG2", geometryFileText(shape));
-        testsupport::writeFile(base + ".BC2", gateText(1));
+        testsupport::writeFile(base + ".BC2", gateText(gate));
       } else {
         const int cells = static_cast<int>(std::lround(std::sqrt(triangles / 2.0)));
         shape = midPlanePlate(10.0, 10.0, cells, cells, 0.2);
         examplejob::writeSurfaceJob(base);
         testsupport::writeFile(base + ".PG1", geometryFileText(shape));
-        testsupport::writeFile(base + ".BC1", gateText(1));
+        testsupport::writeFile(base + ".BC1", gateText(gate));
       }
       const std::string program =
           testsupport::binaryPath(shell ? "fillsolver/fillsolver-shell" : "fillsolver/fillsolver-surface");
       const int count = static_cast<int>(shape.elements.size());
       for (const int threads : threadCounts) {
         const RunFigures f = runOnce(program, base, install, threads);
-        std::printf("%-8s %9d %7d %8.2f %8.2f %6d %7ld %9.4f %8.1f %7.0f %6d\n", shell ? "shell" : "surface", count,
+        std::printf("%-8s %9d %7d %8.2f %8.2f %6d %7ld %9.4f %8.1f %7.0f %6d\n", model.c_str(), count,
                     threads, f.seconds, f.setupSeconds, f.steps, f.iterations,
                     f.steps > 0 ? (f.seconds - f.setupSeconds) / f.steps : 0.0, f.peakKb / 1024.0,
                     1024.0 * f.peakKb / count, f.status);

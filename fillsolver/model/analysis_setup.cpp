@@ -185,6 +185,9 @@ void vVolumeLines(FillRun& run, const char* totalFormat, double total, const cha
   vLogMessage(s, 1, partFormat, part, part * kOuncesPerCm3);
 }
 
+// Below this share of the summed element volume a shell model's total volume counts as none.
+constexpr double kEnclosedVolumeFloor = 1e-9;
+
 // Part volume by the divergence theorem over the closed skin, V = Σ nx A x̄ over the
 // triangles: positive when the normals point outward.
 void vReportVolumes(FillRun& run) {
@@ -201,7 +204,10 @@ void vReportVolumes(FillRun& run) {
   const double cavity = st.cavityVolume, runner = m.runnerVolume;
   vLogMessage(s, 1, "\n");
   if (s.modelStyle != 0) {
-    if (v >= 0.0 && runner + v > 0.0) {
+    // A closed skin encloses about half its element volume (both skins hold the wall); an open
+    // skin encloses nothing, and its total would be the inlet links' 1e-40 cm lengths alone,
+    // which would stretch the time scale past any fill time. Such a total counts as none.
+    if (v >= 0.0 && runner + v > kEnclosedVolumeFloor * cavity) {
       // Both skins count in the cavity volume: the time advance runs at half that pace.
       st.timeScale = cavity / (runner + v) * 0.5;
       vVolumeLines(run, "   Total Volume..........=%8.2lf cm3 (%6.2lf Ounces)\n", runner + v,

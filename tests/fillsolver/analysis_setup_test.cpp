@@ -113,6 +113,26 @@ TEST(AnalysisSetup, AModelWithoutVolumeTakesTheStarredBranchWithFiniteRatios) {
   EXPECT_EQ(s.run.mesh.tinyElementCount, 1);
 }
 
+// Two open parallel skins (a plate without its rim) enclose nothing; the type-2 gate's inlet
+// link adds a volume of about 1e-35 cm³. The total is no volume, so the time scale stays 1
+// instead of the element volume over that link volume.
+TEST(AnalysisSetup, AnOpenSkinWithAnInletLinkTakesTheStarredBranch) {
+  MeshBuilder b;
+  for (double z : {0.0, 0.2}) {
+    b.node(0, 0, z);
+    b.node(1, 0, z);
+    b.node(0, 1, z);
+  }
+  b.triangle(1, 3, 2);
+  b.triangle(4, 5, 6);
+  b.gate(1, 2, 2);
+  SetupRun s(b);
+  vAnalysisSetup(s.run);
+  EXPECT_GT(s.run.mesh.runnerVolume, 0.0);
+  EXPECT_NE(s.console().find("   *Total VOlume..........=    0.10 cm3 (  0.00 Ounces)\n"), std::string::npos);
+  EXPECT_EQ(s.run.state.timeScale, 1.0);
+}
+
 // Line elements only: no triangle, so no mean area and no enclosed volume; the runner
 // volume π d² L / 4 is the whole volume.
 TEST(AnalysisSetup, RunnerOnlyModel) {
