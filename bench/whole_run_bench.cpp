@@ -13,11 +13,14 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -40,6 +43,7 @@ struct RunFigures {
   long iterations = 0;
   long peakKb = 0;
   int status = -1;
+  std::map<std::string, double> phases;  // the run's own phase figures (MOULDSIM_PHASE_TIMES)
 };
 
 // A step row of the console table: "<step> <time> <pressure>| ... <flag> <iterations>".
@@ -65,6 +69,9 @@ RunFigures runOnce(const std::string& program, const std::string& base, const st
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0) env.emplace_back(*e);
   env.push_back("OMP_NUM_THREADS=" + std::to_string(threads));
+  const std::string phasePath = base + ".phases";
+  std::remove(phasePath.c_str());
+  env.push_back("MOULDSIM_PHASE_TIMES=" + phasePath);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -101,6 +108,9 @@ RunFigures runOnce(const std::string& program, const std::string& base, const st
     nanosleep(&pause, nullptr);
   }
   f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream phases(testsupport::fileExists(phasePath) ? testsupport::readFile(phasePath) : "");
+  std::string name;
+  for (double value; phases >> name >> value;) f.phases[name] = value;
   f.peakKb = usage.ru_maxrss;
   std::istringstream console(testsupport::readFile(outPath));
   for (std::string line; std::getline(console, line);) {
@@ -117,6 +127,63 @@ std::string gateText(int node) {
   char line[128];
   std::snprintf(line, sizeof line, " %6d  %3d   0.0   0.0   100.0   0.0   100.0   0.0\n", node, 2);
   return std::string("[Gate_Info]\n") + line + "[EOF]\n";
+}
+
+// FNV-1a of a result file with its "Date/time" head lines left out, so that runs at other
+// times compare equal.
+std::uint64_t resultHash(const std::string& path) {
+  std::istringstream in(testsupport::readFile(path));
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Date/time") != std::string::npos) continue;
+    for (unsigned char ch : line + "\n") h = (h ^ ch) * 1099511628211ull;
+  }
+  return h;
+}
+
+// The result files of the job at `base`: every file of its folder but the input files, the
+// console, the phase figures, the report and the log (they hold CPU times and dates).
+std::map<std::string, std::uint64_t> resultHashes(const std::string& base) {
+  static const std::vector<std::string> skipped = {".PG2", ".BC2", ".PG1", ".BC1", ".CPU", ".PRC", ".MAL", ".CG2",
+                                                   ".console", ".phases", ".KD2", ".KD1", ".KLG2", ".KLG1"};
+  std::map<std::string, std::uint64_t> hashes;
+  const std::filesystem::path folder = std::filesystem::path(base).parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (std::find(skipped.begin(), skipped.end(), ext) != skipped.end()) continue;
+    hashes[entry.path().filename().string()] = resultHash(entry.path().string());
+  }
+  return hashes;
+}
+
+struct PhaseRow {
+  std::string label;
+  RunFigures figures;
+};
+
+// The run's own split of its wall time: before the steps, per phase of the steps, and the
+// share of the linear solver.
+void printPhaseTable(const std::vector<PhaseRow>& rows) {
+  std::printf("\nPhases of the runs (s): before the steps | per step, summed over the run\n");
+  std::printf("%-22s %7s %7s %7s | %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s | %7s %6s\n", "run", "input", "setup",
+              "shell", "fillstp", "number", "fluid", "assemb", "amg-set", "solve", "relax", "temp", "transp",
+              "endstep", "out/sol", "kry/it");
+  for (const PhaseRow& row : rows) {
+    const auto& p = row.figures.phases;
+    auto v = [&](const char* name) {
+      const auto it = p.find(name);
+      return it == p.end() ? 0.0 : it->second;
+    };
+    const double solver = v("solver_setup") + v("solver_solve") + v("solver_check");
+    const double stepTotal = v("filling_step") + v("pressure") + v("temperature") + v("transport") + v("end_of_step");
+    const double iterations = v("pressure_iterations");
+    std::printf("%-22s %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %6.1f\n",
+                row.label.c_str(), v("input"), v("setup"), v("shell_processing"), v("filling_step"), v("numbering"),
+                v("fluidity"), v("assembly_elements") + v("assembly_scatter"), v("solver_setup"),
+                v("solver_solve") + v("solver_check"), v("relaxation"), v("temperature"), v("transport"),
+                v("end_of_step"), solver > 0.0 ? (stepTotal - solver) / solver : 0.0,
+                iterations > 0.0 ? v("solver_iterations") / iterations : 0.0);
+  }
 }
 
 }  // namespace
@@ -143,8 +210,10 @@ int main(int argc, char** argv) {
   const std::string install = inRoot("install/");
   examplejob::writeInstallTree(install, testsupport::binaryPath("tools"));
   std::printf("Whole filling and packing runs (Cross-WLF, Tait; corner gate); wall times in s\n");
-  std::printf("%-8s %9s %7s %8s %8s %6s %7s %9s %8s %7s %6s\n", "model", "triangles", "threads", "wall",
-              "to-step1", "steps", "iters", "s/step", "peak MB", "B/tri", "status");
+  std::printf("%-8s %9s %7s %8s %8s %6s %7s %9s %8s %7s %6s %s\n", "model", "triangles", "threads", "wall",
+              "to-step1", "steps", "iters", "s/step", "peak MB", "B/tri", "status",
+              "results (against the first thread count)");
+  std::vector<PhaseRow> phaseRows;
   for (const std::string& model : models) {
     const bool shell = model != "surface";
     for (const int triangles : sizes) {
@@ -176,15 +245,25 @@ int main(int argc, char** argv) {
       const std::string program =
           testsupport::binaryPath(shell ? "fillsolver/fillsolver-shell" : "fillsolver/fillsolver-surface");
       const int count = static_cast<int>(shape.elements.size());
+      std::map<std::string, std::uint64_t> firstHashes;
       for (const int threads : threadCounts) {
         const RunFigures f = runOnce(program, base, install, threads);
-        std::printf("%-8s %9d %7d %8.2f %8.2f %6d %7ld %9.4f %8.1f %7.0f %6d\n", model.c_str(), count,
+        phaseRows.push_back({model + " " + std::to_string(count) + " x" + std::to_string(threads), f});
+        // Result files of every thread count against those of the first.
+        const auto hashes = resultHashes(base);
+        std::string differing;
+        if (firstHashes.empty()) firstHashes = hashes;
+        for (const auto& [name, hash] : hashes)
+          if (firstHashes.count(name) == 0 || firstHashes[name] != hash) differing += " " + name;
+        if (hashes.size() != firstHashes.size()) differing += " (other file set)";
+        std::printf("%-8s %9d %7d %8.2f %8.2f %6d %7ld %9.4f %8.1f %7.0f %6d %s\n", model.c_str(), count,
                     threads, f.seconds, f.setupSeconds, f.steps, f.iterations,
                     f.steps > 0 ? (f.seconds - f.setupSeconds) / f.steps : 0.0, f.peakKb / 1024.0,
-                    1024.0 * f.peakKb / count, f.status);
+                    1024.0 * f.peakKb / count, f.status, differing.empty() ? " same" : differing.c_str());
         std::fflush(stdout);
       }
     }
   }
+  printPhaseTable(phaseRows);
   return 0;
 }

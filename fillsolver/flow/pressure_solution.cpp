@@ -216,7 +216,7 @@ void vGateFlowUpdate(FillRun& run) {
   st.massFlowRate = mass;
 }
 
-void vSolvePressureStep(FillRun& run) { vSolvePressureStep(run, nullptr); }
+void vSolvePressureStep(FillRun& run) { vSolvePressureStep(run, &run.phaseTimes.solution); }
 
 void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
   using Clock = std::chrono::steady_clock;

@@ -9,21 +9,11 @@
 // nodes 1..equationCount in ascending node order, melt-front nodes after them at p = 0.
 #include "flow/pressure_assembly.h"
 #include "run/fill_run.h"
+#include "run/phase_times.h"
 
 void vSolvePressureStep(FillRun& run);
 
-// Wall time of the phases of one step's solution (s), summed over its iterations, for the
-// benchmark.
-struct PressureSolveTimes {
-  double numbering = 0.0;  // equation numbers and the pattern of the step
-  double fluidity = 0.0;
-  double elements = 0.0;   // element terms (parallel)
-  double scatter = 0.0;    // serial scatter
-  double check = 0.0, setup = 0.0, solve = 0.0;  // the solver: input checks, hierarchy, iteration
-  double relaxation = 0.0;
-  int iterations = 0;        // pressure iterations
-  int solverIterations = 0;  // summed over the solves
-};
+// The same, adding the wall time of its phases to `times` (the benchmark).
 void vSolvePressureStep(FillRun& run, PressureSolveTimes* times);
 
 // Filled nodes (state above 1) get equations 1..equationCount in ascending node order with

@@ -340,7 +340,10 @@ void vAnalysisSetup(FillRun& run) {
   vPartExtents(run);
   for (int e = 1; e <= st.activeElementCount; ++e) m.setupElementCode[e] = m.elementType[e];
   vElementAreaNormal(run);
-  if (s.modelStyle != 0) vShellModelProcessing(run);
+  if (s.modelStyle != 0) {
+    PhaseTimer timer(run.phaseTimes.shellProcessing);
+    vShellModelProcessing(run);
+  }
   vInletLinks(run);
   vStartingFields(run);
   if (run.process.residualStress == 1) vCompositeProperties(run);

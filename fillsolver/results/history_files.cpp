@@ -2,8 +2,13 @@
 #include "results/history_files.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "format.h"
 #include "labelled_input.h"
@@ -71,11 +76,13 @@ void vWriteFirstSample(FillRun& run, int n) {
   vWriteOrStop(run, s.nodeHistoryPath, px);
 }
 
-// Reader of the work copy: every number of a count or item line follows an "=", rows are
-// whitespace-separated numbers. Any read that fails marks the copy unusable with the reason.
+// Reader of the work copy, held whole in memory: every number of a count or item line
+// follows an "=" and the character after it, rows are whitespace-separated numbers. Integers
+// and reals read as "%ld" and "%le" read them (an optional sign, the shortest exact value);
+// any read that fails marks the copy unusable with the reason.
 class WorkCopyReader {
  public:
-  explicit WorkCopyReader(FILE* file) : file_(file) {}
+  explicit WorkCopyReader(std::string text) : text_(std::move(text)), at_(0) {}
 
   bool ok() const { return why_.empty(); }
   const std::string& why() const { return why_; }
@@ -83,17 +90,18 @@ class WorkCopyReader {
   // The integers after the next `count` "=" signs.
   bool keyedIntegers(long* values, int count, const char* what) {
     for (int i = 0; i < count && ok(); ++i) {
-      vSkipToEquals(file_);
-      if (std::fscanf(file_, "%ld", &values[i]) != 1) fail(std::string("the copy ends in its ") + what);
+      const size_t equals = text_.find('=', at_);
+      at_ = equals == std::string::npos ? text_.size() : std::min(text_.size(), equals + 2);
+      if (!parse(values[i])) fail(std::string("the copy ends in its ") + what);
     }
     return ok();
   }
   bool integer(long& value, const char* what) {
-    if (ok() && std::fscanf(file_, "%ld", &value) != 1) fail(std::string("the copy ends in its ") + what);
+    if (ok() && !parse(value)) fail(std::string("the copy ends in its ") + what);
     return ok();
   }
   bool real(double& value, const char* what) {
-    if (ok() && std::fscanf(file_, "%le", &value) != 1) fail(std::string("the copy ends in its ") + what);
+    if (ok() && !parse(value)) fail(std::string("the copy ends in its ") + what);
     return ok();
   }
   void check(bool condition, const std::string& what) {
@@ -101,10 +109,43 @@ class WorkCopyReader {
   }
 
  private:
+  template <class Number>
+  bool parse(Number& value) {
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    size_t from = at_;
+    if (from < text_.size() && text_[from] == '+' && from + 1 < text_.size() && text_[from + 1] != '-') ++from;
+    const char* end = text_.data() + text_.size();
+    const std::from_chars_result r = std::from_chars(text_.data() + from, end, value);
+    if (r.ec != std::errc()) return false;
+    at_ = static_cast<size_t>(r.ptr - text_.data());
+    return true;
+  }
   void fail(const std::string& why) { why_ = why; }
-  FILE* file_;
+  std::string text_;
+  size_t at_;
   std::string why_;
 };
+
+// Appends "  %7.3lf" of v: the shortest-exact fixed form of the C library, right-aligned in
+// seven places.
+void vAppendSampleValue(std::string& out, double v) {
+  char digits[400];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 3);
+  const size_t length = static_cast<size_t>(r.ptr - digits);
+  if (r.ec != std::errc() || !std::isfinite(v)) {
+    out += strFormat("  %7.3lf", v);  // nan and inf in the C library's own words
+    return;
+  }
+  out.append(2 + (length < 7 ? 7 - length : 0), ' ');
+  out.append(digits, length);
+}
+
+// Appends the decimal form of k ("%ld").
+void vAppendInteger(std::string& out, long k) {
+  char digits[24];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, k);
+  out.append(digits, static_cast<size_t>(r.ptr - digits));
+}
 
 [[noreturn]] void vWorkCopyStop(FillRun& run, const std::string& why) {
   vLogMessage(run.settings, 1, "\n !! Error !!  Node history work file '%s' cannot be read back: %s\n",
@@ -118,9 +159,9 @@ class WorkCopyReader {
 // values in the copy's forms: a value printed "%7.3lf" and read back prints the same again.
 void vWriteLaterSample(FillRun& run, int n, int samples) {
   const RunSettings& s = run.settings;
-  FILE* file = std::fopen(s.nodeHistoryWorkPath.c_str(), "r");
-  if (!file) vWorkCopyStop(run, "the file cannot be opened");
-  WorkCopyReader in(file);
+  std::string copy;
+  if (!bReadWholeFile(s.nodeHistoryWorkPath, copy)) vWorkCopyStop(run, "the file cannot be opened");
+  WorkCopyReader in(std::move(copy));
   const long next = samples + 1;
 
   std::string px = sGrammarHead({HeadForm::History, sNodeHistoryTitle(s.modelStyle, false), sLocalDateTime(), s.baseName});
@@ -160,6 +201,7 @@ void vWriteLaterSample(FillRun& run, int n, int samples) {
                  item[2] == samples,
              strFormat("node block %d does not hold %d samples of %d nodes", kNodeBlockCodes[b], samples, n));
     if (!in.ok()) break;
+    std::string values;  // one node row's values, reused
     const GrammarItem nodeItem{static_cast<int>(item[0]), static_cast<int>(next), "0101", static_cast<int>(item[4])};
     px += "[" + std::string(kNodeBlockNames[b]) + "]\n";
     px += sCountLine(CountLineForm::Results, count[0], count[1], count[2]);
@@ -171,18 +213,21 @@ void vWriteLaterSample(FillRun& run, int n, int samples) {
       if (!in.integer(key, "node rows")) break;
       // Node numbers index the node arrays: only the row's own number is accepted.
       in.check(key == k, strFormat("node row %d is numbered %ld", k, key));
-      std::string values;
+      values.clear();
       for (int i = 0; i < samples && in.ok(); ++i) {
         double v = 0.0;
-        if (in.real(v, "node rows")) values += strFormat("  %7.3lf", v);
+        if (in.real(v, "node rows")) vAppendSampleValue(values, v);
       }
-      values += strFormat("  %7.3lf\n", dSampleValue(run, b, k));
-      px += strFormat("   %ld", static_cast<long>(k)) + values;
-      dp += strFormat("%ld", static_cast<long>(k)) + values;
+      vAppendSampleValue(values, dSampleValue(run, b, k));
+      values += '\n';
+      px += "   ";
+      vAppendInteger(px, k);
+      px += values;
+      vAppendInteger(dp, k);
+      dp += values;
     }
     px += std::string(kBlockEnd) + "\n";
   }
-  std::fclose(file);
   if (!in.ok()) vWorkCopyStop(run, in.why());
   vWriteOrStop(run, s.nodeHistoryPath, px);
   vWriteOrStop(run, s.nodeHistoryWorkPath, dp);

@@ -13,6 +13,7 @@
 #include "input/process_conditions.h"
 #include "flow/residual_stress_fields.h"
 #include "results/result_history.h"
+#include "run/phase_times.h"
 #include "run/run_settings.h"
 #include "run/variant.h"
 #include "flow/solution_fields.h"
@@ -33,4 +34,5 @@ struct FillRun {
   FibreOrientationFields fibre;  // empty unless fibre orientation is computed
   ResidualStressFields stress;   // empty unless residual stress is computed
   SnapshotFileState snapshotFile;
+  RunPhaseTimes phaseTimes;  // wall time per phase, for the benchmarks
 };

@@ -22,6 +22,7 @@
 #include "platform.h"
 #include "run_frame.h"
 #include "results/fill_snapshot.h"
+#include "run/phase_times.h"
 #include "run/report_frame.h"
 #include "step/end_of_step.h"
 #include "step/filling_step.h"
@@ -66,11 +67,22 @@ int iFillSolverMain(FillRun& run, const std::vector<std::string>& words) {
   return iRunStages(s, run.platform, [&] {
     vStartRun(run);
     vWriteReportHead(run);
-    vReadInputData(run);
-    vWriteSnapshotHeader(run);
-    vCheckAndSetup(run);
+    RunPhaseTimes& t = run.phaseTimes;
+    {
+      PhaseTimer timer(t.input);
+      vReadInputData(run);
+      vWriteSnapshotHeader(run);
+    }
+    {
+      PhaseTimer timer(t.setup);
+      vCheckAndSetup(run);
+    }
     vRunTimeSteps(run);
-    vEndOfRun(run);
+    {
+      PhaseTimer timer(t.endOfRun);
+      vEndOfRun(run);
+    }
+    vWritePhaseTimes(t);
   });
 }
 
@@ -128,25 +140,42 @@ void vRunTimeSteps(FillRun& run) {
   InjectionState& st = run.state;
   const ProcessConditions& p = run.process;
   const bool thermoset = run.material.materialKind == 2;
+  RunPhaseTimes& t = run.phaseTimes;
   run.fields.fillOrderCount = 0;
   for (;;) {
-    vFillingStep(run);  // injection control, front advance or pressure-controlled step
+    ++t.steps;
+    {
+      PhaseTimer timer(t.fillingStep);
+      vFillingStep(run);  // injection control, front advance or pressure-controlled step
+    }
     // A stop set by the last end-of-step control is met here, after one more filling step.
     if (st.stopRequested == 1) break;
-    vSolvePressureStep(run);  // pressure on the filled region, relaxed iteration
-    if (!thermoset) {
-      vSolveGapTemperature(run);  // temperature across the gap, frozen layers
-      if (p.twoMaterial == 1 && st.secondMaterialActive == 1) vSecondMaterialTransport(run);
-    } else {
-      vThermosetHeatCure(run);  // temperature and cure, coupled
+    {
+      PhaseTimer timer(t.pressure);
+      vSolvePressureStep(run);  // pressure on the filled region, relaxed iteration
     }
-    const int unfilled = st.unfilledNodeCount;
-    if (p.fibreFilled == 1 && unfilled > 0) vFibreOrientation(run);  // while the front moves
-    if (p.residualStress == 1 && unfilled == 0) vResidualStressStep(run);  // once filled
-    if (!thermoset) {
-      vEndOfStepThermoplastic(run);  // counters, results, end of filling, packing
-    } else {
-      vEndOfStepThermoset(run);  // counters, results, end by conversion or time
+    {
+      PhaseTimer timer(t.temperature);
+      if (!thermoset) {
+        vSolveGapTemperature(run);  // temperature across the gap, frozen layers
+      } else {
+        vThermosetHeatCure(run);  // temperature and cure, coupled
+      }
+    }
+    {
+      PhaseTimer timer(t.transport);
+      if (!thermoset && p.twoMaterial == 1 && st.secondMaterialActive == 1) vSecondMaterialTransport(run);
+      const int unfilled = st.unfilledNodeCount;
+      if (p.fibreFilled == 1 && unfilled > 0) vFibreOrientation(run);  // while the front moves
+      if (p.residualStress == 1 && unfilled == 0) vResidualStressStep(run);  // once filled
+    }
+    {
+      PhaseTimer timer(t.endOfStep);
+      if (!thermoset) {
+        vEndOfStepThermoplastic(run);  // counters, results, end of filling, packing
+      } else {
+        vEndOfStepThermoset(run);  // counters, results, end by conversion or time
+      }
     }
     // A filled thermoplastic packs until the total packing time; otherwise the run goes on
     // until the end-of-step control makes the unfilled count negative.
