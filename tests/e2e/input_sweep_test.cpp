@@ -414,11 +414,18 @@ const FlowRow kFlowRows[] = {
      {1, "Fatal error in vCloseLogMessageFile\nCouldn't write message file '<base>.KLG<d>'.\n"}},
     // The job folder removed at the end of the fill, by the weld-line program that the run
     // starts there (its second word is the part-geometry path): the next message of the run
-    // finds no file to write.
+    // finds no file to write. The filling results, written before the weld-line program
+    // starts, replaced by a folder there: the finished run misses them.
     {"job folder removed in the middle of the run", Target::WeldLineProgram, "",
      [](const std::string&) { return std::string("#!/bin/sh\nrm -rf \"${1%/*}\"\n"); },
      {1, "Fatal error in vOpenLogMessageFile\nCouldn't open added message file for writing.\n"},
      {1, "Fatal error in vOpenLogMessageFile\nCouldn't open added message file for writing.\n"}},
+    {"filling results replaced in the middle of the run", Target::WeldLineProgram, "",
+     [](const std::string&) {
+       return std::string("#!/bin/sh\nrm \"${1%.*}.FR<d>\"\nmkdir \"${1%.*}.FR<d>\"\n");
+     },
+     {1, "\n !! Error !!  Result file '<base>.FR<d>' has been removed before the end of the run\n"},
+     {1, "\n !! Error !!  Result file '<base>.FR<d>' has been removed before the end of the run\n"}},
 };
 
 // `text` with every "<d>" replaced by the digit of the program's files.
@@ -451,7 +458,11 @@ void vRunFlowRows(FillProgram program) {
   for (const FlowRow& row : kFlowRows) {
     JobFixture job(program);
     const bool surface = program == FillProgram::Surface;
-    const Edit& edit = surface && row.surfaceEdit ? row.surfaceEdit : row.edit;
+    const Edit& given = surface && row.surfaceEdit ? row.surfaceEdit : row.edit;
+    // A script's file names carry the program's digit too.
+    const Edit edit = row.target != Target::WeldLineProgram
+                          ? given
+                          : Edit([=](const std::string& text) { return withDigit(given(text), program); });
     vApply(job, {row.target, withDigit(row.extension, program), edit});
     const auto r = job.run();
     const Outcome& expected = surface ? row.surface : row.shell;
