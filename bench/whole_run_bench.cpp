@@ -7,11 +7,14 @@
 // counted from the console's step table, the peak resident memory, and the thread count.
 // Arguments: "sizes=10000,100000" (triangles; the default; 1000000 runs long), "threads=1,2,4,8"
 // (the default), "models=shell,runner,surface" (the default), "jobs=<folder>" (keeps the
-// generated jobs and their consoles there, e.g. for a profiler; by default a temporary folder).
+// generated jobs and their consoles there, e.g. for a profiler; by default a temporary folder),
+// "limit=<s>" (cuts a run short after s seconds of wall time, status -9: its figures are those
+// of the steps done, from the phase figures the run writes after every step).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,7 +45,8 @@ struct RunFigures {
   int steps = 0;
   long iterations = 0;
   long peakKb = 0;
-  int status = -1;
+  int status = -1;  // -9: cut short at the time limit
+  bool cut = false;
   std::map<std::string, double> phases;  // the run's own phase figures (MOULDSIM_PHASE_TIMES)
 };
 
@@ -59,7 +63,8 @@ bool bStepRow(const std::string& line, long& iterations) {
   return end && *end == '\0' && !last.empty();
 }
 
-RunFigures runOnce(const std::string& program, const std::string& base, const std::string& install, int threads) {
+RunFigures runOnce(const std::string& program, const std::string& base, const std::string& install, int threads,
+                   double limitSeconds) {
   const std::string outPath = base + ".console";
   std::vector<std::string> words = {program, base, "1@", install, "2@"};
   std::vector<char*> argv;
@@ -104,10 +109,14 @@ RunFigures runOnce(const std::string& program, const std::string& base, const st
       f.seconds = now;
       break;
     }
+    if (limitSeconds > 0.0 && now > limitSeconds && !f.cut) {
+      kill(pid, SIGKILL);  // the figures so far stand in the phase file of the last step
+      f.cut = true;
+    }
     struct timespec pause = {0, 20'000'000};
     nanosleep(&pause, nullptr);
   }
-  f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  f.status = f.cut ? -9 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::istringstream phases(testsupport::fileExists(phasePath) ? testsupport::readFile(phasePath) : "");
   std::string name;
   for (double value; phases >> name >> value;) f.phases[name] = value;
@@ -161,13 +170,14 @@ struct PhaseRow {
   RunFigures figures;
 };
 
-// The run's own split of its wall time: before the steps, per phase of the steps, and the
-// share of the linear solver.
+// The run's own split of its wall time: before the steps, per phase of the steps, the work
+// outside the linear solver over the solver's, Krylov iterations per solve and the wall time
+// of a pressure iteration.
 void printPhaseTable(const std::vector<PhaseRow>& rows) {
   std::printf("\nPhases of the runs (s): before the steps | per step, summed over the run\n");
-  std::printf("%-22s %7s %7s %7s | %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s | %7s %6s\n", "run", "input", "setup",
+  std::printf("%-22s %7s %7s %7s | %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s | %7s %6s %7s\n", "run", "input", "setup",
               "shell", "fillstp", "number", "fluid", "assemb", "amg-set", "solve", "relax", "temp", "transp",
-              "endstep", "out/sol", "kry/it");
+              "endstep", "out/sol", "kry/it", "ms/pit");
   for (const PhaseRow& row : rows) {
     const auto& p = row.figures.phases;
     auto v = [&](const char* name) {
@@ -177,12 +187,13 @@ void printPhaseTable(const std::vector<PhaseRow>& rows) {
     const double solver = v("solver_setup") + v("solver_solve") + v("solver_check");
     const double stepTotal = v("filling_step") + v("pressure") + v("temperature") + v("transport") + v("end_of_step");
     const double iterations = v("pressure_iterations");
-    std::printf("%-22s %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %6.1f\n",
+    std::printf("%-22s %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %6.1f %7.2f\n",
                 row.label.c_str(), v("input"), v("setup"), v("shell_processing"), v("filling_step"), v("numbering"),
                 v("fluidity"), v("assembly_elements") + v("assembly_scatter"), v("solver_setup"),
                 v("solver_solve") + v("solver_check"), v("relaxation"), v("temperature"), v("transport"),
                 v("end_of_step"), solver > 0.0 ? (stepTotal - solver) / solver : 0.0,
-                iterations > 0.0 ? v("solver_iterations") / iterations : 0.0);
+                iterations > 0.0 ? v("solver_iterations") / iterations : 0.0,
+                iterations > 0.0 ? 1e3 * v("pressure") / iterations : 0.0);
   }
 }
 
@@ -202,6 +213,7 @@ int main(int argc, char** argv) {
   for (const auto& v : list("sizes", "10000,100000")) sizes.push_back(std::stoi(v));
   for (const auto& v : list("threads", "1,2,4,8")) threadCounts.push_back(std::stoi(v));
   const std::vector<std::string> models = list("models", "shell,runner,surface");
+  const double limit = std::stod(list("limit", "0").front());
   testsupport::TempDir temporary;
   const std::vector<std::string> kept = list("jobs", "");
   const std::string root = kept.empty() ? temporary.path() : kept.front();
@@ -247,7 +259,7 @@ int main(int argc, char** argv) {
       const int count = static_cast<int>(shape.elements.size());
       std::map<std::string, std::uint64_t> firstHashes;
       for (const int threads : threadCounts) {
-        const RunFigures f = runOnce(program, base, install, threads);
+        const RunFigures f = runOnce(program, base, install, threads, limit);
         phaseRows.push_back({model + " " + std::to_string(count) + " x" + std::to_string(threads), f});
         // Result files of every thread count against those of the first.
         const auto hashes = resultHashes(base);

@@ -193,7 +193,7 @@ void ompElementFluidity(FillRun& run) {
   const FillRun& view = run;
   std::vector<double>& fluidity = f.elementFluidity;
   const std::vector<int>& list = f.activeElements;
-#pragma omp parallel for schedule(static) num_threads(iParallelThreads(run, count))
+#pragma omp parallel for schedule(dynamic, 32) num_threads(iParallelThreads(run, count))
   for (int l = 1; l <= count; ++l) {
     const int e = list[l];
     fluidity[e] = quick ? dElementFluidityQuickFill(view, e) : dElementFluidity(view, e);

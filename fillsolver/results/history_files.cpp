@@ -76,13 +76,13 @@ void vWriteFirstSample(FillRun& run, int n) {
   vWriteOrStop(run, s.nodeHistoryPath, px);
 }
 
-// Reader of the work copy, held whole in memory: every number of a count or item line
-// follows an "=" and the character after it, rows are whitespace-separated numbers. Integers
-// and reals read as "%ld" and "%le" read them (an optional sign, the shortest exact value);
-// any read that fails marks the copy unusable with the reason.
+// Reader of the work copy, read in chunks: every number of a count or item line follows an
+// "=" and the character after it, rows are whitespace-separated numbers. Integers and reals
+// read as "%ld" and "%le" read them (an optional sign, the nearest value); any read that
+// fails marks the copy unusable with the reason.
 class WorkCopyReader {
  public:
-  explicit WorkCopyReader(std::string text) : text_(std::move(text)), at_(0) {}
+  explicit WorkCopyReader(FILE* file) : file_(file) { buffer_.reserve(kChunk + kLongestNumber); }
 
   bool ok() const { return why_.empty(); }
   const std::string& why() const { return why_; }
@@ -90,9 +90,14 @@ class WorkCopyReader {
   // The integers after the next `count` "=" signs.
   bool keyedIntegers(long* values, int count, const char* what) {
     for (int i = 0; i < count && ok(); ++i) {
-      const size_t equals = text_.find('=', at_);
-      at_ = equals == std::string::npos ? text_.size() : std::min(text_.size(), equals + 2);
-      if (!parse(values[i])) fail(std::string("the copy ends in its ") + what);
+      bool found = false;
+      while (!found && fill(1)) {
+        const size_t equals = buffer_.find('=', at_);
+        at_ = equals == std::string::npos ? buffer_.size() : equals + 1;
+        found = equals != std::string::npos;
+      }
+      if (found && fill(1)) ++at_;  // the character after the "="
+      if (!found || !parse(values[i])) fail(std::string("the copy ends in its ") + what);
     }
     return ok();
   }
@@ -109,21 +114,85 @@ class WorkCopyReader {
   }
 
  private:
+  static constexpr size_t kChunk = 1 << 20;
+  static constexpr size_t kLongestNumber = 512;  // "%.3f" of the largest double is 313 characters
+
+  // At least `want` unread characters in the buffer, or all that are left of the file.
+  bool fill(size_t want) {
+    if (buffer_.size() - at_ >= want || eof_) return buffer_.size() > at_;
+    buffer_.erase(0, at_);
+    at_ = 0;
+    const size_t held = buffer_.size();
+    buffer_.resize(held + kChunk);
+    const size_t got = std::fread(buffer_.data() + held, 1, kChunk, file_);
+    buffer_.resize(held + got);
+    if (got < kChunk) eof_ = true;
+    return buffer_.size() > at_;
+  }
   template <class Number>
   bool parse(Number& value) {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    for (;;) {
+      if (!fill(1)) return false;
+      while (at_ < buffer_.size() && std::isspace(static_cast<unsigned char>(buffer_[at_]))) ++at_;
+      if (at_ < buffer_.size()) break;
+    }
+    fill(kLongestNumber);
     size_t from = at_;
-    if (from < text_.size() && text_[from] == '+' && from + 1 < text_.size() && text_[from + 1] != '-') ++from;
-    const char* end = text_.data() + text_.size();
-    const std::from_chars_result r = std::from_chars(text_.data() + from, end, value);
+    if (buffer_[from] == '+' && from + 1 < buffer_.size() && buffer_[from + 1] != '-') ++from;
+    const char* end = buffer_.data() + buffer_.size();
+    const std::from_chars_result r = std::from_chars(buffer_.data() + from, end, value);
     if (r.ec != std::errc()) return false;
-    at_ = static_cast<size_t>(r.ptr - text_.data());
+    at_ = static_cast<size_t>(r.ptr - buffer_.data());
     return true;
   }
   void fail(const std::string& why) { why_ = why; }
-  std::string text_;
-  size_t at_;
+  FILE* file_;
+  std::string buffer_;
+  size_t at_ = 0;
+  bool eof_ = false;
   std::string why_;
+};
+
+// A file written in pieces to "<path>.new" and put in the place of `path` only once it is
+// whole, so that a run that stops half way leaves the file of the previous sample.
+class SpooledFile {
+ public:
+  explicit SpooledFile(std::string path) : path_(std::move(path)), spool_(path_ + ".new") {}
+  ~SpooledFile() {
+    if (file_) std::fclose(file_);
+    if (!committed_) std::remove(spool_.c_str());
+  }
+  SpooledFile(const SpooledFile&) = delete;
+  SpooledFile& operator=(const SpooledFile&) = delete;
+
+  std::string& text() { return text_; }  // appended to by the writer; written out in pieces
+  void flushIfLarge() {
+    if (text_.size() >= kPiece) flush();
+  }
+  // Writes the rest, closes and renames; false when any of it failed.
+  bool commit() {
+    flush();
+    if (!file_ && !failed_) file_ = std::fopen(spool_.c_str(), "wb");
+    if (!file_) return false;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (failed_ || !closed || std::rename(spool_.c_str(), path_.c_str()) != 0) return false;
+    committed_ = true;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kPiece = 1 << 20;
+  void flush() {
+    if (failed_ || text_.empty()) return;
+    if (!file_) file_ = std::fopen(spool_.c_str(), "wb");
+    if (!file_ || std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) failed_ = true;
+    text_.clear();
+  }
+  std::string path_, spool_;
+  std::string text_;
+  FILE* file_ = nullptr;
+  bool failed_ = false, committed_ = false;
 };
 
 // Appends "  %7.3lf" of v: the shortest-exact fixed form of the C library, right-aligned in
@@ -153,19 +222,22 @@ void vAppendInteger(std::string& out, long k) {
   vStopRun();
 }
 
-// A later sample: the copy holds `samples` samples of `n` nodes. Both new texts are built while
-// the copy is read and written only once it has been read whole, so a bad copy leaves the
-// node-history file of the previous sample in place. The renewed copy is the new file's
-// values in the copy's forms: a value printed "%7.3lf" and read back prints the same again.
+// A later sample: the copy holds `samples` samples of `n` nodes. Both new texts are written
+// while the copy is read, each to a file of its own that takes the place of the old one only
+// once the copy has been read whole, so a bad copy leaves the node-history file of the
+// previous sample in place. The renewed copy is the new file's values in the copy's forms: a
+// value printed "%7.3lf" and read back prints the same again.
 void vWriteLaterSample(FillRun& run, int n, int samples) {
   const RunSettings& s = run.settings;
-  std::string copy;
-  if (!bReadWholeFile(s.nodeHistoryWorkPath, copy)) vWorkCopyStop(run, "the file cannot be opened");
-  WorkCopyReader in(std::move(copy));
+  FILE* file = std::fopen(s.nodeHistoryWorkPath.c_str(), "rb");
+  if (!file) vWorkCopyStop(run, "the file cannot be opened");
+  WorkCopyReader in(file);
   const long next = samples + 1;
 
-  std::string px = sGrammarHead({HeadForm::History, sNodeHistoryTitle(s.modelStyle, false), sLocalDateTime(), s.baseName});
-  std::string dp;
+  SpooledFile pxFile(s.nodeHistoryPath), dpFile(s.nodeHistoryWorkPath);
+  std::string& px = pxFile.text();
+  std::string& dp = dpFile.text();
+  px = sGrammarHead({HeadForm::History, sNodeHistoryTitle(s.modelStyle, false), sLocalDateTime(), s.baseName});
 
   // Time axis: count line, item line (code, Long, Wide, NodElm, Color), one row per sample.
   long count[3] = {0, 0, 0}, item[5] = {0, 0, 0, 0, 0};
@@ -225,12 +297,15 @@ void vWriteLaterSample(FillRun& run, int n, int samples) {
       px += values;
       vAppendInteger(dp, k);
       dp += values;
+      pxFile.flushIfLarge();
+      dpFile.flushIfLarge();
     }
     px += std::string(kBlockEnd) + "\n";
   }
+  std::fclose(file);
   if (!in.ok()) vWorkCopyStop(run, in.why());
-  vWriteOrStop(run, s.nodeHistoryPath, px);
-  vWriteOrStop(run, s.nodeHistoryWorkPath, dp);
+  if (!pxFile.commit()) vResultFileStop(run, s.nodeHistoryPath);
+  if (!dpFile.commit()) vResultFileStop(run, s.nodeHistoryWorkPath);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::string phaseTimesText(const RunPhaseTimes& t) {
 }
 
 void vWritePhaseTimes(const RunPhaseTimes& times) {
-  const char* path = std::getenv("MOULDSIM_PHASE_TIMES");
+  static const char* const path = std::getenv("MOULDSIM_PHASE_TIMES");
   if (path == nullptr || *path == '\0') return;
   if (std::FILE* out = std::fopen(path, "w")) {
     const std::string text = phaseTimesText(times);

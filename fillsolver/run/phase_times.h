@@ -1,8 +1,8 @@
 #pragma once
 // Wall time of the phases of a run, for the benchmarks: summed over the run's steps and kept
 // in the run. When the environment variable MOULDSIM_PHASE_TIMES names a file, the run writes
-// the figures there at its end, one "name value" line each; the console and the result files
-// are the same either way.
+// the figures so far there after every step and at its end, one "name value" line each; the
+// console and the result files are the same either way.
 #include <chrono>
 #include <string>
 

@@ -177,6 +177,7 @@ void vRunTimeSteps(FillRun& run) {
         vEndOfStepThermoset(run);  // counters, results, end by conversion or time
       }
     }
+    vWritePhaseTimes(t);  // the figures so far, for a benchmark that cuts a long run short
     // A filled thermoplastic packs until the total packing time; otherwise the run goes on
     // until the end-of-step control makes the unfilled count negative.
     const int u = st.unfilledNodeCount;

@@ -192,6 +192,49 @@ TEST(NodeHistory, SurfaceTitleIsTheSameAtEverySample) {
             "FILLHOLD/Surface nodal variable vs. time output data");
 }
 
+// A part of 60000 nodes: by the fourth sample the work copy holds some 4 MB, read back in
+// pieces; every row carries the values of its own node at each sample, and no spooled file
+// is left beside the results.
+TEST(NodeHistory, LargeWorkCopiesAreReadBackWhole) {
+  HistoryRun r;
+  constexpr int kNodes = 60000;
+  SolutionFields& f = r.run.fields;
+  f.pressure.assign(kNodes + 1, 0.0);
+  f.equationIndex.assign(kNodes + 1, 0);
+  f.bulkTemperature.assign(kNodes + 1, 0.0f);
+  r.run.state.activeNodeCount = kNodes;
+  auto pressure = [](int k, int sample) { return (k % 977) * 0.125 + sample; };  // MPa
+  auto temperature = [](int k, int sample) { return 400.0f + static_cast<float>(k % 613) + sample; };  // K
+  for (int sample = 1; sample <= 4; ++sample) {
+    r.run.state.time = 0.25 * (sample - 1);
+    for (int k = 1; k <= kNodes; ++k) {
+      f.equationIndex[k] = k;
+      f.pressure[k] = pressure(k, sample) * 1e7;
+      f.bulkTemperature[k] = temperature(k, sample);
+    }
+    vWriteNodeHistories(r.run);
+  }
+  const CheckedGrammarFile c = checkResultsGrammar(r.read(".PX2"), historyOptions(false));
+  ASSERT_TRUE(c.ok()) << c.faults.front();
+  const CheckedBlock* p = c.block("Fhld_Pnode_XYData");
+  const CheckedBlock* t = c.block("Fhld_Tnode_XYData");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(p->rows, kNodes);
+  ASSERT_EQ(t->rows, kNodes);
+  int wrong = 0;
+  for (int k = 1; k <= kNodes; ++k)
+    for (int sample = 1; sample <= 4; ++sample) {
+      const double tc = static_cast<double>(temperature(k, sample)) - 273.15;
+      if (p->values[k - 1][sample - 1] != std::stod(strFormat("%.3f", pressure(k, sample))) ||
+          t->values[k - 1][sample - 1] != std::stod(strFormat("%.3f", tc)))
+        ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_FALSE(testsupport::fileExists(r.run.settings.nodeHistoryPath + ".new"));
+  EXPECT_FALSE(testsupport::fileExists(r.run.settings.nodeHistoryWorkPath + ".new"));
+}
+
 // A work copy that is missing, cut short or out of step with the run stops the run with a
 // message naming it, and the node-history file of the previous sample stays as it was.
 TEST(NodeHistory, UnusableWorkCopyStopsAndKeepsTheHistory) {
