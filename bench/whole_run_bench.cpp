@@ -5,8 +5,8 @@
 // packing). Each run is a child process; the table gives its wall time, the wall time up to
 // the first step row (input, shell processing and set-up), the steps and pressure iterations
 // counted from the console's step table, the peak resident memory, and the thread count.
-// Arguments: "sizes=10000,100000" (triangles; the default; 1000000 runs long), "threads=1,2,4,8"
-// (the default), "models=shell,runner,surface" (the default), "jobs=<folder>" (keeps the
+// Arguments: "sizes=10000" (triangles, the default; 1e5 takes minutes, 1e6 hours: use limit=),
+// "threads=1,2,4,8" (the default), "models=shell,runner,surface" (the default), "jobs=<folder>" (keeps the
 // generated jobs and their consoles there, e.g. for a profiler; by default a temporary folder),
 // "limit=<s>" (cuts a run short after s seconds of wall time, status -9: its figures are those
 // of the steps done, from the phase figures the run writes after every step).
@@ -151,10 +151,11 @@ std::uint64_t resultHash(const std::string& path) {
 }
 
 // The result files of the job at `base`: every file of its folder but the input files, the
-// console, the phase figures, the report and the log (they hold CPU times and dates).
+// console, the phase figures, the report and the log (they hold CPU times and dates), and the
+// weld-line stand-in's record of its calls (each run adds its line).
 std::map<std::string, std::uint64_t> resultHashes(const std::string& base) {
   static const std::vector<std::string> skipped = {".PG2", ".BC2", ".PG1", ".BC1", ".CPU", ".PRC", ".MAL", ".CG2",
-                                                   ".console", ".phases", ".KD2", ".KD1", ".KLG2", ".KLG1"};
+                                                   ".console", ".phases", ".KD2", ".KD1", ".KLG2", ".KLG1", ".knitline"};
   std::map<std::string, std::uint64_t> hashes;
   const std::filesystem::path folder = std::filesystem::path(base).parent_path();
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
     return items;
   };
   std::vector<int> sizes, threadCounts;
-  for (const auto& v : list("sizes", "10000,100000")) sizes.push_back(std::stoi(v));
+  for (const auto& v : list("sizes", "10000")) sizes.push_back(std::stoi(v));
   for (const auto& v : list("threads", "1,2,4,8")) threadCounts.push_back(std::stoi(v));
   const std::vector<std::string> models = list("models", "shell,runner,surface");
   const double limit = std::stod(list("limit", "0").front());
