@@ -47,6 +47,19 @@ FILE* openNamed(MessageFiles& files, const std::string& path, FileOpenKind kind,
   return f;
 }
 
+// Closes a file of the facility. A write that did not reach the file (a full disk, a file
+// whose folder went away) ends the run through the fatal path: the facility cannot report
+// into the file itself, so the console says it.
+void closeChecked(MessageFiles& files, FILE*& file, const std::string& path, const char* caller) {
+  FILE* f = file;
+  file = nullptr;
+  if (!f) return;
+  const bool failed = std::ferror(f) != 0;
+  if (std::fclose(f) != 0 || failed) {
+    vFatalError(files, caller, ("Couldn't write message file '" + path + "'.").c_str());
+  }
+}
+
 }  // namespace
 
 void vLogMessage(MessageFiles& files, int level, const char* format, ...) {
@@ -99,8 +112,7 @@ void vOpenMessageFile(MessageFiles& files, FileOpenKind kind) {
 }
 
 void vCloseMessageFile(MessageFiles& files) {
-  if (files.reportFile) std::fclose(files.reportFile);
-  files.reportFile = nullptr;
+  closeChecked(files, files.reportFile, files.reportPath, "vCloseMessageFile");
 }
 
 void vOpenLogMessageFile(MessageFiles& files, FileOpenKind kind) {
@@ -110,8 +122,7 @@ void vOpenLogMessageFile(MessageFiles& files, FileOpenKind kind) {
 }
 
 void vCloseLogMessageFile(MessageFiles& files) {
-  if (files.logMessageFile) std::fclose(files.logMessageFile);
-  files.logMessageFile = nullptr;
+  closeChecked(files, files.logMessageFile, files.logMessagePath, "vCloseLogMessageFile");
 }
 
 int iInternalSnprintf(MessageFiles& files, char* destination, size_t length, const char* format, ...) {
@@ -143,11 +154,16 @@ int vMakeFileName(MessageFiles& files, char* destination, const char* name, cons
 }
 
 void vFatalError(MessageFiles& files, const char* place, const char* reason) {
-  vCloseMessageFile(files);
-  vCloseLogMessageFile(files);
+  // The files are closed without their checks: a failing one is what brought the run here.
+  for (FILE** file : {&files.reportFile, &files.logMessageFile}) {
+    if (*file) std::fclose(*file);
+    *file = nullptr;
+  }
   vLogMessage(files, 0, "Fatal error in %s\n%s\n", place, reason);
   std::fflush(nullptr);
-  std::abort();
+  // Ends at once with the status of a failed run; an abort would read as a crash of the
+  // program (and have the MPI layer print a stack trace) where the fault is the disk's.
+  std::_Exit(1);
 }
 
 void vStopRun(bool waitForKey, int status) { throw RunStop{status, waitForKey}; }

@@ -46,9 +46,10 @@ int vMakeFileName(MessageFiles& files, char* destination, const char* name, cons
 int iInternalSnprintf(MessageFiles& files, char* destination, size_t length, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
-// Failure of the facility itself: "Fatal error in <place>\n<reason>\n" on the console, then
-// an abnormal end. The open report and log-message files are flushed and closed first so that
-// nothing already written is lost.
+// Failure of the facility itself (a report or log-message file that cannot be opened or
+// written, a name too long): "Fatal error in <place>\n<reason>\n" on the console, then the
+// process ends at once with exit status 1. The open report and log-message files are flushed
+// and closed first so that nothing already written is lost.
 [[noreturn]] void vFatalError(MessageFiles& files, const char* place, const char* reason);
 
 // A coded stop unwinds to the program's main, which waits for the key when asked and ends the

@@ -76,6 +76,13 @@ void vDeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 bool bReadWholeFile(const std::string& path, std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
+  // Only a regular file has an end: a device or a pipe in the place of the file (a link to
+  // /dev/full or /dev/zero reads zeros for ever) is no file to read.
+  struct stat st;
+  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return false;
+  }
   bytes.clear();
   char buffer[65536];
   std::size_t n;

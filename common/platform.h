@@ -48,7 +48,8 @@ bool bWriteWholeFile(const std::string& path, const void* bytes, size_t size);
 // Starts a program with an argument vector (posix_spawn, no shell) and waits for it.
 int iSpawnAndWait(const std::string& program, const std::vector<std::string>& argv);
 
-// Reads a whole file into `bytes`; false when it cannot be opened or read.
+// Reads a whole file into `bytes`; false when it cannot be opened or read, or is no regular
+// file (a device or a pipe, which may never end).
 bool bReadWholeFile(const std::string& path, std::string& bytes);
 
 // Whether an open of a file with `mode` that failed with `error` would fail again however long

@@ -303,6 +303,8 @@ constexpr int kBoxCellsX = 4, kBoxCellsY = 2;  // squares of 1 cm
 constexpr double kBoxGap = 0.2;
 constexpr int kSprueTopNode = 2 * (kBoxCellsX + 1) * (kBoxCellsY + 1) + 1;
 
+}  // namespace
+
 ShellShape exampleShape() {
   ShellShape shape = thinBox(kBoxCellsX, kBoxCellsY, kBoxGap, kBoxCellsX, kBoxCellsY, 1, {.topFirst = true});
   for (ShapeElement& e : shape.elements) e.thickness = kBoxGap;
@@ -313,8 +315,6 @@ ShellShape exampleShape() {
   shape.elements.push_back({top, foot, 0, 0.5, 0});
   return shape;
 }
-
-}  // namespace
 
 int geometryElementCount() { return static_cast<int>(exampleShape().elements.size()); }
 

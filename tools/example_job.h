@@ -49,8 +49,10 @@ std::string surfaceProcessDataText();
 std::string thermosetMaterialDataText();
 // The shell model of the part (a closed thin box with a sprue), its boundary conditions (one
 // inlet gate, two gate-monitor nodes) and a mould-wall temperature file of a cooling run that
-// gives every one of `elementCount` elements the same temperature in °C.
+// gives every one of `elementCount` elements the same temperature in °C. The shape itself,
+// for tests that add to it: its last node is the sprue's top, the inlet gate.
 std::string geometryText();
+ShellShape exampleShape();
 int geometryElementCount();
 std::string boundaryText();
 std::string wallTemperatureText(int elementCount, double celsius);

@@ -117,6 +117,21 @@ int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, 
   return previous;
 }
 
+void appendShape(ShellShape& shape, const ShellShape& part, const std::array<double, 3>& offset) {
+  const int shift = static_cast<int>(shape.nodes.size());
+  for (std::size_t i = 0; i < part.nodes.size(); ++i) {
+    const auto& p = part.nodes[i];
+    shape.addNode(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]);
+    shape.boundaryCodes.back() = part.boundaryCodes[i];
+  }
+  for (ShapeElement e : part.elements) {
+    e.node1 += shift;
+    e.node2 += shift;
+    if (e.node3 != 0) e.node3 += shift;
+    shape.elements.push_back(e);
+  }
+}
+
 std::string geometryFileText(const ShellShape& shape, const GeometryFileLayout& layout) {
   PartGeometry g;
   g.title = layout.title;

@@ -53,6 +53,10 @@ ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz, cons
 int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, double length, int segments,
               double diameter);
 
+// Appends the nodes and elements of `part`, moved by `offset` (cm), to `shape`: a further part
+// of the same model that shares no node with the parts before it.
+void appendShape(ShellShape& shape, const ShellShape& part, const std::array<double, 3>& offset);
+
 // The layout of a part-geometry file: its factors, its title line, and the thickness
 // correction value closing every element line (0: the lines end after the further real).
 struct GeometryFileLayout {

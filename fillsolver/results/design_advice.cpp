@@ -6,6 +6,7 @@
 
 #include "format.h"
 #include "message.h"
+#include "platform.h"
 
 namespace {
 
@@ -16,19 +17,16 @@ constexpr double kKelvinOffset = 273.0;
 double dFahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
 
 // The file is written new each time; the whole text goes out in one write, so a failed
-// create leaves no half-written file behind and the run goes on without advice.
+// create or write (a full disk) leaves no half-written file behind and the run goes on
+// without advice.
 void vWriteAdviceText(FillRun& run, const std::string& text) {
   RunSettings& s = run.settings;
   // The surface build has no design-advice file (its name is not even built).
   if (!run.variant.hasDesignAdvice || s.designAdvicePath.empty()) return;
-  FILE* f = std::fopen(s.designAdvicePath.c_str(), "wb");
-  if (!f) {
+  if (!bWriteWholeFile(s.designAdvicePath, text.data(), text.size())) {
     vLogMessage(s, 1, "\n ## Warning: design advise file '%s' cannot be written \n",
                 s.designAdvicePath.c_str());
-    return;
   }
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ void vWriteFlowResultsFile(FillRun& run) {
   const int n = run.state.activeNodeCount;
   std::vector<double> bulk(static_cast<size_t>(std::max(n, 0)));
   for (int k = 1; k <= n; ++k) bulk[static_cast<size_t>(k - 1)] = run.fields.bulkTemperature[k];
-  if (!bWriteFlowResults(run.settings.flowResultsPath, bulk)) vResultFileStop(run, run.settings.flowResultsPath);
+  vResultFileWritten(run, bWriteFlowResults(run.settings.flowResultsPath, bulk), run.settings.flowResultsPath);
 }
 
 void vWriteFillSummary(FillRun& run, const FillResultsStatistics& s) {

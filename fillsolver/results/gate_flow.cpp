@@ -11,14 +11,17 @@
 void vWriteGateFlowHead(FillRun& run) {
   const MeshModel& m = run.mesh;
   FileHandle file(std::fopen(run.settings.gateFlowPath.c_str(), "w"));
-  if (!file) {
-    vLogMessage(run.settings, 1, "\n !! Warning !!  Gate flow file '%s' cannot be written\n",
-                run.settings.gateFlowPath.c_str());
-    return;
+  if (file) {
+    iFilePrintf(file.get(), "%d\n", m.monitorNodeCount);
+    for (int i = 1; i <= m.monitorNodeCount; ++i)
+      iFilePrintf(file.get(), "%d   ", m.monitorNode[static_cast<size_t>(i)]);
+    iFilePrintf(file.get(), "\n");
+    // The head goes out at the close at the latest: a full disk shows there.
+    const bool failed = std::ferror(file.get()) != 0;
+    if (std::fclose(file.release()) == 0 && !failed) return;
   }
-  iFilePrintf(file.get(), "%d\n", m.monitorNodeCount);
-  for (int i = 1; i <= m.monitorNodeCount; ++i) iFilePrintf(file.get(), "%d   ", m.monitorNode[static_cast<size_t>(i)]);
-  iFilePrintf(file.get(), "\n");
+  vLogMessage(run.settings, 1, "\n !! Warning !!  Gate flow file '%s' cannot be written\n",
+              run.settings.gateFlowPath.c_str());
 }
 
 void vWriteGateFlow(FillRun& run, const ElementNodeFlow& flow) {

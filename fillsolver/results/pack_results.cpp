@@ -137,8 +137,8 @@ void vWritePartTemperatureFile(FillRun& run) {
   for (int e = 1; e <= m.partElementCount; ++e)
     temperature[static_cast<size_t>(e - 1)] =
         dElementMean(m, e, [&](int node) { return static_cast<double>(f.bulkTemperature[node]); });
-  if (!bWritePartTemperature(run.settings.partTemperaturePath, temperature))
-    vResultFileStop(run, run.settings.partTemperaturePath);
+  vResultFileWritten(run, bWritePartTemperature(run.settings.partTemperaturePath, temperature),
+                     run.settings.partTemperaturePath);
 }
 
 void vWriteElementStateFile(FillRun& run) {

@@ -20,4 +20,10 @@ void vWriteResultText(FillRun& run, const std::string& path, const char* mode, c
     if (mode[0] == 'w') vDeleteFile(path);
     vResultFileStop(run, path);
   }
+  run.resultFiles.insert(path);
+}
+
+void vResultFileWritten(FillRun& run, bool written, const std::string& path) {
+  if (!written) vResultFileStop(run, path);
+  run.resultFiles.insert(path);
 }

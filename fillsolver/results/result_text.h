@@ -20,3 +20,7 @@ void vWriteResultText(FillRun& run, const std::string& path, const char* mode, c
 // The stop after a transfer or result file that could not be written: the message names the
 // file; one key, status 1.
 [[noreturn]] void vResultFileStop(FillRun& run, const std::string& path);
+
+// The end of a result file's writer: a write that failed is the stop above; a file written is
+// noted in the run, whose end looks for it again.
+void vResultFileWritten(FillRun& run, bool written, const std::string& path);

@@ -101,8 +101,8 @@ void vWriteResidualStressProfile(FillRun& run, StressProfileKind kind) {
                 "\n ## Warning: %d elements have no flow direction in the residual stress profile; an in-plane "
                 "frame is written for them \n",
                 repaired);
-  if (!bWriteResidualStressProfile(run.settings.residualStressPath, records))
-    vResultFileStop(run, run.settings.residualStressPath);
+  vResultFileWritten(run, bWriteResidualStressProfile(run.settings.residualStressPath, records),
+                     run.settings.residualStressPath);
 }
 
 void vKeepEndOfFillPressures(FillRun& run) {

@@ -18,6 +18,9 @@
 #include "run/variant.h"
 #include "flow/solution_fields.h"
 
+#include <set>
+#include <string>
+
 struct FillRun {
   FillVariant variant = kShellVariant;  // set by the program's main
   Platform platform = makeSystemPlatform();
@@ -35,4 +38,5 @@ struct FillRun {
   ResidualStressFields stress;   // empty unless residual stress is computed
   SnapshotFileState snapshotFile;
   RunPhaseTimes phaseTimes;  // wall time per phase, for the benchmarks
+  std::set<std::string> resultFiles;  // result files the run has written, looked for at its end
 };

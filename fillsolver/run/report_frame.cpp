@@ -1,5 +1,6 @@
 #include "run/report_frame.h"
 
+#include <filesystem>
 #include <string>
 
 #include "format.h"
@@ -39,6 +40,17 @@ void vWriteInputHeading(RunSettings& s, const char* heading) {
 
 void vWriteEndOfRun(FillRun& run) {
   RunSettings& s = run.settings;
+  // The folder is shared with the programs the run starts (the weld-line program at the end
+  // of the fill) and with the front end: a result file removed or replaced after the run
+  // wrote it would leave a finished run without it.
+  for (const std::string& path : run.resultFiles) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+      vLogMessage(s, 1, "\n !! Error !!  Result file '%s' has been removed before the end of the run\n",
+                  path.c_str());
+      vStopRun();
+    }
+  }
   vLogMessage(s, 2, "<BR>&nbsp;\n");
   vLogMessage(s, 1, "\n ** CPU Time     **  : %.2lf sec\n", dRunSeconds(run.platform, s.startClock));
   vLogMessage(s, 1, " Report File - %s\n", s.reportPath.c_str());

@@ -10,4 +10,5 @@ void vWriteReportHead(FillRun& run);
 void vCheckWorkingFiles(FillRun& run);
 // The bold heading of a settings block: on the console and in the report.
 void vWriteInputHeading(RunSettings& s, const char* heading);
+// A result file the run wrote that is no longer a file at the end is a coded stop instead.
 void vWriteEndOfRun(FillRun& run);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "message.h"
@@ -114,7 +115,7 @@ TEST(InternalSnprintfDeathTest, TextBeyondTheWorkAreaIsFatal) {
   Facility f;
   char dest[8];
   std::string huge(1025, 'x');
-  EXPECT_EXIT(iInternalSnprintf(f.files, dest, sizeof dest, "%s", huge.c_str()), ::testing::KilledBySignal(SIGABRT),
+  EXPECT_EXIT(iInternalSnprintf(f.files, dest, sizeof dest, "%s", huge.c_str()), ::testing::ExitedWithCode(1),
               "");
   EXPECT_EQ(f.console(), "Fatal error in internal snprintf\nBuffer overrun\n");
 }
@@ -132,11 +133,11 @@ TEST(MakeFileNameDeathTest, A1024CharacterNameIsFatal) {
   char dest[1024];
   std::string name(1024, 'n');
   vOpenMessageFile(f.files, FileOpenKind::New);
-  EXPECT_EXIT(vMakeFileName(f.files, dest, name.c_str(), "vOpenMessageFile"), ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EXIT(vMakeFileName(f.files, dest, name.c_str(), "vOpenMessageFile"), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(f.console(),
             " Warning: String too long in internal snprintf; truncated!\n"
             "Fatal error in vMakeFileName()\nQuality file name too long\n");
-  // The report note is written, and kept, before the abort.
+  // The report note is written, and kept, before the end.
   EXPECT_EQ(readFile(f.files.reportPath), "<br>Problem caused by call from vOpenMessageFile to vMakeFileName()\n");
 }
 
@@ -144,7 +145,7 @@ TEST(MessageFacilityDeathTest, FatalPathKeepsWhatWasWritten) {
   Facility f;
   vOpenMessageFile(f.files, FileOpenKind::New);
   vLogMessage(f.files, -2, "written before the failure\n");
-  EXPECT_EXIT(vFatalError(f.files, "place", "reason"), ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EXIT(vFatalError(f.files, "place", "reason"), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(readFile(f.files.reportPath), "written before the failure\n");
 }
 
@@ -167,8 +168,43 @@ TEST(MessageFacilityDeathTest, UnopenableFilesAreFatal) {
     f.files.reportPath = f.dir.file("missing/job.KD2");
     f.files.logMessagePath = f.dir.file("missing/job.KLG2");
     EXPECT_EXIT(c.log ? vOpenLogMessageFile(f.files, c.kind) : vOpenMessageFile(f.files, c.kind),
-                ::testing::KilledBySignal(SIGABRT), "");
+                ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(f.console(), c.console);
+  }
+}
+
+// A write that does not reach its file (here a full disk: the file is a link to /dev/full,
+// which opens but refuses every write) is seen when the file is closed, and ends the run like
+// a file that cannot be opened: the console says it.
+TEST(MessageFacilityDeathTest, WritesThatFailAreFatal) {
+  struct Case {
+    const char* name;
+    bool log;
+    int level;
+    bool heldOpen;  // written through the handle of a reader that holds the report open
+    const char* place;
+  };
+  const Case cases[] = {
+      {"report, level 1", false, 1, false, "vCloseMessageFile"},
+      {"report, level 2", false, 2, false, "vCloseMessageFile"},
+      {"report held open, level -2", false, -2, true, "vCloseMessageFile"},
+      {"log-message file, level 100", true, 100, false, "vCloseLogMessageFile"},
+  };
+  for (const Case& c : cases) {
+    Facility f;
+    std::string& path = c.log ? f.files.logMessagePath : f.files.reportPath;
+    ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+    const std::string shown = c.level == 2 || c.level == -2 ? "" : "t\n";
+    EXPECT_EXIT(
+        {
+          if (c.heldOpen) vOpenMessageFile(f.files, FileOpenKind::Added);
+          vLogMessage(f.files, c.level, "t\n");
+          if (c.heldOpen) vCloseMessageFile(f.files);
+        },
+        ::testing::ExitedWithCode(1), "")
+        << c.name;
+    EXPECT_EQ(f.console(), shown + "Fatal error in " + c.place + "\nCouldn't write message file '" + path + "'.\n")
+        << c.name;
   }
 }
 

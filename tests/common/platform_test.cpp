@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <vector>
@@ -34,6 +35,25 @@ TEST(SpawnAndWait, PassesWordsUnchangedAndReturnsTheStatus) {
   EXPECT_EQ(iSpawnAndWait("/usr/bin/test", {"test", "a b;$(x)", "=", "a b;$(x)"}), 0);
   EXPECT_EQ(iSpawnAndWait("/usr/bin/test", {"test", "a", "=", "b"}), 1);
   EXPECT_EQ(iSpawnAndWait("/nonexistent/program", {"program"}), -1);
+}
+
+TEST(WholeFileRead, ReadsRegularFilesAndRefusesDevices) {
+  testsupport::TempDir dir;
+  std::string bytes = "old";
+  testsupport::writeFile(dir.file("f"), std::string("a\0b", 3));
+  ASSERT_EQ(::symlink(dir.file("f").c_str(), dir.file("link").c_str()), 0);
+  EXPECT_TRUE(bReadWholeFile(dir.file("link"), bytes));
+  EXPECT_EQ(bytes, std::string("a\0b", 3));
+  testsupport::writeFile(dir.file("empty"), "");
+  EXPECT_TRUE(bReadWholeFile(dir.file("empty"), bytes));
+  EXPECT_EQ(bytes, "");
+  EXPECT_FALSE(bReadWholeFile(dir.file("missing"), bytes));
+  // A device in the place of a file is none: /dev/full or /dev/zero would be read for ever
+  // (the run that met a link to /dev/full for its shell-model cache filled the memory);
+  // /dev/null, which ends at once, shows the rule without that risk.
+  ASSERT_EQ(::symlink("/dev/null", dir.file("device").c_str()), 0);
+  EXPECT_FALSE(bReadWholeFile(dir.file("device"), bytes));
+  EXPECT_FALSE(bReadWholeFile(dir.path(), bytes));  // a folder
 }
 
 TEST(PlatformServices, DateAndModificationTimeForms) {

@@ -3,7 +3,13 @@
 // with the completion banner; a mutation the solver must take in its stride runs to the banner.
 // Run in the release and the sanitizer build alike, a row also fails on any sanitizer report
 // (an overflowing float-to-int conversion, a signed overflow), which exits with status 1 too.
+// The faults that only the flow stages meet (values that break the physics, a mesh part no
+// gate reaches, result files and report that cannot be written in the middle of the run) form
+// a second table, run through both filling programs: the shell build on the example job and
+// the surface build on its surface model.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -60,12 +66,14 @@ Edit put(std::size_t at, T value) {
 // file that a first, unchanged run of the job writes (the shell-model cache, the
 // model-processing output), changed before the run that the row checks.
 // A row can also put a folder in the place of a job file (`Folder`: the edit is not used), as a
-// disk that refuses the file would.
-enum class Target { Job, LabelTable, UnitTable, Written, Folder };
+// disk that refuses the file would, or a link to /dev/full (`FullDisk`), which opens but fails
+// every write as a full disk does; or replace the weld-line program of the install tree, which
+// the run starts at the end of the fill, by the shell script `edit("")` (`WeldLineProgram`).
+enum class Target { Job, LabelTable, UnitTable, Written, Folder, FullDisk, WeldLineProgram };
 
 struct FileEdit {
   Target target;
-  const char* extension;  // job file: ".CPU", ".PRC", ".MAL", ".WL2", ".BC2", ...
+  std::string extension;  // job file: ".CPU", ".PRC", ".MAL", ".WL2", ".BC2", ...
   Edit edit;
 };
 
@@ -89,6 +97,16 @@ void vApply(const JobFixture& job, const FileEdit& row) {
     case Target::Folder:
       std::filesystem::create_directories(job.path(row.extension));
       return;
+    case Target::FullDisk:
+      if (::symlink("/dev/full", job.path(row.extension).c_str()) != 0) throw std::logic_error("no link to /dev/full");
+      return;
+    case Target::WeldLineProgram: {
+      const std::string path = job.install + "Software/R-Ivuru/Weld/knitline.exe";
+      std::filesystem::remove(path);
+      writeFile(path, row.edit(""));
+      ::chmod(path.c_str(), 0755);
+      return;
+    }
     case Target::LabelTable:
       examplejob::writeLabelTable(job.install, row.edit(examplejob::labelTableText()));
       return;
@@ -274,44 +292,183 @@ const SweepRow kRows[] = {
      "\n !! Error !!  Gate record 1 of the boundary condition file '<base>.BC2' cannot be read\n"},
     {"boundary monitor node beyond the int range", Target::Job, ".BC2", replace("2\n31\n1\n", "2\n31\n4294967297\n"),
      1, "\n !! Error !!  The gate flow-rate nodes of the boundary condition file '<base>.BC2' cannot be read\n"},
+};
 
+// What a run of a row ends with: its exit status and a text the console must show.
+struct Outcome {
+  int status;
+  std::string console;
+};
+
+// A fault of the flow stages, run through both programs. In the extension and the texts "<d>"
+// stands for the digit of the program's own files (2 in the shell build, 1 in the surface
+// build); a row whose job file differs between the two models gives the surface job its own
+// edit.
+struct FlowRow {
+  const char* name;
+  Target target;
+  const char* extension;
+  Edit edit;
+  Outcome shell;
+  Outcome surface;
+  Edit surfaceEdit = nullptr;
+};
+
+// The part with a second part beside it that no gate reaches, a metre away: a closed box
+// 1 x 1 x 0.2 cm of the example's wall beside the shell model, a plate 1 x 1 cm beside the
+// surface model.
+std::string shellWithFarPart(const std::string&) {
+  examplejob::ShellShape shape = examplejob::exampleShape();
+  examplejob::ShellShape box = examplejob::thinBox(1.0, 1.0, 0.2, 1, 1, 1);
+  for (examplejob::ShapeElement& e : box.elements) e.thickness = 0.2;
+  examplejob::appendShape(shape, box, {100.0, 0.0, 0.0});
+  return examplejob::geometryFileText(shape, {.correction = 1.0});
+}
+std::string surfaceWithFarPart(const std::string&) {
+  examplejob::ShellShape shape = examplejob::surfaceShape();
+  examplejob::appendShape(shape, examplejob::midPlanePlate(1.0, 1.0, 1, 1, 0.2), {100.0, 0.0, 0.0});
+  return examplejob::geometryFileText(shape, {.correction = 1.0});
+}
+
+const std::string kCrossWlf = " Viscosity             = 7 3.49e12 373.15 0 28.36";
+
+const FlowRow kFlowRows[] = {
     // Values that pass the reading but reach the flow stages. A speed of 0 gives no flow to
     // fill with, a negative speed or pressure is out of its range, a pressure-controlled fill
     // needs a gate pressure; a packing pressure of 0 is a fill left to itself and runs on.
-    {"flow zero ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 0 0 0"), 1,
-     "\n !! Error !!  The ram-speed profile gives no flow at 0.0 % of the filling\n"},
+    {"flow zero ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 0 0 0"),
+     {1, "\n !! Error !!  The ram-speed profile gives no flow at 0.0 % of the filling\n"},
+     {1, "\n !! Error !!  The ram-speed profile gives no flow at 0.0 % of the filling\n"}},
     // The shell build runs no process-condition checks (a job without packing has holding and
-    // packing times of 0): a profile that gives no flow is stopped by the injection control.
-    {"flow negative ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 100 -50 100"), 1,
-     "\n !! Error !!  The ram-speed profile gives no flow at "},
-    {"flow negative packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 80 -80"), 0, kCompleted},
-    {"flow zero packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 0 0"), 0, kCompleted},
+    // packing times of 0): a profile that gives no flow is stopped by the injection control,
+    // and a negative packing pressure is raised to the 0.1 MPa floor of a pressure-controlled
+    // step. The surface build's data check refuses both.
+    {"flow negative ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 100 -50 100"),
+     {1, "\n !! Error !!  The ram-speed profile gives no flow at "},
+     {1, "\n !! Error D2011 !!  Range of seq. profile for ram-speed control error(must be betw. 0. to 100.)\n"}},
+    {"flow negative packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 80 -80"), {0, kCompleted},
+     {1, "\n !! Error D2016 !!  Range of seq. profile for pres. control error(must be betw. 0. to 100.)\n"}},
+    {"flow zero packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 0 0"), {0, kCompleted}, {0, kCompleted}},
     {"flow pressure control at zero gate pressure", Target::Job, ".PRC",
      [](const std::string& prc) {
        return replaced(replaced(replaced(prc, "= 31004  unit = 3  value = 100", "= 31004  unit = 3  value = 0"),
                                 "= 31006  unit = 5  value = 99", "= 31006  unit = 5  value = 0"),
                        "= 50001\n1\n", "= 50001\n0\n");
      },
-     1, ""},
+     {1, ""}, {1, ""}},
     // A melt that does not resist flow, or whose density is negative, leaves no pressure
     // equation to solve.
-    {"flow zero viscosity", Target::Job, ".MAL", replace(" Viscosity             = 7 3.49e12", " Viscosity = 7 0"), 1,
-     "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
-    {"flow density not positive", Target::Job, ".MAL", replace(kPvt, replaced(kPvt, "13 0.9700", "13 -0.9700")), 1,
-     "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
+    {"flow zero viscosity", Target::Job, ".MAL", replace(" Viscosity             = 7 3.49e12", " Viscosity = 7 0"),
+     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
+     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
+    // A Cross-WLF melt whose zero-shear viscosity underflows to 0 at the melt temperature
+    // (exp(-1e4 x 130 / 181.6)), or overflows to infinity there, while the colder mould side
+    // keeps a finite one.
+    {"flow viscosity 0 at the melt temperature", Target::Job, ".MAL",
+     replace(kCrossWlf, " Viscosity             = 7 3.49e12 373.15 0 1e4"),
+     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
+     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
+    {"flow viscosity infinite at the melt temperature", Target::Job, ".MAL",
+     replace(kCrossWlf, " Viscosity             = 7 3.49e12 373.15 0 -1e4"),
+     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
+     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
+    {"flow density not positive", Target::Job, ".MAL", replace(kPvt, replaced(kPvt, "13 0.9700", "13 -0.9700")),
+     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
+     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
     // Walls far thinner than a layer freeze at once: the fill ends as a short shot.
-    {"flow wall thinner than a layer", Target::Job, ".PG2",
+    {"flow wall thinner than a layer", Target::Job, ".PG<d>",
      [](std::string pg) {
        for (size_t at; (at = pg.find("0.200000")) != std::string::npos;) pg.replace(at, 8, "0.000010");
        return pg;
      },
-     1, " The flow rate is less than 0.050000 of initial flow rate.\n"},
+     {1, " The flow rate is less than 0.050000 of initial flow rate.\n"},
+     {1, " The flow rate is less than 0.050000 of initial flow rate.\n"}},
+    // A part that no gate reaches: the surface build's mesh check finds its nodes connected
+    // to no gate; the shell build, which runs no mesh check, fills what it can reach and stops
+    // when no melt front is left.
+    {"flow part no gate reaches", Target::Job, ".PG<d>", shellWithFarPart,
+     {1, "\n !! Error !!  No melt front is left while 8 nodes are unfilled: part of the model is not connected to an "
+         "inlet gate\n"},
+     {1, "\n !! error D4013 !!  Node #    17 is an isolated node\n"}, surfaceWithFarPart},
     // A folder in the place of a result file: written in the first step, and at the end.
-    {"result file in the way", Target::Folder, ".FR2", nullptr, 1,
-     "\n !! Error !!  Result file '<base>.FR2' cannot be written\n"},
-    {"packing result file in the way", Target::Folder, ".PR2", nullptr, 1,
-     "\n !! Error !!  Result file '<base>.PR2' cannot be written\n"},
+    {"result file in the way", Target::Folder, ".FR<d>", nullptr,
+     {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"},
+     {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"}},
+    {"packing result file in the way", Target::Folder, ".PR<d>", nullptr,
+     {1, "\n !! Error !!  Result file '<base>.PR<d>' cannot be written\n"},
+     {1, "\n !! Error !!  Result file '<base>.PR<d>' cannot be written\n"}},
+    // A full disk under a result file written at every snapshot, under the node histories
+    // sampled from the first step on, under the report and under the log-message file: the
+    // failed write is seen, and the console says it (the report cannot tell of itself).
+    {"full disk under the filling results", Target::FullDisk, ".FR<d>", nullptr,
+     {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"},
+     {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"}},
+    {"full disk under the node histories", Target::FullDisk, ".PX<d>", nullptr,
+     {1, "\n !! Error !!  Result file '<base>.PX<d>' cannot be written\n"},
+     {1, "\n !! Error !!  Result file '<base>.PX<d>' cannot be written\n"}},
+    {"full disk under the report", Target::FullDisk, ".KD<d>", nullptr,
+     {1, "Fatal error in vCloseMessageFile\nCouldn't write message file '<base>.KD<d>'.\n"},
+     {1, "Fatal error in vCloseMessageFile\nCouldn't write message file '<base>.KD<d>'.\n"}},
+    {"full disk under the log-message file", Target::FullDisk, ".KLG<d>", nullptr,
+     {1, "Fatal error in vCloseLogMessageFile\nCouldn't write message file '<base>.KLG<d>'.\n"},
+     {1, "Fatal error in vCloseLogMessageFile\nCouldn't write message file '<base>.KLG<d>'.\n"}},
+    // The job folder removed at the end of the fill, by the weld-line program that the run
+    // starts there (its second word is the part-geometry path): the next message of the run
+    // finds no file to write. The filling results, written before the weld-line program
+    // starts, replaced by a folder there: the finished run misses them.
+    {"job folder removed in the middle of the run", Target::WeldLineProgram, "",
+     [](const std::string&) { return std::string("#!/bin/sh\nrm -rf \"${1%/*}\"\n"); },
+     {1, "Fatal error in vOpenLogMessageFile\nCouldn't open added message file for writing.\n"},
+     {1, "Fatal error in vOpenLogMessageFile\nCouldn't open added message file for writing.\n"}},
+    {"filling results replaced in the middle of the run", Target::WeldLineProgram, "",
+     [](const std::string&) {
+       return std::string("#!/bin/sh\nrm \"${1%.*}.FR<d>\"\nmkdir \"${1%.*}.FR<d>\"\n");
+     },
+     {1, "\n !! Error !!  Result file '<base>.FR<d>' has been removed before the end of the run\n"},
+     {1, "\n !! Error !!  Result file '<base>.FR<d>' has been removed before the end of the run\n"}},
 };
+
+// `text` with every "<d>" replaced by the digit of the program's files.
+std::string withDigit(std::string text, FillProgram program) {
+  const char* digit = program == FillProgram::Shell ? "2" : "1";
+  for (size_t at; (at = text.find("<d>")) != std::string::npos;) text.replace(at, 3, digit);
+  return text;
+}
+
+// The checks of every row: no signal, the status, the console text, no completion banner on a
+// failure, no sanitizer report, and no "nan" in the result files of a completed run.
+void vExpectOutcome(const std::string& name, const JobFixture& job, const testsupport::ProgramResult& r,
+                    const Outcome& expected) {
+  EXPECT_EQ(r.signal, 0) << name << "\n" << r.out;
+  EXPECT_EQ(r.exitStatus, expected.status) << name << "\n" << r.out;
+  EXPECT_NE(r.out.find(withBase(expected.console, job.base)), std::string::npos) << name << "\n" << r.out;
+  if (expected.status != 0) EXPECT_EQ(r.out.find(kCompleted), std::string::npos) << name;
+  EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << name << "\n" << r.out;
+  EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << name << "\n" << r.out;
+  if (expected.status == 0) {
+    for (const char* ext : {".FR<d>", ".PR<d>", ".FT<d>"}) {
+      const std::string file = withDigit(ext, job.program);
+      EXPECT_TRUE(testsupport::fileExists(job.path(file))) << name << " " << file;
+      EXPECT_EQ(job.read(file).find("nan"), std::string::npos) << name << " " << file;
+    }
+  }
+}
+
+void vRunFlowRows(FillProgram program) {
+  for (const FlowRow& row : kFlowRows) {
+    JobFixture job(program);
+    const bool surface = program == FillProgram::Surface;
+    const Edit& given = surface && row.surfaceEdit ? row.surfaceEdit : row.edit;
+    // A script's file names carry the program's digit too.
+    const Edit edit = row.target != Target::WeldLineProgram
+                          ? given
+                          : Edit([=](const std::string& text) { return withDigit(given(text), program); });
+    vApply(job, {row.target, withDigit(row.extension, program), edit});
+    const auto r = job.run();
+    const Outcome& expected = surface ? row.surface : row.shell;
+    vExpectOutcome(row.name, job, r, {expected.status, withDigit(expected.console, program)});
+  }
+}
 
 TEST(InputSweep, EveryFaultEndsWithItsMessage) {
   for (const SweepRow& row : kRows) {
@@ -319,20 +476,16 @@ TEST(InputSweep, EveryFaultEndsWithItsMessage) {
     vApply(job, {row.target, row.extension, row.edit});
     for (const FileEdit& other : row.others) vApply(job, other);
     const auto r = job.run();
-    EXPECT_EQ(r.signal, 0) << row.name << "\n" << r.out;
-    EXPECT_EQ(r.exitStatus, row.status) << row.name << "\n" << r.out;
-    EXPECT_NE(r.out.find(withBase(row.console, job.base)), std::string::npos) << row.name << "\n" << r.out;
-    if (row.status != 0) EXPECT_EQ(r.out.find(kCompleted), std::string::npos) << row.name;
-    EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << row.name << "\n" << r.out;
-    EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << row.name << "\n" << r.out;
-    if (row.status == 0) {
-      for (const char* ext : {".FR2", ".PR2", ".FT2"}) EXPECT_EQ(job.read(ext).find("nan"), std::string::npos) << row.name;
-    }
+    vExpectOutcome(row.name, job, r, {row.status, row.console});
     if (!row.report.empty()) {
       EXPECT_NE(job.read(".KD2").find(row.report), std::string::npos) << row.name;
     }
     if (row.afterFile) EXPECT_NE(job.read(row.afterFile).find(row.afterText), std::string::npos) << row.name;
   }
 }
+
+TEST(InputSweep, FlowStageFaultsOfTheShellBuild) { vRunFlowRows(FillProgram::Shell); }
+
+TEST(InputSweep, FlowStageFaultsOfTheSurfaceBuild) { vRunFlowRows(FillProgram::Surface); }
 
 }  // namespace

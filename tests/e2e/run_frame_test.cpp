@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
-#include <csignal>
 #include <filesystem>
 #include <regex>
 
@@ -164,7 +163,8 @@ TEST(RunFrame, ReportPathOf1024CharactersIsFatal) {
   ASSERT_EQ((base + ".KD2").size(), 1024u);
   auto r = testsupport::runProgram(testsupport::binaryPath("fillsolver/fillsolver-shell"), {base, "1@", job.install, "2@"},
                                    job.dir.file("job"));
-  EXPECT_EQ(r.signal, SIGABRT);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.out,
             " Warning: String too long in internal snprintf; truncated!\n"
             "Fatal error in vMakeFileName()\nQuality file name too long\n");
@@ -174,7 +174,8 @@ TEST(RunFrame, ReportInAMissingFolderIsFatal) {
   JobFixture job;
   auto r = testsupport::runProgram(testsupport::binaryPath("fillsolver/fillsolver-shell"),
                                    {job.dir.file("nowhere/part"), "1@", job.install, "2@"}, job.dir.file("job"));
-  EXPECT_EQ(r.signal, SIGABRT);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.out, "Fatal error in vOpenMessageFile\nCouldn't open message file for writing.\n");
 }
 

@@ -1,6 +1,7 @@
 #include "results/design_advice.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -140,16 +141,24 @@ TEST(DesignAdvice, ShortShotFormReplacesAnEarlierFile) {
             "[EoF]\n");
 }
 
+// A file that cannot be created (its folder missing) or not written (a full disk: a link to
+// /dev/full opens but refuses the write) is reported, and nothing is left in its place.
 TEST(DesignAdvice, AFileThatCannotBeCreatedIsReportedAndSkipped) {
-  AdviceRun a;
-  a.run.settings.designAdvicePath = a.dir.file("no-such-folder/part.ADV2");
-  vWriteDesignAdvise(a.run, quietFill());
-  vWriteShortShotAdvise(a.run);
-  EXPECT_FALSE(testsupport::fileExists(a.run.settings.designAdvicePath));
-  std::fflush(a.run.settings.console);
-  EXPECT_NE(readFile(a.consolePath).find("design advise file '" + a.run.settings.designAdvicePath +
-                                         "' cannot be written"),
-            std::string::npos);
+  for (const bool fullDisk : {false, true}) {
+    for (const bool shortShot : {false, true}) {
+      AdviceRun a;
+      a.run.settings.designAdvicePath = a.dir.file(fullDisk ? "part.ADV2" : "no-such-folder/part.ADV2");
+      if (fullDisk) ASSERT_EQ(::symlink("/dev/full", a.run.settings.designAdvicePath.c_str()), 0);
+      if (shortShot) vWriteShortShotAdvise(a.run);
+      else vWriteDesignAdvise(a.run, quietFill());
+      EXPECT_FALSE(testsupport::fileExists(a.run.settings.designAdvicePath)) << fullDisk << shortShot;
+      std::fflush(a.run.settings.console);
+      EXPECT_NE(readFile(a.consolePath).find("design advise file '" + a.run.settings.designAdvicePath +
+                                             "' cannot be written"),
+                std::string::npos)
+          << fullDisk << shortShot;
+    }
+  }
 }
 
 // The surface build writes no design advice: neither writer creates the file, even with a

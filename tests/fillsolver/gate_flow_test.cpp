@@ -2,6 +2,7 @@
 #include "results/gate_flow.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -67,16 +68,23 @@ TEST(GateFlow, RowsGiveTheFlowThroughFilledMonitorNodes) {
   EXPECT_EQ(calls, 2 + 2 + (2 + 2 + 2));
 }
 
+// A file that cannot be created (its folder missing) or not written (a full disk: a link to
+// /dev/full opens but refuses the writes) is warned at its head; the rows of a file that
+// cannot be opened are skipped without a word.
 TEST(GateFlow, UnwritableFileIsWarnedAndTheRunGoesOn) {
-  InputRun t;
-  FillRun& run = t.run;
-  run.settings.gateFlowPath = t.dir.file("missing/part.QX2");
-  run.mesh.monitorNode = {0, 1};
-  run.mesh.monitorNodeCount = 1;
-  vWriteGateFlowHead(run);
-  vWriteGateFlow(run, [](FillRun&, int, int) { return std::optional<double>(); });
-  EXPECT_EQ(t.consoleText(), "\n !! Warning !!  Gate flow file '" + run.settings.gateFlowPath + "' cannot be written\n");
-  EXPECT_FALSE(testsupport::fileExists(run.settings.gateFlowPath));
+  for (const bool fullDisk : {false, true}) {
+    InputRun t;
+    FillRun& run = t.run;
+    run.settings.gateFlowPath = t.dir.file(fullDisk ? "part.QX2" : "missing/part.QX2");
+    if (fullDisk) ASSERT_EQ(::symlink("/dev/full", run.settings.gateFlowPath.c_str()), 0);
+    run.mesh.monitorNode = {0, 1};
+    run.mesh.monitorNodeCount = 1;
+    vWriteGateFlowHead(run);
+    if (!fullDisk) vWriteGateFlow(run, [](FillRun&, int, int) { return std::optional<double>(); });
+    EXPECT_EQ(t.consoleText(), "\n !! Warning !!  Gate flow file '" + run.settings.gateFlowPath + "' cannot be written\n")
+        << fullDisk;
+    EXPECT_EQ(testsupport::fileExists(run.settings.gateFlowPath), fullDisk);
+  }
 }
 
 }  // namespace
