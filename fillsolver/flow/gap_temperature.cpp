@@ -40,52 +40,53 @@ void vPrepareTables(FillRun& run, bool thermoplastic) {
 }
 
 // The corner columns of every element with a filled node, added into the accumulators in
-// element order. The columns of a block of elements are computed in parallel (each reads only
-// the start-of-step tables), then added one element after the other, so the single-precision
-// sums are the same for every thread count.
+// element order. The elements that take part are listed first; the columns of a block of
+// them are computed in parallel (each reads only the start-of-step tables), then added one
+// element after the other, so the single-precision sums are the same for every thread count.
+// Blocks hold listed elements only, so a small filled region in a large mesh costs a few
+// parallel passes, not one per stretch of the mesh.
 void vElementColumns(FillRun& run) {
   SolutionFields& f = run.fields;
   const MeshModel& m = run.mesh;
   const int n = run.compute.layerCount;
   const double melt = run.process.meltTemperature[1];
   const int count = run.state.activeElementCount;
-  enum Kind : unsigned char { kNone, kHeat, kLink };
+  std::vector<int> listed;  // element number, negative for a link (melt temperature only)
+  for (int e = 1; e <= count; ++e) {
+    const int a = std::abs(m.node1[e]), b = std::abs(m.node2[e]), c = std::abs(m.node3[e]);
+    if (c != 0) {
+      if (f.nodeState[a] > 1 || f.nodeState[b] > 1 || f.nodeState[c] > 1) listed.push_back(e);
+    } else if (f.nodeState[a] > 1 || f.nodeState[b] > 1) {
+      listed.push_back(m.elementType[e] >= 0 ? e : -e);
+    }
+  }
   constexpr int kBlock = 2048;
-  std::vector<ElementHeat> heat(static_cast<size_t>(std::min(count, kBlock)));
-  std::vector<unsigned char> kind(heat.size(), kNone);
+  const int total = static_cast<int>(listed.size());
+  std::vector<ElementHeat> heat(static_cast<size_t>(std::min(total, kBlock)));
   const FillRun& view = run;
-  for (int first = 1; first <= count; first += kBlock) {
-    const int size = std::min(kBlock, count - first + 1);
-#pragma omp parallel for schedule(dynamic, 64) num_threads(iParallelThreads(run, size))
+  for (int first = 0; first < total; first += kBlock) {
+    const int size = std::min(kBlock, total - first);
+#pragma omp parallel for schedule(dynamic, 32) num_threads(iParallelThreads(run, size))
     for (int l = 0; l < size; ++l) {
-      const int e = first + l;
-      const int a = std::abs(m.node1[e]), b = std::abs(m.node2[e]), c = std::abs(m.node3[e]);
-      kind[l] = kNone;
-      if (c != 0) {
-        if (f.nodeState[a] > 1 || f.nodeState[b] > 1 || f.nodeState[c] > 1) {
-          vTriangleHeatBalance(view, e, heat[l]);
-          kind[l] = kHeat;
-        }
-      } else if (f.nodeState[a] > 1 || f.nodeState[b] > 1) {
-        if (m.elementType[e] >= 0) {
-          vRunnerHeatBalance(view, e, heat[l]);
-          kind[l] = kHeat;
-        } else {
-          kind[l] = kLink;
-        }
+      const int e = listed[static_cast<size_t>(first + l)];
+      if (e < 0) continue;
+      if (m.node3[e] != 0) {
+        vTriangleHeatBalance(view, e, heat[static_cast<size_t>(l)]);
+      } else {
+        vRunnerHeatBalance(view, e, heat[static_cast<size_t>(l)]);
       }
     }
     for (int l = 0; l < size; ++l) {
-      if (kind[l] == kHeat) {
-        vAddElementHeat(run, heat[l]);
-      } else if (kind[l] == kLink) {
-        const int e = first + l;
-        for (int k : {std::abs(m.node1[e]), std::abs(m.node2[e])}) {
-          f.activeVolume[k] += kLinkWeight;
-          for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], kLinkWeight * melt);
-          for (auto* r : {&f.bulkTemperature, &f.centralTemperature, &f.averageTemperature})
-            vAddInDouble((*r)[k], kLinkWeight * melt);
-        }
+      const int e = listed[static_cast<size_t>(first + l)];
+      if (e > 0) {
+        vAddElementHeat(run, heat[static_cast<size_t>(l)]);
+        continue;
+      }
+      for (int k : {std::abs(m.node1[-e]), std::abs(m.node2[-e])}) {
+        f.activeVolume[k] += kLinkWeight;
+        for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], kLinkWeight * melt);
+        for (auto* r : {&f.bulkTemperature, &f.centralTemperature, &f.averageTemperature})
+          vAddInDouble((*r)[k], kLinkWeight * melt);
       }
     }
   }
