@@ -114,7 +114,7 @@ class WorkCopyReader {
   }
 
  private:
-  static constexpr size_t kChunk = 1 << 20;
+  static constexpr size_t kChunk = 1 << 16;
   static constexpr size_t kLongestNumber = 512;  // "%.3f" of the largest double is 313 characters
 
   // At least `want` unread characters in the buffer, or all that are left of the file.

@@ -192,12 +192,12 @@ TEST(NodeHistory, SurfaceTitleIsTheSameAtEverySample) {
             "FILLHOLD/Surface nodal variable vs. time output data");
 }
 
-// A part of 60000 nodes: by the fourth sample the work copy holds some 4 MB, read back in
-// pieces; every row carries the values of its own node at each sample, and no spooled file
-// is left beside the results.
+// A part of 12000 nodes: by the fourth sample the work copy holds some 800 kB, read back in
+// pieces of 64 kB; every row carries the values of its own node at each sample, and no
+// spooled file is left beside the results.
 TEST(NodeHistory, LargeWorkCopiesAreReadBackWhole) {
   HistoryRun r;
-  constexpr int kNodes = 60000;
+  constexpr int kNodes = 12000;
   SolutionFields& f = r.run.fields;
   f.pressure.assign(kNodes + 1, 0.0);
   f.equationIndex.assign(kNodes + 1, 0);
