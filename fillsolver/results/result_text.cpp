@@ -14,13 +14,11 @@ void vWriteResultText(FillRun& run, const std::string& path, const char* mode, c
   FILE* f = pOpenWithRetry(run.platform, path, mode, kResultOpenAttempts, kResultOpenPauseMs);
   if (!f) vResultFileStop(run, path);
   run.platform.sleepMs(kResultOpenPauseMs);
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !written) {
-    // A rewritten file that is only partly there would be read as a whole one.
-    if (mode[0] == 'w') vDeleteFile(path);
-    vResultFileStop(run, path);
-  }
-  run.resultFiles.insert(path);
+  bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  written = std::fclose(f) == 0 && written;
+  // A rewritten file that is only partly there would be read as a whole one.
+  if (!written && mode[0] == 'w') vDeleteFile(path);
+  vResultFileWritten(run, written, path);
 }
 
 void vResultFileWritten(FillRun& run, bool written, const std::string& path) {

@@ -274,14 +274,23 @@ TEST(ThermosetCure, LinksCopyTheEarlierFilledNode) {
 
 }  // namespace
 
+// The thermoset example job's process and material files in the fixture's job, and the
+// install tree with the stand-in programs for the runs that reach the end of filling.
+namespace {
+void writeThermosetJob(InputRun& t, bool withInstallTree) {
+  t.write(".PRC", examplejob::thermosetProcessDataText());
+  t.write(".MAL", examplejob::thermosetMaterialDataText());
+  if (withInstallTree) examplejob::writeInstallTree(t.run.settings.installDirectory, testsupport::binaryPath("tools"));
+}
+}  // namespace
+
 // The thermoset example job reads as a reacting material: the cure line selects the cure
 // model, the thermoset settings apply, the uncured compound flows like a moulding compound
 // at its melt temperature, and at the mould temperature it reaches the job's 90 % target
 // within 10 s.
 TEST(ThermosetExampleJob, ReadsAsACuringMouldingCompound) {
   InputRun t;
-  t.write(".PRC", examplejob::thermosetProcessDataText());
-  t.write(".MAL", examplejob::thermosetMaterialDataText());
+  writeThermosetJob(t, false);
   vReadComputeData(t.run);
   vReadProcessData(t.run);
   vReadMaterialData(t.run);
@@ -310,9 +319,7 @@ TEST(ThermosetExampleJob, ReadsAsACuringMouldingCompound) {
 // temperatures finite.
 TEST(ThermosetExampleJob, FillsToTheEndOfFilling) {
   InputRun t;
-  t.write(".PRC", examplejob::thermosetProcessDataText());
-  t.write(".MAL", examplejob::thermosetMaterialDataText());
-  examplejob::writeInstallTree(t.run.settings.installDirectory, testsupport::binaryPath("tools"));
+  writeThermosetJob(t, true);
   ASSERT_FALSE(t.stops([](FillRun& r) {
     vReadInputData(r);
     r.process.packingRequested = 0;  // the run ends with its filling
@@ -343,9 +350,7 @@ TEST(ThermosetExampleJob, FillsToTheEndOfFilling) {
 // files pass the grammar of the results files.
 TEST(ThermosetExampleJob, PacksUntilTheConversionTarget) {
   InputRun t;
-  t.write(".PRC", examplejob::thermosetProcessDataText());
-  t.write(".MAL", examplejob::thermosetMaterialDataText());
-  examplejob::writeInstallTree(t.run.settings.installDirectory, testsupport::binaryPath("tools"));
+  writeThermosetJob(t, true);
   ASSERT_FALSE(t.stops([](FillRun& r) {
     vReadInputData(r);
     vCheckAndSetup(r);
