@@ -105,8 +105,8 @@ std::string sLabelText(const std::string& line) {
 
 void vWriteReport(MessageFiles& files, const std::string& text) { vLogMessage(files, -2, "%s", text.c_str()); }
 
-[[noreturn]] void vTitleFormatError(MessageFiles& files) {
-  vLogMessage(files, 0, "\n\n#####( !! Error !! in title format  )#####\n\n");
+[[noreturn]] void vTitleFormatError(MessageFiles& files, const char* text) {
+  vLogMessage(files, 0, "%s", text);
   vCloseMessageFile(files);
   vStopRun();
 }
@@ -198,6 +198,12 @@ void vEchoInputText(MessageFiles& files, FILE* file, int mode) {
 
 int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file, const std::string& path,
                        NonFiniteValue nonFinite) {
+  // A reader handed no file (an optional input that is absent) reads nothing, writes nothing
+  // and counts the item read with the value 0.
+  if (!file) {
+    input.item.value = 0.0;
+    return 1;
+  }
   vLoadLabelTables(files, input);
   vSkipToEquals(file);
   int c;
@@ -236,7 +242,7 @@ int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file, co
         break;
       }
     }
-    if (opens == 0 || closes == 0) vTitleFormatError(files);
+    if (opens == 0 || closes == 0) vTitleFormatError(files, files.titleTexts.damagedTitleItem);
     return 1;
   }
 
@@ -282,5 +288,13 @@ bool bSkipTitleBlock(FILE* input) {
 }
 
 void vCheckTitleFormat(MessageFiles& files, FILE* input) {
-  if (!bSkipTitleBlock(input)) vTitleFormatError(files);
+  if (!bSkipTitleBlock(input)) vTitleFormatError(files, files.titleTexts.damagedTitle);
+}
+
+TitleCheck eCheckCoolingResultsTitle(MessageFiles& files, FileHandle& input) {
+  if (bSkipTitleBlock(input.get())) return TitleCheck::Sound;
+  vLogMessage(files, 0,
+              "\n#####( COOL tempearture results data are damaged or blank, read FILLHOLD temperature results )#####\n");
+  input.reset();
+  return TitleCheck::FellBack;
 }

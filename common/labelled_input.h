@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "file_handle.h"
 #include "message.h"
 
 // Code and value of the last item read.
@@ -54,6 +55,7 @@ void vLoadLabelTables(MessageFiles& files, LabelledInput& input);
 // (-1 for a title code, whose line ends after the code). A code that is no integer of the int
 // range, and a value that is no real, stop the run with a message naming the file and the
 // item; so does a nan or infinity, unless the caller takes it to its own range check.
+// Given no file, nothing is read or written: the value is 0 and the result 1.
 enum class NonFiniteValue { Refused, Returned };
 int iReadLabelledValue(MessageFiles& files, LabelledInput& input, FILE* file, const std::string& path,
                        NonFiniteValue nonFinite = NonFiniteValue::Refused);
@@ -82,7 +84,14 @@ void vSkipToEquals(FILE* file);
 // the file positioned after the "*/" line; false when the block is missing or not closed.
 bool bSkipTitleBlock(FILE* input);
 
-// Checks the title block (bSkipTitleBlock). A bad block prints the title-format error on the
-// console, closes the report when open and stops the run (one key, status 1); `input` stays
-// open and belongs to the caller.
+// Checks the title block (bSkipTitleBlock). A bad block prints the program's damaged-title
+// text (files.titleTexts) on the console, closes the report when open and stops the run (one
+// key, status 1); `input` stays open and belongs to the caller. A damaged title item of the
+// label table stops the same way with the program's title-item text.
 void vCheckTitleFormat(MessageFiles& files, FILE* input);
+
+// The title check of the cooling part-temperature file, which a warpage program can do
+// without: a damaged block prints the fallback notice on the console, closes `input` and
+// returns FellBack, and the caller takes the filling solver's temperatures instead.
+enum class TitleCheck { Sound, FellBack };
+TitleCheck eCheckCoolingResultsTitle(MessageFiles& files, FileHandle& input);

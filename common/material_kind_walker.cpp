@@ -1,23 +1,20 @@
-// Reader of the material file: the polymer sections "[First_Kind]" and, for two-material
-// injection, "[Second_Kind]", echoed line by line into the report; then the second-material
-// adjustments, the one-material copy, the constant properties and the relaxation cap.
+// The walker over a polymer kind block of the material file and the tables of the programs
+// that read it.
+#include "material_kind_walker.h"
+
 #include <algorithm>
-#include <cstring>
+#include <cctype>
+#include <climits>
 #include <string>
 
-#include "file_handle.h"
 #include "labelled_input.h"
-#include "material/material_models.h"
-#include "message.h"
 #include "number_parse.h"
-#include "platform.h"
-#include "input/settings_input.h"
 
 namespace {
 
-// One polymer section being read: where the numbers come from and where the echo goes.
+// One kind block being read: where the numbers come from and where the echo goes.
 struct SectionReader {
-  RunSettings& s;
+  MessageFiles& s;
   FILE* file;
   const char* section;
   int line = 0;  // line of the section being read, 1..24
@@ -46,287 +43,273 @@ struct SectionReader {
     if (!read) vUnreadable();
     return value;
   }
+  // The integer in front of a number ("0" of "0.95", as "%ld" reads it): sign and digits, in
+  // the int range; what follows it on the line is passed over with the rest of the line.
+  int iLeadingInteger() {
+    int c;
+    while ((c = std::fgetc(file)) != EOF && std::isspace(c)) {
+    }
+    long long value = 0;
+    bool negative = false, digits = false;
+    if (c == '+' || c == '-') {
+      negative = c == '-';
+      c = std::fgetc(file);
+    }
+    for (; c != EOF && std::isdigit(c); c = std::fgetc(file)) {
+      digits = true;
+      value = value * 10 + (c - '0');
+      if (value > static_cast<long long>(INT_MAX) + 1) vUnreadable();
+    }
+    if (c != EOF) std::ungetc(c, file);
+    if (negative) value = -value;
+    if (!digits || value < INT_MIN || value > INT_MAX) vUnreadable();
+    return static_cast<int>(value);
+  }
   double dReal() {
     double value = 0.0;
     if (!bScanFiniteDouble(file, value)) vUnreadable();
     return value;
   }
-  // Count n and n reals into values[1..n]; a count above the table's capacity is refused.
-  template <size_t N>
-  int iCoefficients(std::array<double, N>& values, int capacity, bool narrowCount = false) {
+  // Count n and n reals into values[1..n]; a count above the line's capacity is refused.
+  int iCoefficients(KindLineValues& v, int capacity, bool narrowCount = false) {
     const int count = iInteger(narrowCount);
     if (count > capacity) {
       vLogMessage(s, 1, "\n !! Error !!  Line %d of %s in the material file holds %d values, more than %d\n", line,
                   section, count, capacity);
       vStopRun();
     }
-    for (int i = 1; i <= count; ++i) values[static_cast<size_t>(i)] = dReal();
+    v.count = count;
+    for (int i = 1; i <= count; ++i) v.values[static_cast<size_t>(i)] = dReal();
     return count;
   }
-  template <size_t N>
-  void vEchoCoefficients(int count, const std::array<double, N>& values) {
-    vLogMessage(s, -2, "  %d", count);
-    for (int i = 1; i <= count; ++i) vLogMessage(s, -2, "  %5.2le", values[static_cast<size_t>(i)]);
-  }
-  // A coefficient line read and echoed as it stands.
-  template <size_t N>
-  int iCoefficientLine(int n, std::array<double, N>& values, int capacity) {
-    vLabel(n);
-    const int count = iCoefficients(values, capacity);
-    vEchoCoefficients(count, values);
-    vEndLine();
-    return count;
-  }
-  // "k [real]": an integer, and one real when it is above 0; neither is stored.
-  void vSwitchLine(int n) {
-    vLabel(n);
-    const int k = iInteger();
-    vLogMessage(s, -2, "  %d", k);
-    if (k > 0) vLogMessage(s, -2, "  %5.2lf", dReal());
-    vEndLine();
+  void vEchoCoefficients(const KindLineValues& v) {
+    vLogMessage(s, -2, "  %d", v.count);
+    for (int i = 1; i <= v.count; ++i) vLogMessage(s, -2, "  %5.2le", v.values[static_cast<size_t>(i)]);
   }
 };
 
-// The PVT line's values in file order.
-double* pTaitValue(TaitCoefficients& t, int i) {
-  double* order[] = {&t.b1m, &t.b2m, &t.b3m, &t.b4m, &t.b1s, &t.b2s, &t.b3s, &t.b4s, &t.b5, &t.b6, &t.b7, &t.b8, &t.b9};
-  return i >= 1 && i <= 13 ? order[i - 1] : nullptr;
-}
-
-// A pair line of the composite properties: a single value stands for both elements; a pair
-// is put in order, ascending or descending.
-template <size_t N>
-void vNormalisePair(int& count, std::array<double, N>& v, bool ascending) {
-  if (count == 1) {
-    count = 2;
-    v[2] = v[1];
-  } else if (count == 2 && (ascending ? v[1] > v[2] : v[1] < v[2])) {
-    std::swap(v[1], v[2]);
+void vNormalisePair(KindLineValues& v, PairOrder order) {
+  if (order == PairOrder::None) return;
+  if (v.count == 1) {
+    v.count = 2;
+    v.values[2] = v.values[1];
+  } else if (v.count == 2 && (order == PairOrder::Ascending ? v.values[1] > v.values[2] : v.values[1] < v.values[2])) {
+    std::swap(v.values[1], v.values[2]);
   }
 }
 
-// Reads section lines 1 to 24 of material m. Returns false when a cure count above 0 made the
-// material a thermoset: the reading of the file ends there.
-bool bReadPolymerSection(FillRun& run, FILE* file, int m, const char* section, int& dataPresent) {
-  RunSettings& s = run.settings;
-  MaterialData& d = run.material;
-  SectionReader r{s, file, section};
-
-  r.vLabel(1);
-  dataPresent = r.iInteger();
-  vLogMessage(s, -2, "  %d", dataPresent);
-  r.vEndLine();
-  if (m == 2 && dataPresent == 0) {
-    vLogMessage(s, 1, "\n !! Error D1024 !!  Coinject settings exist, but core matrl. data not found\n");
-    s.inputErrorFlag = 1;
-  }
-  r.vLabel(2);
-  vLogMessage(s, -2, "  %d", r.iInteger());
-  r.vEndLine();
-  for (int n = 3; n <= 4; ++n) {
-    // Grade and supplier texts, copied whole in bold.
-    vLogMessage(s, -2, "<b>");
-    r.vLabel(n);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF && c != '\n';) text.push_back(static_cast<char>(c));
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    vLogMessage(s, -2, "%s</b>\n", text.c_str());
-  }
-  for (int n = 5; n <= 7; ++n) {
-    r.vLabel(n);
-    const double value = r.dReal();
-    vLogMessage(s, -2, "  %lf", value);
-    r.vEndLine();
-    if (n == 7) d.ejectionTemperature = value + 273.15;
-  }
-
-  // Transition temperatures: echoed in °C, kept in K.
-  r.vLabel(8);
-  d.transitionTemperatureCount[m] = r.iCoefficients(d.transitionTemperature[m], kTransitionCapacity);
-  r.vEchoCoefficients(d.transitionTemperatureCount[m], d.transitionTemperature[m]);
-  r.vEndLine();
-  for (int i = 1; i <= d.transitionTemperatureCount[m]; ++i) d.transitionTemperature[m][i] += 273.15;
-
-  d.specificHeatModel[m] = r.iCoefficientLine(9, d.specificHeatCoef[m], kThermalCapacity);
-  d.conductivityModel[m] = r.iCoefficientLine(10, d.conductivityCoef[m], kThermalCapacity);
-  d.viscosityModel[m] = r.iCoefficientLine(11, d.viscosityCoef[m], kViscosityCapacity);
-
-  Coefficients<kTaitValueCapacity> pvt{};
-  TaitCoefficients& tait = d.tait[m];
-  tait.model = r.iCoefficientLine(12, pvt, kTaitValueCapacity);
-  for (int i = 1; i <= tait.model; ++i) {
-    if (double* field = pTaitValue(tait, i)) *field = pvt[static_cast<size_t>(i)];
-  }
-
-  d.relaxationModulusCount[m] = r.iCoefficientLine(13, d.relaxationModulus[m], kPropertyCapacity);
-  // Line 14: the relaxation times, without label or "=".
-  r.line = 14;
-  d.relaxationTimeCount[m] = r.iCoefficients(d.relaxationTime[m], kPropertyCapacity);
-  vLogMessage(s, -2, "<br>%33s%d", "", d.relaxationTimeCount[m]);
-  for (int i = 1; i <= d.relaxationTimeCount[m]; ++i) vLogMessage(s, -2, "  %5.2le", d.relaxationTime[m][i]);
-  r.vEndLine();
-
-  // Expansion, modulus and Poisson ratio pairs, echoed after they were put in order.
-  struct Pair {
-    int& count;
-    Coefficients<kPropertyCapacity>& values;
-    bool ascending;
-  };
-  Pair pairs[] = {{d.expansionCount[m], d.expansionCoef[m], true},
-                  {d.modulusCount[m], d.modulus[m], false},
-                  {d.poissonCount[m], d.poissonRatio[m], true}};
-  for (int k = 0; k < 3; ++k) {
-    r.vLabel(15 + k);
-    pairs[k].count = r.iCoefficients(pairs[k].values, kPropertyCapacity);
-    vNormalisePair(pairs[k].count, pairs[k].values, pairs[k].ascending);
-    r.vEchoCoefficients(pairs[k].count, pairs[k].values);
-    r.vEndLine();
-  }
-
-  r.vLabel(18);
-  d.cureModel[m] = r.iCoefficients(d.cureCoef[m], kPropertyCapacity, true);
-  r.vEchoCoefficients(d.cureModel[m], d.cureCoef[m]);
-  r.vEndLine();
-  if (d.cureModel[m] > 0) {
-    d.materialKind = 2;
-    return false;
-  }
-  d.materialKind = 1;
-
-  r.vSwitchLine(19);
-  r.vSwitchLine(20);
-  // Filler: values 2 to 6 of the line; the rest of a longer line is not read.
-  FillerProperties& filler = run.filler;
-  filler = FillerProperties{};
-  r.vLabel(21);
-  const int fillerCount = r.iInteger();
-  vLogMessage(s, -2, "  %d", fillerCount);
-  double* fillerField[] = {nullptr, &filler.aspectRatio, &filler.expansion, &filler.modulus, &filler.poissonRatio,
-                           &filler.density};
-  for (int k = 1; k <= std::min(fillerCount, 6); ++k) {
-    const double value = r.dReal();
-    vLogMessage(s, -2, k == 3 || k == 4 ? "  %le" : "  %lf", value);
-    if (fillerField[k - 1]) *fillerField[k - 1] = value;
-  }
-  r.vEndLine();
-  r.vSwitchLine(22);
-  r.vSwitchLine(23);
-  r.vLabel(24);
-  const int count = r.iInteger();
-  vLogMessage(s, -2, "  %d", count);
-  for (int i = 1; i <= count; ++i) vLogMessage(s, -2, "  %5.2lf", r.dReal());
-  r.vEndLine();
-  vLogMessage(s, -2, "<br>\n");
-  return true;
-}
-
-// Refuses a viscosity line that names no model of the material's kind, or one whose
-// power-law index would divide by zero. Counts of 0 or below (absent data) are left to the
-// data checks.
-void vCheckViscosityModel(FillRun& run, int m) {
-  const MaterialData& d = run.material;
-  const int model = d.viscosityModel[m];
-  if (model <= 0) return;
-  const bool thermoset = d.materialKind == 2;
-  const char* problem = nullptr;
-  if (thermoset ? !bKnownReactiveViscosityModel(model) : !bKnownViscosityModel(model)) {
-    problem = thermoset ? "is no model of a reacting material" : "is no model of a thermoplastic";
-  } else if (!thermoset && model == 6 && d.viscosityCoef[m][4] == 1.0) {
-    problem = "has the power-law index 1, which its shear-rate constant divides by 1 - n";
-  } else if (!thermoset && model == 3 && d.viscosityCoef[m][3] == 0.0) {
-    problem = "has the power-law index 0, which its shear-stress form divides by";
-  }
-  if (problem) {
-    vLogMessage(run.settings, 1, "\n !! Error !!  Viscosity model %d of material %d %s\n", model, m, problem);
-    vStopRun();
+// Reads line n by its rule into `v` and echoes it.
+void vReadLine(SectionReader& r, const KindTable& table, int n, KindLineValues& v) {
+  const KindLineRule& rule = table.lines[static_cast<size_t>(n)];
+  MessageFiles& s = r.s;
+  switch (rule.read) {
+    case KindLineRead::Skipped:
+      r.line = n;
+      sRestOfLine(r.file);
+      return;
+    case KindLineRead::Integer:
+    case KindLineRead::LeadingInteger:
+      r.vLabel(n);
+      v.count = rule.read == KindLineRead::Integer ? r.iInteger() : r.iLeadingInteger();
+      vLogMessage(s, -2, "  %d", v.count);
+      r.vEndLine();
+      return;
+    case KindLineRead::Real:
+      r.vLabel(n);
+      v.values[1] = r.dReal();
+      vLogMessage(s, -2, "  %lf", v.values[1]);
+      r.vEndLine();
+      return;
+    case KindLineRead::Text:
+      if (table.textFraming == TextFraming::EachLine) {
+        vLogMessage(s, -2, "<b>");
+        r.vLabel(n);
+        std::string text = sRestOfLine(r.file);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        vLogMessage(s, -2, "%s</b>\n", text.c_str());
+      } else {
+        if (n == 3) vLogMessage(s, -2, "<b>\n");
+        r.vLabel(n);
+        vEchoInputText(s, r.file, -1);
+        if (n == 4) vLogMessage(s, -2, "</b>\n");
+      }
+      return;
+    case KindLineRead::Group:
+    case KindLineRead::NarrowGroup:
+    case KindLineRead::UnlabelledGroup: {
+      if (rule.read == KindLineRead::UnlabelledGroup) r.line = n;
+      else r.vLabel(n);
+      r.iCoefficients(v, rule.capacity, rule.read == KindLineRead::NarrowGroup);
+      vNormalisePair(v, rule.pair);
+      if (rule.upperLimit > 0.0) {
+        for (int i = 1; i <= v.count; ++i) v.values[static_cast<size_t>(i)] = std::min(v.values[static_cast<size_t>(i)], rule.upperLimit);
+      }
+      if (rule.read == KindLineRead::UnlabelledGroup) {
+        vLogMessage(s, -3, "%33s%d", "", v.count);
+        for (int i = 1; i <= v.count; ++i) vLogMessage(s, -2, "  %5.2le", v.values[static_cast<size_t>(i)]);
+      } else {
+        r.vEchoCoefficients(v);
+      }
+      r.vEndLine();
+      // The echo shows degrees Celsius; the programs compute in kelvin.
+      if (rule.celsius) {
+        for (int i = 1; i <= v.count; ++i) v.values[static_cast<size_t>(i)] += 273.15;
+      }
+      return;
+    }
+    case KindLineRead::Switch:
+      r.vLabel(n);
+      v.count = r.iInteger();
+      vLogMessage(s, -2, "  %d", v.count);
+      if (v.count > 0) {
+        v.values[1] = r.dReal();
+        vLogMessage(s, -2, "  %5.2lf", v.values[1]);
+      }
+      r.vEndLine();
+      return;
+    case KindLineRead::Filler:
+      // Values beyond the sixth are neither read nor echoed.
+      r.vLabel(n);
+      v.count = r.iInteger();
+      vLogMessage(s, -2, "  %d", v.count);
+      for (int k = 1; k <= std::min(v.count, 6); ++k) {
+        v.values[static_cast<size_t>(k)] = r.dReal();
+        vLogMessage(s, -2, k == 3 || k == 4 ? "  %le" : "  %lf", v.values[static_cast<size_t>(k)]);
+      }
+      r.vEndLine();
+      return;
+    case KindLineRead::RealList: {
+      r.vLabel(n);
+      v.count = r.iInteger();
+      vLogMessage(s, -2, "  %d", v.count);
+      for (int i = 1; i <= v.count; ++i) {
+        const double value = r.dReal();
+        if (i <= kKindValueCapacity) v.values[static_cast<size_t>(i)] = value;
+        vLogMessage(s, -2, "  %5.2lf", value);
+      }
+      r.vEndLine();
+      return;
+    }
   }
 }
 
-template <size_t N>
-void vCopyLine(int& targetCount, std::array<double, N>& target, int sourceCount, const std::array<double, N>& source) {
-  if (sourceCount <= 0) return;
-  targetCount = sourceCount;
-  for (int i = 1; i <= sourceCount && static_cast<size_t>(i) < N; ++i) target[static_cast<size_t>(i)] = source[static_cast<size_t>(i)];
+// The table every program starts from: the filling solver's reading of all 24 lines, every
+// group kept, the pairs put in order.
+KindTable baseTable() {
+  KindTable t;
+  auto& l = t.lines;
+  l[1] = {KindLineRead::Integer};
+  l[2] = {KindLineRead::Integer};
+  l[3] = l[4] = {KindLineRead::Text};
+  l[5] = l[6] = l[7] = {KindLineRead::Real};
+  const int capacities[] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 6, 6, 10, 15, 15, 15, 15, 15, 15, 15};
+  for (int n = 8; n <= 18; ++n) {
+    l[static_cast<size_t>(n)] = {KindLineRead::Group, capacities[n], true};
+    l[static_cast<size_t>(n)].copiedToOneMaterial = n <= 17;
+  }
+  l[8].celsius = true;
+  l[14].read = KindLineRead::UnlabelledGroup;
+  l[15].pair = PairOrder::Ascending;
+  l[16].pair = PairOrder::Descending;
+  l[17].pair = PairOrder::Ascending;
+  l[18].read = KindLineRead::NarrowGroup;
+  l[19] = l[20] = l[22] = l[23] = {KindLineRead::Switch};
+  l[21] = {KindLineRead::Filler};
+  l[24] = {KindLineRead::RealList};
+  return t;
 }
 
 }  // namespace
 
-void vReadMaterialData(FillRun& run) {
-  RunSettings& s = run.settings;
-  MaterialData& d = run.material;
-  vLogMessage(s, 2, "<br>\n");
-  vWriteInputHeading(s, "\n # Material data information ......                \n");
-  vLogMessage(s, 2, "<br>\n");
-  FileHandle file(pOpenWithRetry(run.platform, s.materialPath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
-  if (!file) {
-    vLogMessage(s, 1, "\n !! Error D1009 !!  Polymer properties file 'filename.MAL' not found \n");
-    vStopRun();
-  }
-  vOpenMessageFile(s, FileOpenKind::Added);
-  vEchoInputText(s, file.get(), -1);  // the title line
+const KindTable& fillingKindTable() {
+  static const KindTable table = [] {
+    KindTable t = baseTable();
+    t.lines[1].kept = t.lines[7].kept = t.lines[21].kept = true;
+    return t;
+  }();
+  return table;
+}
 
-  const int sections = run.process.twoMaterial == 1 ? 2 : 1;
-  const char* names[] = {nullptr, "[First_Kind]", "[Second_Kind]"};
-  int dataPresent[3] = {0, 0, 0};
-  int read = 0;
-  for (int m = 1; m <= sections; ++m) {
-    if (!bFindSectionLine(file.get(), names[m])) {
-      vLogMessage(s, 1, "\n !! Error !!  Section %s not found in the material file '%s'\n", names[m],
-                  s.materialPath.c_str());
-      vStopRun();
+const KindTable& warpageKindTable() {
+  static const KindTable table = [] {
+    KindTable t = baseTable();
+    t.textFraming = TextFraming::BothLines;
+    for (int n = 5; n <= 7; ++n) t.lines[static_cast<size_t>(n)].read = KindLineRead::LeadingInteger;
+    for (int n = 8; n <= 18; ++n) t.lines[static_cast<size_t>(n)].kept = n == 12 || (n >= 15 && n <= 17);
+    t.lines[21].kept = true;
+    t.copyAbsentGroups = true;
+    return t;
+  }();
+  return table;
+}
+
+const KindTable& solidWarpageKindTable() {
+  static const KindTable table = [] {
+    KindTable t = baseTable();
+    t.textFraming = TextFraming::BothLines;
+    for (int n = 5; n <= 7; ++n) t.lines[static_cast<size_t>(n)].read = KindLineRead::Skipped;
+    for (int n = 8; n <= 18; ++n) {
+      t.lines[static_cast<size_t>(n)].kept = n == 12 || (n >= 15 && n <= 17);
+      t.lines[static_cast<size_t>(n)].copiedToOneMaterial = false;
     }
-    vLogMessage(s, -2, "\n%s\n", names[m]);
-    read = m;
-    if (!bReadPolymerSection(run, file.get(), m, names[m], dataPresent[m])) break;
-  }
-  for (int m = 1; m <= read; ++m) {
-    if (m == 1 || dataPresent[m] != 0) vCheckViscosityModel(run, m);
-  }
-  vCloseMessageFile(s);
-  file.reset();
+    t.lines[17].upperLimit = 0.5;
+    t.lines[21].kept = true;
+    return t;
+  }();
+  return table;
+}
 
-  if (sections == 2) {
-    // A gas (constant density below 0.01 g/cm³) or a low-viscosity core gets fixed data of
-    // its own; its composite properties become those of a soft, light material.
-    const bool gas = d.tait[2].model == 1 && d.tait[2].b1m < 0.01;
-    if (gas) {
-      d.transitionTemperatureCount[2] = 1;
-      d.transitionTemperature[2][1] = 373.0;
-      d.specificHeatModel[2] = 1;
-      d.specificHeatCoef[2][1] = 1e7;
-      d.conductivityModel[2] = 1;
-      d.conductivityCoef[2][1] = 2720.0;
-      d.viscosityModel[2] = 1;
-      d.viscosityCoef[2][1] = 1e-4;
+const KindTable& coolingKindTable() {
+  static const KindTable table = [] {
+    KindTable t = baseTable();
+    t.lastLine = 18;
+    for (int n = 8; n <= 18; ++n) t.lines[static_cast<size_t>(n)].copiedToOneMaterial = true;
+    t.copyAbsentGroups = true;
+    return t;
+  }();
+  return table;
+}
+
+void vReadKindBlock(MessageFiles& files, FILE* file, const char* section, const KindTable& table, KindBlock& block,
+                    const KindLineHook& afterLine) {
+  SectionReader r{files, file, section};
+  block = KindBlock{};
+  for (int n = 1; n <= table.lastLine; ++n) {
+    KindLineValues read;
+    vReadLine(r, table, n, read);
+    block.lastLineRead = n;
+    if (table.lines[static_cast<size_t>(n)].kept) block.line[static_cast<size_t>(n)] = read;
+    if (afterLine) afterLine(n, read);
+    if (n == 18 && table.cureEndsBlock && read.count > 0) {
+      block.thermoset = true;
+      return;
     }
-    if (gas || (d.viscosityModel[2] == 1 && d.viscosityCoef[2][1] < 1.01)) {
-      d.expansionCount[2] = d.modulusCount[2] = d.poissonCount[2] = 1;
-      d.expansionCoef[2][1] = d.expansionCoef[2][2] = 4.9e-6;
-      d.modulus[2][1] = d.modulus[2][2] = 1e5;
-      d.poissonRatio[2][1] = d.poissonRatio[2][2] = 0.4;
-    }
-  } else {
-    // One material: material 2 is material 1, but for its cure data.
-    vCopyLine(d.transitionTemperatureCount[2], d.transitionTemperature[2], d.transitionTemperatureCount[1],
-              d.transitionTemperature[1]);
-    vCopyLine(d.specificHeatModel[2], d.specificHeatCoef[2], d.specificHeatModel[1], d.specificHeatCoef[1]);
-    vCopyLine(d.conductivityModel[2], d.conductivityCoef[2], d.conductivityModel[1], d.conductivityCoef[1]);
-    vCopyLine(d.viscosityModel[2], d.viscosityCoef[2], d.viscosityModel[1], d.viscosityCoef[1]);
-    if (d.tait[1].model > 0) d.tait[2] = d.tait[1];
-    vCopyLine(d.relaxationModulusCount[2], d.relaxationModulus[2], d.relaxationModulusCount[1],
-              d.relaxationModulus[1]);
-    vCopyLine(d.relaxationTimeCount[2], d.relaxationTime[2], d.relaxationTimeCount[1], d.relaxationTime[1]);
-    vCopyLine(d.expansionCount[2], d.expansionCoef[2], d.expansionCount[1], d.expansionCoef[1]);
-    vCopyLine(d.modulusCount[2], d.modulus[2], d.modulusCount[1], d.modulus[1]);
-    vCopyLine(d.poissonCount[2], d.poissonRatio[2], d.poissonCount[1], d.poissonRatio[1]);
   }
+  if (block.lastLineRead == kKindBlockLines) vLogMessage(files, -2, "<br>\n");
+}
 
-  vSelectSpecificHeat(d, 1, d.specificHeatModel[1]);
-  vSelectConductivity(d, 1, d.conductivityModel[1]);
+void vCopyOneMaterial(const KindTable& table, const KindBlock& first, KindBlock& second) {
+  for (int n = 1; n <= kKindBlockLines; ++n) {
+    const size_t k = static_cast<size_t>(n);
+    if (!table.lines[k].copiedToOneMaterial) continue;
+    if (first.line[k].count <= 0 && !table.copyAbsentGroups) continue;
+    second.line[k] = first.line[k];
+  }
+}
 
-  // The pressure iteration's relaxation is capped by the material's power-law index.
-  double viscosity = 0.0, index = 1.0;
-  if (d.materialKind == 2) vReactiveViscosity(d, 1, 473.0, 0.0, 0.0, d.viscosityModel[1], viscosity, index);
-  else vViscosity(d, 1, 1e6, 473.0, 0.0, d.viscosityModel[1], viscosity, index);
-  run.compute.relaxationCap = index;
+TaitCoefficients taitOfLine(const KindLineValues& pvt) {
+  TaitCoefficients t;
+  double* order[] = {&t.b1m, &t.b2m, &t.b3m, &t.b4m, &t.b1s, &t.b2s, &t.b3s, &t.b4s, &t.b5, &t.b6, &t.b7, &t.b8, &t.b9};
+  t.model = pvt.count;
+  for (int i = 1; i <= std::min(pvt.count, 13); ++i) *order[i - 1] = pvt.values[static_cast<size_t>(i)];
+  return t;
+}
+
+FillerProperties fillerOfLine(const KindLineValues& filler) {
+  FillerProperties f;
+  double* field[] = {nullptr, &f.aspectRatio, &f.expansion, &f.modulus, &f.poissonRatio, &f.density};
+  for (int k = 1; k <= std::min(filler.count, 6); ++k) {
+    if (field[k - 1]) *field[k - 1] = filler.values[static_cast<size_t>(k)];
+  }
+  return f;
 }

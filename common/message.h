@@ -16,6 +16,23 @@
 #include <cstdio>
 #include <string>
 
+// The console texts of a damaged title block ("/*" ... "*/"): a program's policy, set once in
+// its main, so that every shared reader and codec prints that program's text.
+struct TitleTexts {
+  const char* damagedTitle;      // the title block of an input file
+  const char* damagedTitleItem;  // the text block of a title item in the label table
+};
+// The filling, cooling and channel network programs.
+inline constexpr TitleTexts kTitleFormatTexts{"\n\n#####( !! Error !! in title format  )#####\n\n",
+                                              "\n\n#####( !! Error !! in title format  )#####\n\n"};
+// The warpage programs (shell, surface and solid), whose title blocks head the results of the
+// filling and cooling runs they start from.
+inline constexpr TitleTexts kWarpageTitleTexts{
+    "\n\n#####( !! Error !! both COOL & FILLHOLD results data are damaged or blank, please re-import a new model "
+    "to run COOL(or FILLHOLD) again)#####\n\n",
+    "\n\n#####( !! Error !! COOL(or FILLHOLD) results data are damaged or blank, please re-import a new model to "
+    "run COOL(or FILLHOLD) again)#####\n\n"};
+
 // The report and log-message files of a run, and where console output goes.
 struct MessageFiles {
   std::string reportPath;      // base path + ".KD2" (filling, shell build), ...
@@ -24,6 +41,7 @@ struct MessageFiles {
   FILE* logMessageFile = nullptr;
   FILE* console = stdout;      // tests point this at a capture file
   bool level100ToReport = false;  // the program keeps no log-message file (channel network)
+  TitleTexts titleTexts = kTitleFormatTexts;
 };
 
 enum class FileOpenKind { New, Added };

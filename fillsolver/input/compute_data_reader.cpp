@@ -25,24 +25,11 @@ void vReadComputeData(FillRun& run) {
   c.relaxationCap = 0.01;
   vWriteInputHeading(s, "\n # Calculating parameter information ......   \n");
 
-  // The install's default settings stand in for a job without its own file.
-  FileHandle file(pOpenWithRetry(run.platform, s.computePath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
-  std::string path = s.computePath;
-  if (!file) {
-    file.reset(pOpenWithRetry(run.platform, s.defaultComputePath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
-    path = s.defaultComputePath;
-  }
-  if (!file) {
-    vLogMessage(s, 1, "\n !! Error !!  Compute-data file '%s' not found, nor the default '%s'\n", s.computePath.c_str(),
-                s.defaultComputePath.c_str());
-    vStopRun();
-  }
+  std::string path;
+  FileHandle file(pOpenComputeData(s, run.platform, s.computePath, s.defaultComputePath, path));
   LabelledInput& labels = labelledInput(run);
   vOpenMessageFile(s, FileOpenKind::Added);
-  if (!bFindSectionLine(file.get(), "[Fhld_ComputeData]")) {
-    vLogMessage(s, 1, "\n !! Error !!  Section [Fhld_ComputeData] not found in '%s'\n", path.c_str());
-    vStopRun();
-  }
+  vFindSection(s, file.get(), "[Fhld_ComputeData]", "'" + path + "'");
   char line[1024];
   for (int i = 0; i < 2; ++i) {
     if (!std::fgets(line, sizeof line, file.get())) break;

@@ -289,11 +289,8 @@ void vReadGeometryData(FillRun& run) {
   vWriteInputHeading(s, "\n # Geometric data information ......          \n");
   m.runnerElementCount = 0;
 
-  FileHandle file(pOpenWithRetry(run.platform, s.geometryPath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
-  if (!file) {
-    vLogMessage(s, 1, "\n !! Error D1020 !!  Part geometry file 'filename.PG1/PG2/PG3 not found \n");
-    vStopRun();
-  }
+  FileHandle file(pOpenRequiredInput(s, run.platform, s.geometryPath,
+                                     "\n !! Error D1020 !!  Part geometry file 'filename.PG1/PG2/PG3 not found \n"));
   vCheckTitleFormat(s, file.get());
   PartGeometryHeader header;
   if (!bReadPartGeometryHeader(file.get(), header)) {

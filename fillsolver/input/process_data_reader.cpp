@@ -99,17 +99,11 @@ void vReadProcessData(FillRun& run) {
   RunSettings& s = run.settings;
   vLogMessage(s, 2, "<br>\n");
   vWriteInputHeading(s, "\n # Process condition information ......       \n");
-  FileHandle file(pOpenWithRetry(run.platform, s.processPath, "r", kInputOpenAttempts, kInputOpenIntervalMs));
-  if (!file) {
-    vLogMessage(s, 1, "\n !! Error D1003 !!  FILLHOLD process condition file 'filename.PRC' not found \n");
-    vStopRun();
-  }
+  FileHandle file(pOpenRequiredInput(s, run.platform, s.processPath,
+                                     "\n !! Error D1003 !!  FILLHOLD process condition file 'filename.PRC' not found \n"));
   LabelledInput& labels = labelledInput(run);
   vOpenMessageFile(s, FileOpenKind::Added);
-  if (!bFindSectionLine(file.get(), "[Fhld_ProcessData]")) {
-    vLogMessage(s, 1, "\n !! Error !!  Section [Fhld_ProcessData] not found in '%s'\n", s.processPath.c_str());
-    vStopRun();
-  }
+  vFindSection(s, file.get(), "[Fhld_ProcessData]", "'" + s.processPath + "'");
   vLogMessage(s, -2, "\n");
 
   // A file cut short, inside its items or before a profile block, stops the run as the compute

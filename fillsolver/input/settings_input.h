@@ -4,6 +4,7 @@
 #include "labelled_input.h"
 #include "message.h"
 #include "run/report_frame.h"
+#include "settings_frame.h"
 
 // The run's label and unit tables, pointed at the install directory on first use.
 inline LabelledInput& labelledInput(FillRun& run) {
@@ -13,11 +14,6 @@ inline LabelledInput& labelledInput(FillRun& run) {
   }
   return run.labels;
 }
-
-// A required input gets this many attempts, this far apart, before its "not found" error: the
-// front end may still be writing it when the solver starts.
-inline constexpr int kInputOpenAttempts = 10;
-inline constexpr int kInputOpenIntervalMs = 1000;
 
 // Readers of the settings files, in the order the input stage runs them.
 void vReadComputeData(FillRun& run);   // ".CPU", or the install's default compute data

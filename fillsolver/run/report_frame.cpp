@@ -31,13 +31,6 @@ void vCheckWorkingFiles(FillRun& run) {
   vLogMessage(s, 0, "\n # Check if working files exist or not ......         \n");
 }
 
-void vWriteInputHeading(RunSettings& s, const char* heading) {
-  vLogMessage(s, 2, "<b>\n");
-  vLogMessage(s, 1, "%s", heading);
-  vLogMessage(s, 2, "</b>\n");
-  vLogMessage(s, 2, "<br>\n");
-}
-
 void vWriteEndOfRun(FillRun& run) {
   RunSettings& s = run.settings;
   // The folder is shared with the programs the run starts (the weld-line program at the end

@@ -1,6 +1,6 @@
 #pragma once
 // The report's frame: its HTML head with the release, machine and thread lines, the start
-// banner of the input stage, the bold headings of the settings blocks, and the end texts
+// banner of the input stage, and the end texts
 // (CPU time, report path, completion banner, closing HTML).
 #include "run/fill_run.h"
 
@@ -8,7 +8,5 @@
 // run time's maximum, else that maximum.
 void vWriteReportHead(FillRun& run);
 void vCheckWorkingFiles(FillRun& run);
-// The bold heading of a settings block: on the console and in the report.
-void vWriteInputHeading(RunSettings& s, const char* heading);
 // A result file the run wrote that is no longer a file at the end is a coded stop instead.
 void vWriteEndOfRun(FillRun& run);

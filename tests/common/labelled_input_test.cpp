@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "file_handle.h"
+#include "number_parse.h"
 #include "test_support.h"
 
 namespace {
@@ -422,6 +424,89 @@ TEST(LabelledInput, TitleBlockCheck) {
       EXPECT_EQ(r.consoleText(), "\n\n#####( !! Error !! in title format  )#####\n\n") << c.name;
     }
   }
+}
+
+TEST(LabelledInput, TitleTextsFollowTheProgramsPolicy) {
+  const std::string filling = "\n\n#####( !! Error !! in title format  )#####\n\n";
+  const std::string warpage =
+      "\n\n#####( !! Error !! both COOL & FILLHOLD results data are damaged or blank, please re-import a new model to "
+      "run COOL(or FILLHOLD) again)#####\n\n";
+  const std::string warpageItem =
+      "\n\n#####( !! Error !! COOL(or FILLHOLD) results data are damaged or blank, please re-import a new model to "
+      "run COOL(or FILLHOLD) again)#####\n\n";
+  const std::string fallback =
+      "\n#####( COOL tempearture results data are damaged or blank, read FILLHOLD temperature results )#####\n";
+  enum class Call { Check, CoolingFallback, TitleItem };
+  enum class Outcome { Sound, Stop, FellBack };
+  struct Case {
+    const char* name;
+    TitleTexts policy;
+    Call call;
+    std::string text;  // the input file; for a title item, its item line
+    Outcome outcome;
+    std::string console;
+  };
+  const std::string sound = "/* part */\n12 8\n", damaged = "*/\n/* part */\n";
+  const Case cases[] = {
+      {"filling, sound", kTitleFormatTexts, Call::Check, sound, Outcome::Sound, ""},
+      {"filling, damaged", kTitleFormatTexts, Call::Check, damaged, Outcome::Stop, filling},
+      {"warpage, sound", kWarpageTitleTexts, Call::Check, sound, Outcome::Sound, ""},
+      {"warpage, damaged", kWarpageTitleTexts, Call::Check, damaged, Outcome::Stop, warpage},
+      {"warpage, never closed", kWarpageTitleTexts, Call::Check, "/* part\n12 8\n", Outcome::Stop, warpage},
+      // The cooling results' check returns instead of stopping, whatever the policy.
+      {"cooling results, sound", kWarpageTitleTexts, Call::CoolingFallback, sound, Outcome::Sound, ""},
+      {"cooling results, damaged", kWarpageTitleTexts, Call::CoolingFallback, damaged, Outcome::FellBack, fallback},
+      {"cooling results, empty", kWarpageTitleTexts, Call::CoolingFallback, "", Outcome::FellBack, fallback},
+      {"cooling results, filling policy", kTitleFormatTexts, Call::CoolingFallback, damaged, Outcome::FellBack,
+       fallback},
+      // A title item whose block in the label table is not closed.
+      {"filling, damaged title item", kTitleFormatTexts, Call::TitleItem, " Broken = 50002\n", Outcome::Stop, filling},
+      {"warpage, damaged title item", kWarpageTitleTexts, Call::TitleItem, " Broken = 50002\n", Outcome::Stop,
+       warpageItem},
+      {"warpage, sound title item", kWarpageTitleTexts, Call::TitleItem, " Ram-speed profile = 50001\n",
+       Outcome::Sound, ""},
+  };
+  for (const Case& c : cases) {
+    Reader r;
+    r.files.titleTexts = c.policy;
+    const std::string path = r.dir.file("part.CT2");
+    writeFile(path, c.text);
+    FileHandle file(std::fopen(path.c_str(), "r"));
+    vOpenMessageFile(r.files, FileOpenKind::New);
+    Outcome outcome = Outcome::Sound;
+    try {
+      if (c.call == Call::Check) vCheckTitleFormat(r.files, file.get());
+      else if (c.call == Call::TitleItem) iReadLabelledValue(r.files, r.input, file.get(), path);
+      else if (eCheckCoolingResultsTitle(r.files, file) == TitleCheck::FellBack) outcome = Outcome::FellBack;
+    } catch (const RunStop& stop) {
+      outcome = Outcome::Stop;
+      EXPECT_EQ(stop.status, 1) << c.name;
+      EXPECT_TRUE(stop.waitForKey) << c.name;
+      // The stop closes the report the reader held open.
+      EXPECT_EQ(r.files.reportFile, nullptr) << c.name;
+    }
+    EXPECT_EQ(outcome, c.outcome) << c.name;
+    EXPECT_EQ(r.consoleText(), c.console) << c.name;
+    // Falling back closes the cooling results; a sound title leaves them open after the block.
+    EXPECT_EQ(file == nullptr, c.outcome == Outcome::FellBack) << c.name;
+    if (c.outcome == Outcome::Sound && c.call != Call::TitleItem) {
+      EXPECT_EQ(sRestOfLine(file.get()), "12 8") << c.name;
+    }
+  }
+}
+
+TEST(LabelledInput, ReaderGivenNoFileReadsNothingAndReturnsOne) {
+  Reader r;
+  // Not even the tables are needed.
+  r.input.labelTablePath = r.dir.file("missing.STD");
+  r.input.item.value = 230.0;
+  vOpenMessageFile(r.files, FileOpenKind::New);
+  EXPECT_EQ(iReadLabelledValue(r.files, r.input, nullptr, "no file"), 1);
+  vCloseMessageFile(r.files);
+  EXPECT_EQ(r.input.item.value, 0.0);
+  EXPECT_FALSE(r.input.loaded);
+  EXPECT_EQ(readFile(r.files.reportPath), "");
+  EXPECT_EQ(r.consoleText(), "");
 }
 
 }  // namespace
