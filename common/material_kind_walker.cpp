@@ -244,16 +244,14 @@ const KindTable& warpageKindTable() {
 }
 
 const KindTable& solidWarpageKindTable() {
+  // The warpage table, but for the density and ejection lines, which it passes over, the
+  // Poisson ratios, which it holds at 0.5, and the second kind, which it always reads.
   static const KindTable table = [] {
-    KindTable t = baseTable();
-    t.textFraming = TextFraming::BothLines;
+    KindTable t = warpageKindTable();
     for (int n = 5; n <= 7; ++n) t.lines[static_cast<size_t>(n)].read = KindLineRead::Skipped;
-    for (int n = 8; n <= 18; ++n) {
-      t.lines[static_cast<size_t>(n)].kept = n == 12 || (n >= 15 && n <= 17);
-      t.lines[static_cast<size_t>(n)].copiedToOneMaterial = false;
-    }
+    for (KindLineRule& rule : t.lines) rule.copiedToOneMaterial = false;
     t.lines[17].upperLimit = 0.5;
-    t.lines[21].kept = true;
+    t.copyAbsentGroups = false;
     return t;
   }();
   return table;

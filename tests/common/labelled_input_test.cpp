@@ -85,14 +85,7 @@ struct Reader {
     std::fclose(console);
   }
 
-  std::string consoleText() {
-    std::fflush(console);
-    std::rewind(console);
-    std::string text;
-    int c;
-    while ((c = std::fgetc(console)) != EOF) text.push_back(static_cast<char>(c));
-    return text;
-  }
+  std::string consoleText() { return testsupport::capturedText(console); }
 
   // Reads `count` items of `settings` with the report held open; returns the results and
   // leaves the report text and what remains of the input in the out-parameters.

@@ -18,14 +18,9 @@
 namespace {
 
 using testsupport::readFile;
+using testsupport::replacedOnce;
 using testsupport::TempDir;
 using testsupport::writeFile;
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  if (at == std::string::npos) throw std::logic_error("no " + from);
-  return text.replace(at, from.size(), to);
-}
 
 // Reads "[First_Kind]" of a material-file text by `table`, with the report held open.
 struct Walk {
@@ -110,9 +105,9 @@ TEST(MaterialKindWalker, WarpageTableReadsTheExampleMaterial) {
             "<br>\n");
 
   // A modulus pair out of order is put in descending order, a filler line fills the filler.
-  std::string edited = replaced(examplejob::materialDataText(), " Modulus               = 1 2.3e10",
+  std::string edited = replacedOnce(examplejob::materialDataText(), " Modulus               = 1 2.3e10",
                                 " Modulus = 2 1.0e10 2.0e10");
-  edited = replaced(edited, " Filler                = 0", " Filler = 6 1 25 3.5e-6 7e11 0.23 2.5");
+  edited = replacedOnce(edited, " Filler                = 0", " Filler = 6 1 25 3.5e-6 7e11 0.23 2.5");
   Walk pair(edited, warpageKindTable());
   EXPECT_DOUBLE_EQ(pair.block.line[16].values[1], 2.0e10);
   EXPECT_DOUBLE_EQ(pair.block.line[16].values[2], 1.0e10);
@@ -128,8 +123,8 @@ TEST(MaterialKindWalker, EachTableEndsKeepsAndCopiesItsOwnLines) {
   const std::string after = "[Mold_Material]\n";
   // The example with a Poisson pair beyond 0.5, no expansion data and a mould section after it.
   std::string text =
-      replaced(examplejob::materialDataText(), " Poisson ratio         = 1 0.38", " Poisson ratio = 2 0.6 0.45") + after;
-  text = replaced(text, " Expansion             = 1 8.5e-5", " Expansion = -1");
+      replacedOnce(examplejob::materialDataText(), " Poisson ratio         = 1 0.38", " Poisson ratio = 2 0.6 0.45") + after;
+  text = replacedOnce(text, " Expansion             = 1 8.5e-5", " Expansion = -1");
   struct Case {
     const char* name;
     const KindTable& table;
@@ -178,7 +173,7 @@ TEST(MaterialKindWalker, EachTableEndsKeepsAndCopiesItsOwnLines) {
 }
 
 TEST(MaterialKindWalker, ThermosetCureEndsTheBlock) {
-  const std::string text = replaced(examplejob::materialDataText(), " Cure                  = 0",
+  const std::string text = replacedOnce(examplejob::materialDataText(), " Cure                  = 0",
                                     " Cure                  = 6 0.5 1.5 1e6 1e7 8000 7000");
   Walk w(text, warpageKindTable());
   EXPECT_TRUE(w.block.thermoset);

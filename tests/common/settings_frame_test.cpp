@@ -45,13 +45,7 @@ struct Frame {
     vCloseMessageFile(files);
     std::fclose(console);
   }
-  std::string consoleText() {
-    std::fflush(console);
-    std::rewind(console);
-    std::string text;
-    for (int c; (c = std::fgetc(console)) != EOF;) text.push_back(static_cast<char>(c));
-    return text;
-  }
+  std::string consoleText() { return testsupport::capturedText(console); }
 };
 
 TEST(SettingsFrame, RequiredInputIsTriedAgainUntilItsCodedStop) {

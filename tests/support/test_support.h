@@ -2,6 +2,7 @@
 // Small helpers for the tests: a temporary folder per test, whole-file reads and writes,
 // and running one of the built programs with standard input closed.
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class TempDir {
 };
 
 std::string readFile(const std::string& path);
+// Everything written so far into a capture file (a console redirected by a test).
+std::string capturedText(FILE* capture);
+// `text` with the first `from` replaced by `to`; a fixture that lacks `from` throws.
+std::string replacedOnce(std::string text, const std::string& from, const std::string& to);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 
