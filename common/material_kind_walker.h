@@ -79,7 +79,8 @@ const KindTable& warpageKindTable();       // lines 5-7 as integers; PVT, pairs 
 const KindTable& solidWarpageKindTable();  // lines 5-7 skipped; Poisson ratios at most 0.5
 const KindTable& coolingKindTable();       // ends after the cure group; every group kept
 
-// The count and values 1..count of one line (an integer or real line: count 0, values[1]).
+// What a line holds: a group's count and values 1..count; an integer line's integer (and a
+// switch line's k) as the count, its real as values[1]; a real line's value as values[1].
 struct KindLineValues {
   int count = 0;
   std::array<double, kKindValueCapacity + 1> values{};

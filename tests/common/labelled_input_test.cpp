@@ -11,6 +11,8 @@
 
 #include "file_handle.h"
 #include "number_parse.h"
+#include "part_temperature_file.h"
+#include "residual_stress_profile.h"
 #include "test_support.h"
 
 namespace {
@@ -429,7 +431,7 @@ TEST(LabelledInput, TitleTextsFollowTheProgramsPolicy) {
       "run COOL(or FILLHOLD) again)#####\n\n";
   const std::string fallback =
       "\n#####( COOL tempearture results data are damaged or blank, read FILLHOLD temperature results )#####\n";
-  enum class Call { Check, CoolingFallback, TitleItem };
+  enum class Call { Check, CoolingFallback, TitleItem, PartTemperature, ResidualStress };
   enum class Outcome { Sound, Stop, FellBack };
   struct Case {
     const char* name;
@@ -458,6 +460,11 @@ TEST(LabelledInput, TitleTextsFollowTheProgramsPolicy) {
        warpageItem},
       {"warpage, sound title item", kWarpageTitleTexts, Call::TitleItem, " Ram-speed profile = 50001\n",
        Outcome::Sound, ""},
+      // The shared codecs of the filling solver's transfer files print the reading program's text.
+      {"warpage, damaged part temperature", kWarpageTitleTexts, Call::PartTemperature, damaged, Outcome::Stop,
+       warpage},
+      {"warpage, damaged residual stress", kWarpageTitleTexts, Call::ResidualStress, damaged, Outcome::Stop, warpage},
+      {"filling, damaged residual stress", kTitleFormatTexts, Call::ResidualStress, damaged, Outcome::Stop, filling},
   };
   for (const Case& c : cases) {
     Reader r;
@@ -467,9 +474,13 @@ TEST(LabelledInput, TitleTextsFollowTheProgramsPolicy) {
     FileHandle file(std::fopen(path.c_str(), "r"));
     vOpenMessageFile(r.files, FileOpenKind::New);
     Outcome outcome = Outcome::Sound;
+    std::vector<PartTemperatureRecord> temperatures;
+    std::vector<InMoldStressRecord> stresses;
     try {
       if (c.call == Call::Check) vCheckTitleFormat(r.files, file.get());
       else if (c.call == Call::TitleItem) iReadLabelledValue(r.files, r.input, file.get(), path);
+      else if (c.call == Call::PartTemperature) eReadPartTemperature(r.files, path, temperatures);
+      else if (c.call == Call::ResidualStress) eReadResidualStressProfile(r.files, path, stresses);
       else if (eCheckCoolingResultsTitle(r.files, file) == TitleCheck::FellBack) outcome = Outcome::FellBack;
     } catch (const RunStop& stop) {
       outcome = Outcome::Stop;
@@ -482,7 +493,7 @@ TEST(LabelledInput, TitleTextsFollowTheProgramsPolicy) {
     EXPECT_EQ(r.consoleText(), c.console) << c.name;
     // Falling back closes the cooling results; a sound title leaves them open after the block.
     EXPECT_EQ(file == nullptr, c.outcome == Outcome::FellBack) << c.name;
-    if (c.outcome == Outcome::Sound && c.call != Call::TitleItem) {
+    if (c.outcome == Outcome::Sound && (c.call == Call::Check || c.call == Call::CoolingFallback)) {
       EXPECT_EQ(sRestOfLine(file.get()), "12 8") << c.name;
     }
   }
