@@ -202,11 +202,14 @@ KindTable baseTable() {
   l[2] = {KindLineRead::Integer};
   l[3] = l[4] = {KindLineRead::Text};
   l[5] = l[6] = l[7] = {KindLineRead::Real};
-  const int capacities[] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 6, 6, 10, 15, 15, 15, 15, 15, 15, 15};
   for (int n = 8; n <= 18; ++n) {
-    l[static_cast<size_t>(n)] = {KindLineRead::Group, capacities[n], true};
+    l[static_cast<size_t>(n)] = {KindLineRead::Group, kPropertyCapacity, true};
     l[static_cast<size_t>(n)].copiedToOneMaterial = n <= 17;
   }
+  l[8].capacity = kTransitionCapacity;
+  l[9].capacity = l[10].capacity = kThermalCapacity;
+  l[11].capacity = kViscosityCapacity;
+  l[12].capacity = kTaitValueCapacity;
   l[8].celsius = true;
   l[14].read = KindLineRead::UnlabelledGroup;
   l[15].pair = PairOrder::Ascending;

@@ -30,7 +30,7 @@
 #include "message.h"
 
 inline constexpr int kKindBlockLines = 24;
-inline constexpr int kKindValueCapacity = 15;
+inline constexpr int kKindValueCapacity = kPropertyCapacity;  // the longest line
 
 // How a line is read and echoed (after "<br>" and its label through "=", but line 14).
 enum class KindLineRead {

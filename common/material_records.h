@@ -17,6 +17,12 @@ struct TaitCoefficients {
 // Largest count of the PVT line: 13 named coefficients, room for 15 values on the line.
 inline constexpr int kTaitValueCapacity = 15;
 
+// Capacities of the other coefficient lines of a polymer section.
+inline constexpr int kTransitionCapacity = 2;
+inline constexpr int kThermalCapacity = 6;     // specific heat, conductivity
+inline constexpr int kViscosityCapacity = 10;
+inline constexpr int kPropertyCapacity = 15;   // every other line
+
 // Filler of a fibre-filled material; -1 marks a value the file does not give.
 struct FillerProperties {
   double aspectRatio = -1.0;

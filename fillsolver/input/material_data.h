@@ -7,12 +7,6 @@
 
 #include "material_records.h"
 
-// Capacities of the coefficient lines.
-inline constexpr int kTransitionCapacity = 2;
-inline constexpr int kThermalCapacity = 6;     // specific heat, conductivity
-inline constexpr int kViscosityCapacity = 10;
-inline constexpr int kPropertyCapacity = 15;   // every other line
-
 template <class T>
 using PerMaterial = std::array<T, 3>;
 template <int N>
