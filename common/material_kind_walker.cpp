@@ -142,7 +142,10 @@ void vReadLine(SectionReader& r, const KindTable& table, int n, KindLineValues& 
       r.iCoefficients(v, rule.capacity, rule.read == KindLineRead::NarrowGroup);
       vNormalisePair(v, rule.pair);
       if (rule.upperLimit > 0.0) {
-        for (int i = 1; i <= v.count; ++i) v.values[static_cast<size_t>(i)] = std::min(v.values[static_cast<size_t>(i)], rule.upperLimit);
+        for (int i = 1; i <= v.count; ++i) {
+          double& value = v.values[static_cast<size_t>(i)];
+          value = std::min(value, rule.upperLimit);
+        }
       }
       if (rule.read == KindLineRead::UnlabelledGroup) {
         vLogMessage(s, -3, "%33s%d", "", v.count);
