@@ -64,3 +64,14 @@ ShellWedge shellWedge(Vec3 p1, Vec3 p2, Vec3 p3, double thickness) {
   }
   return w;
 }
+
+CellVolume cellVolume(CellKind kind, const CellNodes& cell, const Rule& rule) {
+  CellVolume v;
+  for (int p = 0; p < rule.count; ++p) {
+    const PointGeometry g = pointGeometry(kind, cell, rule.points[p], 0.0);
+    if (g.nonPositive) v.determinant[v.nonPositiveCount++] = g.determinant;
+    v.volume += g.weight;
+    v.lastDeterminant = g.determinant;
+  }
+  return v;
+}

@@ -40,3 +40,16 @@ struct ShellWedge {
   bool flat = false;
 };
 ShellWedge shellWedge(Vec3 p1, Vec3 p2, Vec3 p3, double thickness);
+
+// The volume pass over one cell (no replacement determinant yet): the volume sum_q det J w,
+// which an inverted cell makes negative, the determinant at the rule's last point (whose
+// positive values over the mesh form the mean that replaces non-positive determinants in the
+// element passes), and the non-positive determinants in rule order for the caller's D5016
+// lines (a zero determinant is skipped after its line).
+struct CellVolume {
+  double volume = 0.0;
+  double lastDeterminant = 0.0;
+  int nonPositiveCount = 0;
+  double determinant[kMaxRulePoints] = {};
+};
+CellVolume cellVolume(CellKind kind, const CellNodes& cell, const Rule& rule);

@@ -14,11 +14,12 @@ TEST(PointGeometry, ClosedFormVolumesAndExactGradientsOfEveryKind) {
   for (const CellCase& c : kCells) {
     const CellNodes cell = cellOf(c.nodes);
     const Rule rule = makeRule(c.kind);
-    double volume = 0.0;
+    const CellVolume v = cellVolume(c.kind, cell, rule);
+    EXPECT_NEAR(v.volume, c.volume, 1e-14) << c.name;
+    EXPECT_EQ(v.nonPositiveCount, 0) << c.name;
+    EXPECT_GT(v.lastDeterminant, 0.0) << c.name;
     for (int p = 0; p < rule.count; ++p) {
       const PointGeometry g = pointGeometry(c.kind, cell, rule.points[p], 0.0);
-      EXPECT_FALSE(g.nonPositive) << c.name;
-      volume += g.weight;
       double du[3] = {0, 0, 0};
       for (int k = 0; k < cell.count; ++k)
         for (int a = 0; a < 3; ++a) du[a] += g.dNdx[a][k] * (dot(gradient, cell.x[k]) + 7.0);
@@ -26,7 +27,6 @@ TEST(PointGeometry, ClosedFormVolumesAndExactGradientsOfEveryKind) {
       EXPECT_NEAR(du[1], gradient.y, 1e-12) << c.name;
       EXPECT_NEAR(du[2], gradient.z, 1e-12) << c.name;
     }
-    EXPECT_NEAR(volume, c.volume, 1e-14) << c.name;
   }
 }
 
@@ -41,10 +41,7 @@ TEST(PointGeometry, ShellWedgeSpansTheWallAlongTheNormal) {
   EXPECT_FALSE(w.flat);
   EXPECT_NEAR(norm(w.halfThickness), t / 2, 1e-15);
   EXPECT_NEAR(dot(w.halfThickness, c), norm(c) * t / 2, 1e-14);  // along +c
-  const Rule rule = makeRule(CellKind::wedge6);
-  double volume = 0.0;
-  for (int p = 0; p < rule.count; ++p) volume += pointGeometry(CellKind::wedge6, w.nodes, rule.points[p], 0.0).weight;
-  EXPECT_NEAR(volume, area * t, 1e-14);
+  EXPECT_NEAR(cellVolume(CellKind::wedge6, w.nodes, makeRule(CellKind::wedge6)).volume, area * t, 1e-14);
 }
 
 // Collinear or coincident nodes: a flat wedge (D5015 for the caller) of no volume.
@@ -54,10 +51,7 @@ TEST(PointGeometry, DegenerateTriangleGivesAFlatWedgeOfNoVolume) {
     const ShellWedge w = shellWedge(tri[0], tri[1], tri[2], 0.3);
     EXPECT_TRUE(w.flat);
     EXPECT_EQ(norm(w.halfThickness), 0.0);
-    const Rule rule = makeRule(CellKind::wedge6);
-    double volume = 0.0;
-    for (int p = 0; p < rule.count; ++p) volume += pointGeometry(CellKind::wedge6, w.nodes, rule.points[p], 0.0).weight;
-    EXPECT_NEAR(volume, 0.0, 1e-15);
+    EXPECT_NEAR(cellVolume(CellKind::wedge6, w.nodes, makeRule(CellKind::wedge6)).volume, 0.0, 1e-15);
   }
 }
 
@@ -91,4 +85,11 @@ TEST(PointGeometry, NonPositiveDeterminantIsReportedAndReplacedByTheMean) {
   const PointGeometry flatMean = pointGeometry(CellKind::wedge6, flat, q, 0.4);
   EXPECT_FALSE(flatMean.skipped);
   EXPECT_NEAR(flatMean.weight, 0.4 * q.weight, 1e-15);
+
+  // The volume pass integrates the inverted wedge with its own determinant: volume -0.15,
+  // and all 21 points reported.
+  const CellVolume v = cellVolume(CellKind::wedge6, inverted, makeRule(CellKind::wedge6));
+  EXPECT_NEAR(v.volume, -0.15, 1e-15);
+  EXPECT_EQ(v.nonPositiveCount, 21);
+  EXPECT_NEAR(v.lastDeterminant, -0.15, 1e-15);
 }
