@@ -38,7 +38,7 @@ TEST(Micromechanics, BoundsAndLimits) {
   EXPECT_NEAR(x1.transverse, 3.5e-6, 1e-17);
 }
 
-TEST(KindConstants, FillerDefaultsAreWrittenBack) {
+TEST(Micromechanics, FillerDefaultsAreWrittenBack) {
   FillerProperties f;
   vApplyFillerDefaults(f);
   EXPECT_EQ(f.aspectRatio, 25.0);
