@@ -7,53 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "cell_assembly.h"
-#include "cell_matrix.h"
 #include "frames.h"
+#include "plate_fixture.h"
 
 namespace {
-
-// A plate of n x n squares of side h in the (u, v) plane of the frame Q (rows: u, v, normal),
-// each square cut into two triangles; part nodes 1..(n+1)², bottom wedge node k, top W + k.
-struct Plate {
-  int side = 0, partNodes = 0;
-  std::vector<Vec3> x;                     // [1..W] mid-surface positions
-  std::vector<std::array<int, 3>> triangles;
-  Vec3 normal;
-};
-
-Plate squarePlate(int n, double h, const Mat3& Q) {
-  Plate p;
-  p.side = n;
-  p.partNodes = (n + 1) * (n + 1);
-  const Vec3 eu{Q[0][0], Q[0][1], Q[0][2]}, ev{Q[1][0], Q[1][1], Q[1][2]};
-  p.normal = {Q[2][0], Q[2][1], Q[2][2]};
-  p.x.resize(p.partNodes + 1);
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) p.x[1 + i + j * (n + 1)] = (i * h) * eu + (j * h) * ev + Vec3{0.3, -0.2, 0.1};
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int a = 1 + i + j * (n + 1), b = a + 1, c = a + n + 1, d = c + 1;
-      p.triangles.push_back({a, b, d});
-      p.triangles.push_back({a, d, c});
-    }
-  return p;
-}
-
-struct Load {
-  KindConstants kind;
-  OrientationShares shares{1.0, 0.0, 0.0};
-  Mat3 directions{};  // rows flow, cross-flow, normal
-  double sigma1 = 0.0, sigma2 = 0.0;
-  double temperatureAboveReference = 0.0;
-};
-
-struct PlateSolution {
-  std::vector<Vec3> displacement;  // [1..2W] wedge nodes
-  int fixed[3] = {0, 0, 0};        // wedge (bottom) node numbers
-  std::vector<int> freeCount;
-  SupportFrame frame;
-};
 
 // Gaussian elimination with partial pivoting on a dense copy.
 std::vector<double> denseSolve(std::vector<double> A, std::vector<double> b, int n) {
@@ -78,74 +35,28 @@ std::vector<double> denseSolve(std::vector<double> A, std::vector<double> b, int
   return x;
 }
 
+struct PlateSolution {
+  std::vector<Vec3> displacement;  // [1..2W]
+  int fixed[3] = {0, 0, 0};
+  SupportFrame frame;
+};
+
 PlateSolution solvePlate(const Plate& plate, double thickness, const Load& load) {
-  const int W = plate.partNodes, nodes = 2 * W;
-  PlateSolution s;
-  const std::vector<Vec3> candidates(plate.x.begin() + 1, plate.x.end());
-  const SupportChoice choice = chooseSupports(candidates);
-  s.fixed[0] = choice.node1 + 1, s.fixed[1] = choice.node2 + 1, s.fixed[2] = choice.node3 + 1;
-  // The supports hold the bottom nodes, half the wall below the mid-surface.
-  const Vec3 below = (-thickness / 2) * plate.normal;
-  const SupportTriangle t = supportTriangle(plate.x[s.fixed[0]] + below, plate.x[s.fixed[1]] + below,
-                                            plate.x[s.fixed[2]] + below);
-  EXPECT_FALSE(t.degenerate);
-  s.frame = t.frame;
-  s.freeCount.assign(nodes + 1, 3);
-  s.freeCount[0] = 0;
-  s.freeCount[s.fixed[0]] = 0, s.freeCount[s.fixed[1]] = 1, s.freeCount[s.fixed[2]] = 2;
-
-  CompressedRows cells;
-  const int cellCount = static_cast<int>(plate.triangles.size());
-  cells.startCount(cellCount);
-  for (int e = 1; e <= cellCount; ++e)
-    for (int k = 0; k < 6; ++k) cells.count(e);
-  cells.startFill();
-  for (int e = 1; e <= cellCount; ++e) {
-    for (int k = 0; k < 3; ++k) cells.push(e, plate.triangles[e - 1][k]);
-    for (int k = 0; k < 3; ++k) cells.push(e, W + plate.triangles[e - 1][k]);
-  }
-  cells.endFill();
-  const BlockPattern pattern = buildBlockPattern(cells, nodes, s.freeCount);
-  std::vector<double> value(pattern.entryCount + 1, 0.0), rhs(pattern.rowCount + 1, 0.0);
-
-  const OrientedMaterial m = orientedMaterial(load.kind, load.shares, load.directions);
-  const Rule rule = makeRule(CellKind::wedge6);
-  for (int e = 1; e <= cellCount; ++e) {
-    const auto& tri = plate.triangles[e - 1];
-    CellInput in;
-    in.nodes = shellWedge(plate.x[tri[0]], plate.x[tri[1]], plate.x[tri[2]], thickness).nodes;
-    in.stiffness = m.stiffness;
-    in.thermalStress = m.thermalStress;
-    in.inMouldStress = principalStressTensor(load.directions, load.sigma1, load.sigma2, 0.0);
-    in.referenceTemperature = 400.0;
-    for (double& T : in.nodeTemperature) T = 400.0 + load.temperatureAboveReference;
-    std::vector<double> K(324), f(18);
-    vCellMatrix(in, rule, K.data(), f.data());
-    bool framed[6];
-    for (int k = 0; k < 6; ++k) {
-      const int q = cells.row(e)[k];
-      framed[k] = q == s.fixed[1] || q == s.fixed[2];
-    }
-    vFrameTransform(6, framed, s.frame, K.data(), f.data());
-    vAddCell(pattern, cells, e, K.data(), f.data(), value, rhs);
-  }
-  const int n = pattern.rowCount;
+  const PlateSystem system = assemblePlate(plate, thickness, load);
+  const BlockPattern& p = system.pattern;
+  const int n = p.rowCount;
   std::vector<double> A(static_cast<std::size_t>(n) * n, 0.0), b(n);
   for (int row = 1; row <= n; ++row) {
-    EXPECT_EQ(pattern.column[pattern.rowStart[row]], row);
-    EXPECT_GT(value[pattern.rowStart[row]], 0.0);
-    b[row - 1] = rhs[row];
-    for (int i = pattern.rowStart[row]; i < pattern.rowStart[row + 1]; ++i)
-      A[(row - 1) * n + pattern.column[i] - 1] += value[i];
+    b[row - 1] = system.rhs[row];
+    for (int i = p.rowStart[row]; i < p.rowStart[row + 1]; ++i) A[(row - 1) * n + p.column[i] - 1] += system.value[i];
   }
   const std::vector<double> u = denseSolve(A, b, n);
-  s.displacement.assign(nodes + 1, Vec3{});
-  for (int q = 1; q <= nodes; ++q) {
-    double d[3] = {0, 0, 0};
-    for (int c = 0; c < s.freeCount[q]; ++c) d[c] = u[pattern.nodeFirstRow[q] - 1 + c];
-    const Vec3 v{d[0], d[1], d[2]};
-    s.displacement[q] = q == s.fixed[1] || q == s.fixed[2] ? frameToGlobal(s.frame, v) : v;
-  }
+  std::vector<double> rows(n + 1, 0.0);
+  std::copy(u.begin(), u.end(), rows.begin() + 1);
+  PlateSolution s;
+  s.displacement = nodeDisplacements(system, rows);
+  std::copy(system.fixed, system.fixed + 3, s.fixed);
+  s.frame = system.frame;
   return s;
 }
 
@@ -204,7 +115,7 @@ TEST(FreePlate, UniformShrinkageOfAnIsotropicPlateInAnyOrientation) {
     Load load;
     load.kind = isotropicKind(alpha);
     load.directions = Q;
-    load.temperatureAboveReference = 60.0;
+    load.bottomAboveReference = load.topAboveReference = 60.0;
     const PlateSolution s = solvePlate(plate, t, load);
     const int W = plate.partNodes, p1 = s.fixed[0];
     for (int k = 1; k <= W; ++k) {
@@ -231,7 +142,7 @@ TEST(FreePlate, OrthotropicShrinkageInAFibreFrame) {
   load.kind.longitudinalExpansion = 2e-5;
   load.kind.transverseExpansion = 7e-5;
   load.directions = inPlaneDirections(Q, M_PI / 6);
-  load.temperatureAboveReference = 60.0;
+  load.bottomAboveReference = load.topAboveReference = 60.0;
   const PlateSolution s = solvePlate(plate, 0.2, load);
   Mat3 eps{};
   const double along[3] = {2e-5, 7e-5, 7e-5};
