@@ -3,6 +3,7 @@
 // released in-mould stress reproduced exactly, and the fixed-node frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
