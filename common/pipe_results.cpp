@@ -20,13 +20,7 @@ std::string sPipeResultsText(const std::vector<ChannelFlowResult>& rows) {
 
 bool bWritePipeResults(const std::string& path, const std::vector<ChannelFlowResult>& rows) {
   const std::string text = sPipeResultsText(rows);
-  const std::string partial = path + ".part";
-  if (!bWriteWholeFile(partial, text.data(), text.size())) return false;
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    vDeleteFile(partial);
-    return false;
-  }
-  return true;
+  return bWriteWholeFile(path, text.data(), text.size());
 }
 
 namespace {

@@ -27,7 +27,7 @@ struct ChannelFlowResult {
 std::string sPipeResultsText(const std::vector<ChannelFlowResult>& rows);
 
 // Writes the file through a temporary beside it that is renamed over `path` once complete,
-// so a failed write leaves no partial file (and an older file is kept). False on failure.
+// so a failed write leaves no partial file. False on failure.
 bool bWritePipeResults(const std::string& path, const std::vector<ChannelFlowResult>& rows);
 
 enum class PipeResultsStatus {

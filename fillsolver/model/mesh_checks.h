@@ -17,9 +17,10 @@ void vCheckDataStructure(FillRun& run);
 void vCheckMaterialGroups(FillRun& run);
 
 // The process-condition share of vCheckDataStructure (D2001 to D2017): the control modes, limits
-// and profile points. Only the surface build runs it: a shell job without packing has holding
-// and packing times of 0, which D2013 and D2017 would refuse.
-void vCheckProcessConditions(FillRun& run);
+// and profile points. The holding and total packing times (D2013, D2017) are tested only with
+// `holdingTests`: the shell build runs the other tests on every job and these two only when
+// packing is requested, since a shell job without packing has holding and packing times of 0.
+void vCheckProcessConditions(FillRun& run, bool holdingTests = true);
 
 // The factors of the part-geometry header must be above 0 (D4004, D4005; flagged): every
 // thickness and coordinate is scaled by them and divided by them when written back. Part of

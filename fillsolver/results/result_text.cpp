@@ -11,13 +11,20 @@ void vResultFileStop(FillRun& run, const std::string& path) {
 }
 
 void vWriteResultText(FillRun& run, const std::string& path, const char* mode, const std::string& text) {
-  FILE* f = pOpenWithRetry(run.platform, path, mode, kResultOpenAttempts, kResultOpenPauseMs);
+  // A rewritten file is written whole beside its place and renamed over it, so the front end,
+  // which reads it while the run goes on, finds the previous snapshot or the new one, never an
+  // empty or cut file; an added block is appended. The pause for the reader follows the write.
+  const bool rewritten = mode[0] == 'w';
+  const std::string target = rewritten ? path + ".part" : path;
+  FILE* f = pOpenWithRetry(run.platform, target, mode, kResultOpenAttempts, kResultOpenPauseMs);
   if (!f) vResultFileStop(run, path);
-  run.platform.sleepMs(kResultOpenPauseMs);
   bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   written = std::fclose(f) == 0 && written;
-  // A rewritten file that is only partly there would be read as a whole one.
-  if (!written && mode[0] == 'w') vDeleteFile(path);
+  if (rewritten) {
+    written = written && std::rename(target.c_str(), path.c_str()) == 0;
+    if (!written) vDeleteFile(target);
+  }
+  if (written) run.platform.sleepMs(kResultOpenPauseMs);
   vResultFileWritten(run, written, path);
 }
 

@@ -176,9 +176,10 @@ const SweepRow kRows[] = {
     {"compute item without label", Target::Job, ".CPU",
      replace("= 30008  unit = 0  value = 20", "= 39908  unit = 0  value = 3"), 1,
      "\n !! Error C1001 !!  Unauthorized full gapwise layers 3 (4 ~ 31)\n"},
-    // 40 x a sampling factor held at the int range overflowed an int.
+    // An integer item beyond the int range holds no integer setting.
     {"compute huge history sampling", Target::Job, ".CPU",
-     replace("= 30022  unit = 0  value = 1\n", "= 30022  unit = 0  value = 1e12\n"), 0, kCompleted},
+     replace("= 30022  unit = 0  value = 1\n", "= 30022  unit = 0  value = 1e12\n"), 1,
+     "\n !! Error !!  The value of item 30022 in '<base>.CPU' cannot be read\n"},
 
     // Process conditions.
     {"process nan mould temperature", Target::Job, ".PRC",
@@ -332,6 +333,11 @@ std::string surfaceWithFarPart(const std::string&) {
 
 const std::string kCrossWlf = " Viscosity             = 7 3.49e12 373.15 0 28.36";
 
+// A negative specific volume is refused when the material file is read.
+const std::string kNegativeVolume =
+    "\n !! Error !!  Line 12 of [First_Kind] in the material file: the melt specific volume b1m -9.70e-01 is not "
+    "positive\n";
+
 const FlowRow kFlowRows[] = {
     // Values that pass the reading but reach the flow stages. A speed of 0 gives no flow to
     // fill with, a negative speed or pressure is out of its range, a pressure-controlled fill
@@ -339,14 +345,12 @@ const FlowRow kFlowRows[] = {
     {"flow zero ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 0 0 0"),
      {1, "\n !! Error !!  The ram-speed profile gives no flow at 0.0 % of the filling\n"},
      {1, "\n !! Error !!  The ram-speed profile gives no flow at 0.0 % of the filling\n"}},
-    // The shell build runs no process-condition checks (a job without packing has holding and
-    // packing times of 0): a profile that gives no flow is stopped by the injection control,
-    // and a negative packing pressure is raised to the 0.1 MPa floor of a pressure-controlled
-    // step. The surface build's data check refuses both.
+    // Profile points out of their range: both builds' data checks refuse them.
     {"flow negative ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 100 -50 100"),
-     {1, "\n !! Error !!  The ram-speed profile gives no flow at "},
+     {1, "\n !! Error D2011 !!  Range of seq. profile for ram-speed control error(must be betw. 0. to 100.)\n"},
      {1, "\n !! Error D2011 !!  Range of seq. profile for ram-speed control error(must be betw. 0. to 100.)\n"}},
-    {"flow negative packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 80 -80"), {0, kCompleted},
+    {"flow negative packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 80 -80"),
+     {1, "\n !! Error D2016 !!  Range of seq. profile for pres. control error(must be betw. 0. to 100.)\n"},
      {1, "\n !! Error D2016 !!  Range of seq. profile for pres. control error(must be betw. 0. to 100.)\n"}},
     {"flow zero packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 0 0"), {0, kCompleted}, {0, kCompleted}},
     {"flow pressure control at zero gate pressure", Target::Job, ".PRC",
@@ -356,8 +360,7 @@ const FlowRow kFlowRows[] = {
                        "= 50001\n1\n", "= 50001\n0\n");
      },
      {1, ""}, {1, ""}},
-    // A melt that does not resist flow, or whose density is negative, leaves no pressure
-    // equation to solve.
+    // A melt that does not resist flow leaves no pressure equation to solve.
     {"flow zero viscosity", Target::Job, ".MAL", replace(" Viscosity             = 7 3.49e12", " Viscosity = 7 0"),
      {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
      {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
@@ -373,8 +376,7 @@ const FlowRow kFlowRows[] = {
      {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
      {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
     {"flow density not positive", Target::Job, ".MAL", replace(kPvt, replaced(kPvt, "13 0.9700", "13 -0.9700")),
-     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
-     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
+     {1, kNegativeVolume}, {1, kNegativeVolume}},
     // Walls far thinner than a layer freeze at once: the fill ends as a short shot.
     {"flow wall thinner than a layer", Target::Job, ".PG<d>",
      [](std::string pg) {
@@ -399,11 +401,13 @@ const FlowRow kFlowRows[] = {
      {1, "\n !! Error !!  Result file '<base>.PR<d>' cannot be written\n"}},
     // A full disk under a result file written at every snapshot, under the node histories
     // sampled from the first step on, under the report and under the log-message file: the
-    // failed write is seen, and the console says it (the report cannot tell of itself).
-    {"full disk under the filling results", Target::FullDisk, ".FR<d>", nullptr,
+    // failed write is seen, and the console says it (the report cannot tell of itself). The
+    // files rewritten whole are written beside their place (".part") and renamed: the full
+    // disk is met there.
+    {"full disk under the filling results", Target::FullDisk, ".FR<d>.part", nullptr,
      {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"},
      {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"}},
-    {"full disk under the node histories", Target::FullDisk, ".PX<d>", nullptr,
+    {"full disk under the node histories", Target::FullDisk, ".PX<d>.part", nullptr,
      {1, "\n !! Error !!  Result file '<base>.PX<d>' cannot be written\n"},
      {1, "\n !! Error !!  Result file '<base>.PX<d>' cannot be written\n"}},
     {"full disk under the report", Target::FullDisk, ".KD<d>", nullptr,
