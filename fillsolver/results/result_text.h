@@ -6,6 +6,7 @@
 // (100 s, as for the fill-snapshot file): a file that still cannot be opened or written is a
 // coded stop with status 1, so no run ends as finished without its result files.
 #include <string>
+#include <vector>
 
 #include "run/fill_run.h"
 
@@ -24,3 +25,14 @@ void vWriteResultText(FillRun& run, const std::string& path, const char* mode, c
 // The end of a result file's writer: a write that failed is the stop above; a file written is
 // noted in the run, whose end looks for it again.
 void vResultFileWritten(FillRun& run, bool written, const std::string& path);
+
+// A result file holds finite numbers only: a field that became a nan or an infinity from
+// finite input is a stop (one key, status 1) before the file is written, never a "nan" or
+// "inf" that the front end or the warpage and cooling programs would read as a value.
+// The text check finds a "nan" or "inf" standing as a number and names the row (its first
+// word, the node or element number) and the place of the value in it.
+void vCheckResultText(FillRun& run, const std::string& path, const std::string& text);
+// The value check names the quantity and the node or element (`values[i]` belongs to number
+// i + 1).
+void vCheckResultValues(FillRun& run, const std::string& path, const char* entity, const char* quantity,
+                        const std::vector<double>& values);

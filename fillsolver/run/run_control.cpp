@@ -153,11 +153,13 @@ void vRunTimeSteps(FillRun& run) {
   const bool thermoset = run.material.materialKind == 2;
   RunPhaseTimes& t = run.phaseTimes;
   run.fields.fillOrderCount = 0;
+  FillProgress progress;
   for (;;) {
     ++t.steps;
     {
       PhaseTimer timer(t.fillingStep);
       vFillingStep(run);  // injection control, front advance or pressure-controlled step
+      vCheckFillProgress(run, progress);  // a fill that no longer advances is stopped
     }
     // A stop set by the last end-of-step control is met here, after one more filling step.
     if (st.stopRequested == 1) break;

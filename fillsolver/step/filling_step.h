@@ -20,3 +20,18 @@ void vPressureStep(FillRun& run);
 // Active element list (elements with a filled node, in element order), node volume shares of
 // the active elements, nodes of active elements marked reached.
 void vUpdateFillState(FillRun& run);
+
+// What the fill had reached when it last advanced, and the filling steps since then.
+struct FillProgress {
+  double fillFraction = -1.0;
+  double time = -1.0;
+  int stalledSteps = 0;
+};
+// Every step of a sound fill advances the analysis time, and most fill a node: the benchmark
+// plates never take a step without one or the other. A fill that advances neither over this
+// many steps (a time step lost below the time's precision, a nan time) would never end.
+inline constexpr int kStalledStepLimit = 1000;
+// Called after each filling step while nodes are unfilled: stops the run (status 1) with the
+// filled fraction and time, after writing the results of the part filled so far as a short
+// shot does, once the fill has not advanced over kStalledStepLimit steps.
+void vCheckFillProgress(FillRun& run, FillProgress& progress);

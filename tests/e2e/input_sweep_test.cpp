@@ -335,7 +335,7 @@ const std::string kCrossWlf = " Viscosity             = 7 3.49e12 373.15 0 28.36
 
 // A negative specific volume is refused when the material file is read.
 const std::string kNegativeVolume =
-    "\n !! Error !!  Line 12 of [First_Kind] in the material file: the melt specific volume b1m -9.70e-01 is not "
+    "\n !! Error !!  Line 12 of [First_Kind] in the material file: the melt specific volume b1m -9.70e-001 is not "
     "positive\n";
 
 const FlowRow kFlowRows[] = {
