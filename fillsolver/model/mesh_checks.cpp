@@ -255,6 +255,7 @@ void vCheckDataStructure(FillRun& run) {
   if (m.elementCount <= 0) vFlag(s, "\n !! Error D4002 !!  No. of part elements must be above 0 \n");
   if (m.nodeCount <= 0) vFlag(s, "\n !! Error D4003 !!  No. of part nodes must be above 0 \n");
   vCheckPartFactors(run);
+  vCheckElementThickness(run);
   if (s.inputErrorFlag > 0) vStopRun();
 }
 
@@ -263,6 +264,32 @@ void vCheckPartFactors(FillRun& run) {
   const MeshModel& m = run.mesh;
   if (m.thicknessFactor <= 0.0) vFlag(s, "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n");
   if (m.coordinateFactor <= 0.0) vFlag(s, "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n");
+}
+
+void vCheckElementThickness(FillRun& run) {
+  RunSettings& s = run.settings;
+  const MeshModel& m = run.mesh;
+  const int nodes = std::min(m.nodeCount, static_cast<int>(m.nodeX.size()) - 1);
+  if (nodes < 1) return;
+  double low[3] = {m.nodeX[1], m.nodeY[1], m.nodeZ[1]}, high[3] = {low[0], low[1], low[2]};
+  for (int n = 1; n <= nodes; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    const double xyz[3] = {m.nodeX[i], m.nodeY[i], m.nodeZ[i]};
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], xyz[k]);
+      high[k] = std::max(high[k], xyz[k]);
+    }
+  }
+  const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+  const int elements = std::min(m.elementCount, static_cast<int>(m.thickness.size()) - 1);
+  for (int e = 1; e <= elements; ++e) {
+    const double t = m.thickness[static_cast<size_t>(e)];
+    if (!(t > extent)) continue;
+    vLogMessage(s, 1, "\n !! Error !!  Elm. # %5d of Part is %.3le cm thick, more than the part's largest extent %.3le cm\n",
+                e, t, extent);
+    s.inputErrorFlag = 1;
+    return;  // one line says it: a factor or a unit slip makes every element so
+  }
 }
 
 void vCheckElementOverlap(FillRun& run, FILE* answers) {

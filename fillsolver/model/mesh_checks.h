@@ -27,6 +27,11 @@ void vCheckProcessConditions(FillRun& run, bool holdingTests = true);
 // vCheckDataStructure; the shell build runs it on its own.
 void vCheckPartFactors(FillRun& run);
 
+// A wall (or runner diameter) thicker than the part is large, the largest side of the box
+// around its nodes, is flagged: no part has one, and a melt front would take for ever to fill
+// such a node. Part of vCheckDataStructure; the shell build runs it on its own.
+void vCheckElementThickness(FillRun& run);
+
 // Duplicated elements (with the repair dialogue, whose answer is read from `answers`),
 // coincident nodes, element nodes that are no part node and nodes that no element uses.
 void vCheckElementOverlap(FillRun& run, FILE* answers = stdin);

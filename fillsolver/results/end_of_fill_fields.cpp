@@ -196,7 +196,8 @@ double vEndOfFillFields(FillRun& run, const CoolingColumnSolvers& solvers) {
   // 1e30 cm) would reach the filling results as "inf" or "nan": a stop naming the element.
   auto finite = [&](int e, const char* quantity, double value) {
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-      vLogMessage(run.settings, 1, "\n !! Error !!  The %s of element %d is not finite (%le)\n", quantity, e, value);
+      vLogMessage(run.settings, 1, "\n !! Error !!  The %s of element %d is %s (%le)\n", quantity, e,
+                  std::isfinite(value) ? "beyond the single-precision range of the result files" : "not finite", value);
       vStopRun();
     }
     return value;

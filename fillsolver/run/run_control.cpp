@@ -129,6 +129,7 @@ void vCheckAndSetup(FillRun& run) {
     vCheckProcessConditions(run, run.process.packingRequested == 1);
     vCheckMaterialGroups(run);
     vCheckPartFactors(run);
+    vCheckElementThickness(run);
     if (run.settings.inputErrorFlag > 0) vStopRun();
   }
   vCheckAspectRatio(run);

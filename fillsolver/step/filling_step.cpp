@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
@@ -269,16 +268,12 @@ void vCheckFillProgress(FillRun& run, FillProgress& progress) {
   const InjectionState& st = run.state;
   if (st.unfilledNodeCount <= 0) return;
   // A nan compares as no advance.
-  const bool advanced = st.fillFraction > progress.fillFraction || st.time > progress.time;
-  if (advanced) {
-    progress.fillFraction = std::max(progress.fillFraction, st.fillFraction);
-    progress.time = std::max(progress.time, st.time);
+  if (st.fillFraction > progress.fillFraction) {
+    progress.fillFraction = st.fillFraction;
     progress.stalledSteps = 0;
     return;
   }
-  ++progress.stalledSteps;
-  { static int probeMax = 0; if (std::getenv("STALL_PROBE") && progress.stalledSteps > probeMax) { probeMax = progress.stalledSteps; FILE* pf = std::fopen(std::getenv("STALL_PROBE"), "a"); std::fprintf(pf, "STALLPROBE %d %s\n", probeMax, run.settings.baseName.c_str()); std::fclose(pf); } }
-  if (progress.stalledSteps < kStalledStepLimit) return;
+  if (++progress.stalledSteps < kStalledStepLimit) return;
   vLogMessage(run.settings, 1,
               "\n !! Error !!  The fill makes no progress: %d steps without advance at %.4lf %% filled and %.4le s\n",
               progress.stalledSteps, st.fillFraction * 100.0, st.time);
