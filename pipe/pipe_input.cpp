@@ -120,6 +120,8 @@ void vReadPipeProcessData(PipeNetwork& net) {
     else if (p.inletNode == p.outletNode) fault = "the inlet node is the outlet node";
     else if (!(p.heatCapacity > 0.0) || !(p.conductivity > 0.0) || !(p.density > 0.0) || !(p.viscosity > 0.0))
       fault = "the heat capacity, conductivity, density and viscosity must be positive";
+    if (!fault && p.controlMode == 1 && !std::isfinite(p.controlValue * 1e7))
+      fault = "the inlet pressure is beyond the range of numbers";
     if (fault) vInputStop(net, strFormat("\n !! Error D5026 !!  Pipe line %d: %s\n", line, fault));
     seen[p.pipeNumber] = 1;
     if (p.controlMode == 1) p.controlValue *= 1e7;  // MPa to dyn/cm²
