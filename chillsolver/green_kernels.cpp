@@ -100,14 +100,13 @@ Influence lineSelf(const BoundaryElement& receiver, const BoundaryElement& sourc
   return {half * sumG, half * sumH, false};
 }
 
-template <bool flux>
-Influence lineAtLine(const BoundaryElement& receiver, const BoundaryElement& source, const LineRule& rule) {
-  if (bReceiverOnSourceAxis(receiver, source)) return lineSelf<flux>(receiver, source, rule);
+// (L_i/2) Σ_k w_k F(x_k): a point kernel F integrated along a line receiver by its own rule.
+template <bool flux, class PointKernel>
+Influence alongReceiver(const BoundaryElement& receiver, const LineRule& rule, PointKernel atPoint) {
   double sumG = 0, sumH = 0;
   bool unsettled = false;
   for (int k = 1; k <= rule.count; ++k) {
-    const Vec3 x = vQuadraturePoint(rule, k, receiver.node[0], receiver.node[1]);
-    const Influence at = lineAtPoint<flux>(source, rule, x);
+    const Influence at = atPoint(vQuadraturePoint(rule, k, receiver.node[0], receiver.node[1]));
     sumG += rule.weight[k] * at.G;
     if constexpr (flux) sumH += rule.weight[k] * at.H;
     unsettled = unsettled || at.unsettled;
@@ -117,17 +116,16 @@ Influence lineAtLine(const BoundaryElement& receiver, const BoundaryElement& sou
 }
 
 template <bool flux>
+Influence lineAtLine(const BoundaryElement& receiver, const BoundaryElement& source, const LineRule& rule) {
+  if (bReceiverOnSourceAxis(receiver, source)) return lineSelf<flux>(receiver, source, rule);
+  return alongReceiver<flux>(receiver, rule, [&](Vec3 x) { return lineAtPoint<flux>(source, rule, x); });
+}
+
+template <bool flux>
 Influence triangleAtLine(const BoundaryElement& receiver, const BoundaryElement& source,
                          const QuadratureTables& tables) {
-  double sumG = 0, sumH = 0;
-  for (int k = 1; k <= tables.line.count; ++k) {
-    const Vec3 x = vQuadraturePoint(tables.line, k, receiver.node[0], receiver.node[1]);
-    const Influence at = triangleAtPoint<flux>(source, tables.triangle, x, 0.0);
-    sumG += tables.line.weight[k] * at.G;
-    if constexpr (flux) sumH += tables.line.weight[k] * at.H;
-  }
-  const double half = receiver.size / 2;
-  return {half * sumG, half * sumH, false};
+  return alongReceiver<flux>(receiver, tables.line,
+                             [&](Vec3 x) { return triangleAtPoint<flux>(source, tables.triangle, x, 0.0); });
 }
 
 }  // namespace

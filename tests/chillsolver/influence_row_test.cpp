@@ -182,11 +182,13 @@ TEST(InfluenceRow, APairNearARingIsReportedByFilePositions) {
   const BoundaryElement onSurface = triangle(kPartTriangle, 1, c + Vec3{0.01, -0.02, 0}, c + Vec3{-0.02, 0.01, 0},
                                              c + Vec3{0.01, 0.01, 0});
   const BoundaryElement away = triangle(kPartTriangle, 3, {2, 0, 0}, {2, 1, 0}, {2, 0, 1});
+  // A second channel beside the first: the triangle's centroid lies on its surface too.
+  const BoundaryElement beside = line(kChannel, 4, {2 * r, 0, 0}, {2 * r, 0, 1}, 0.25);
   struct Item {
     BoundaryElement element;
     int filePosition;
   };
-  const std::vector<Item> model = {{onSurface, 11}, {channel, 42}, {away, 17}};
+  const std::vector<Item> model = {{onSurface, 11}, {channel, 42}, {away, 17}, {beside, 40}};
 
   testsupport::TempDir dir;
   MessageFiles files;
@@ -202,8 +204,9 @@ TEST(InfluenceRow, APairNearARingIsReportedByFilePositions) {
         vPrintSeriesWarning(files, receiver.filePosition, source.filePosition);
       }
     }
-  EXPECT_EQ(flagged, 1);
-  const std::string expected = " ** Warring C2004 **  Hypergeo-funct. did not converge. I=   11  J=   42\n";
+  EXPECT_EQ(flagged, 2);
+  const std::string expected = " ** Warring C2004 **  Hypergeo-funct. did not converge. I=   11  J=   42\n"
+                               " ** Warring C2004 **  Hypergeo-funct. did not converge. I=   11  J=   40\n";
   EXPECT_EQ(testsupport::readFile(files.logMessagePath), expected);
   std::rewind(files.console);
   char buffer[256] = {};

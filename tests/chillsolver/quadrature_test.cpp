@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "influence_row.h"
+#include "kernel_fixtures.h"
 #include "quadrature.h"
 
 namespace {
@@ -92,6 +94,15 @@ TEST(Quadrature, AnyOtherPointCountGivesAnEmptyRule) {
     EXPECT_EQ(tables.line.count, 0);
     EXPECT_EQ(tables.triangle.count, 0);
   }
+  // Every integral over an empty rule is 0 (the input stage rejects such counts first); the
+  // self term of a triangle is no rule and stays.
+  const QuadratureTables empty = vSetQuadratureTables(5, 7);
+  const BoundaryElement channel = kernelfixtures::line(kChannel, 2, {0, 0, 0}, {1, 0, 0}, 0.3);
+  const BoundaryElement part = kernelfixtures::triangle(kPartTriangle, 1, {0, 1, 0}, {1, 1, 0}, {0, 2, 0});
+  EXPECT_EQ(vInfluence(part, channel, empty).G, 0.0);
+  EXPECT_EQ(vInfluence(channel, part, empty).H, 0.0);
+  EXPECT_EQ(vInfluence(channel, channel, empty).G, 0.0);
+  EXPECT_GT(vInfluence(part, part, empty).G, 0.0);
 }
 
 }  // namespace
