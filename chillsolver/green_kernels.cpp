@@ -48,8 +48,9 @@ Influence triangleAtPoint(const BoundaryElement& source, const TriangleRule& rul
     const Vec3 R = vQuadraturePoint(rule, q, source.node[0], source.node[1], source.node[2]) - x;
     double distance = norm(R);
     if (distance < distanceFloor) distance = distanceFloor;
-    sumG += rule.weight[q] / distance;
-    if constexpr (flux) sumH += rule.weight[q] * dot(R, source.normal) / (distance * distance * distance);
+    const double inverse = 1.0 / distance;
+    sumG += rule.weight[q] * inverse;
+    if constexpr (flux) sumH += rule.weight[q] * dot(R, source.normal) * (inverse * inverse * inverse);
   }
   const double factor = source.size / kFourPi;
   Influence result;
@@ -58,19 +59,28 @@ Influence triangleAtPoint(const BoundaryElement& source, const TriangleRule& rul
   return result;
 }
 
-template <bool flux>
-Influence lineAtPoint(const BoundaryElement& source, const LineRule& rule, Vec3 x) {
+// (L/2) Σ_p w_p F(y_p) over the rule points y_p of a line element: a line source's rings seen
+// from one field point, or a point kernel integrated along a line receiver.
+template <bool flux, class PointKernel>
+Influence alongLine(const BoundaryElement& line, const LineRule& rule, PointKernel atPoint) {
   double sumG = 0, sumH = 0;
   bool unsettled = false;
   for (int p = 1; p <= rule.count; ++p) {
-    const Vec3 y = vQuadraturePoint(rule, p, source.node[0], source.node[1]);
-    const RingValue ring = ringKernel<flux>(x, y, source.normal, source.radius);
-    sumG += rule.weight[p] * ring.g;
-    if constexpr (flux) sumH += rule.weight[p] * ring.h;
-    unsettled = unsettled || ring.unsettled;
+    const Influence at = atPoint(vQuadraturePoint(rule, p, line.node[0], line.node[1]));
+    sumG += rule.weight[p] * at.G;
+    if constexpr (flux) sumH += rule.weight[p] * at.H;
+    unsettled = unsettled || at.unsettled;
   }
-  const double half = source.size / 2;
+  const double half = line.size / 2;
   return {half * sumG, half * sumH, unsettled};
+}
+
+template <bool flux>
+Influence lineAtPoint(const BoundaryElement& source, const LineRule& rule, Vec3 x) {
+  return alongLine<flux>(source, rule, [&](Vec3 y) {
+    const RingValue ring = ringKernel<flux>(x, y, source.normal, source.radius);
+    return Influence{ring.g, ring.h, ring.unsettled};
+  });
 }
 
 template <bool flux>
@@ -78,54 +88,36 @@ Influence lineSelf(const BoundaryElement& receiver, const BoundaryElement& sourc
   const bool itself = receiver.number == source.number;
   const double r = source.radius;
   const double r2 = r * r;
-  double sumG = 0, sumH = 0;
-  for (int k = 1; k <= rule.count; ++k) {
-    const Vec3 x = vQuadraturePoint(rule, k, receiver.node[0], receiver.node[1]);
+  return alongLine<flux>(receiver, rule, [&](Vec3 x) {
     double a = norm(x - source.node[0]);
     double b = norm(x - source.node[1]);
-    const double w = rule.weight[k] / 2;
+    Influence at;
     if (itself) {
       // √(a² + r²) − a, written as r² / (√(a² + r²) + a) so that no digits cancel when a >> r.
       const double ra = std::sqrt(a * a + r2), rb = std::sqrt(b * b + r2);
-      sumG += w * std::log((rb + b) / (r2 / (ra + a)));
-      if constexpr (flux) sumH += w * (b / rb + a / ra) / r;
+      at.G = 0.5 * std::log((rb + b) / (r2 / (ra + a)));
+      if constexpr (flux) at.H = 0.5 * (b / rb + a / ra) / r;
     } else {
       if (a > b) std::swap(a, b);
       const double ra = std::sqrt(a * a + r2), rb = std::sqrt(b * b + r2);
-      sumG += w * std::log((rb + b) / (ra + a));
-      if constexpr (flux) sumH += w * (b / rb - a / ra) / r;
+      at.G = 0.5 * std::log((rb + b) / (ra + a));
+      if constexpr (flux) at.H = 0.5 * (b / rb - a / ra) / r;
     }
-  }
-  const double half = receiver.size / 2;
-  return {half * sumG, half * sumH, false};
-}
-
-// (L_i/2) Σ_k w_k F(x_k): a point kernel F integrated along a line receiver by its own rule.
-template <bool flux, class PointKernel>
-Influence alongReceiver(const BoundaryElement& receiver, const LineRule& rule, PointKernel atPoint) {
-  double sumG = 0, sumH = 0;
-  bool unsettled = false;
-  for (int k = 1; k <= rule.count; ++k) {
-    const Influence at = atPoint(vQuadraturePoint(rule, k, receiver.node[0], receiver.node[1]));
-    sumG += rule.weight[k] * at.G;
-    if constexpr (flux) sumH += rule.weight[k] * at.H;
-    unsettled = unsettled || at.unsettled;
-  }
-  const double half = receiver.size / 2;
-  return {half * sumG, half * sumH, unsettled};
+    return at;
+  });
 }
 
 template <bool flux>
 Influence lineAtLine(const BoundaryElement& receiver, const BoundaryElement& source, const LineRule& rule) {
   if (bReceiverOnSourceAxis(receiver, source)) return lineSelf<flux>(receiver, source, rule);
-  return alongReceiver<flux>(receiver, rule, [&](Vec3 x) { return lineAtPoint<flux>(source, rule, x); });
+  return alongLine<flux>(receiver, rule, [&](Vec3 x) { return lineAtPoint<flux>(source, rule, x); });
 }
 
 template <bool flux>
 Influence triangleAtLine(const BoundaryElement& receiver, const BoundaryElement& source,
                          const QuadratureTables& tables) {
-  return alongReceiver<flux>(receiver, tables.line,
-                             [&](Vec3 x) { return triangleAtPoint<flux>(source, tables.triangle, x, 0.0); });
+  return alongLine<flux>(receiver, tables.line,
+                         [&](Vec3 x) { return triangleAtPoint<flux>(source, tables.triangle, x, 0.0); });
 }
 
 }  // namespace
