@@ -47,7 +47,7 @@ const RuleCase kRules[] = {
     {"triangle 13 points", 4, 13, false, 7},
 };
 
-TEST(Quadrature, EachRuleIsExactToItsDegreeAndFailsAtTheNext) {
+TEST(BoundaryRules, EachRuleIsExactToItsDegreeAndFailsAtTheNext) {
   for (const RuleCase& c : kRules) {
     SCOPED_TRACE(c.name);
     const QuadratureTables tables = vSetQuadratureTables(c.linePoints, c.trianglePoints);
@@ -72,7 +72,7 @@ TEST(Quadrature, EachRuleIsExactToItsDegreeAndFailsAtTheNext) {
   }
 }
 
-TEST(Quadrature, PointsOnTheElement) {
+TEST(BoundaryRules, PointsOnTheElement) {
   const QuadratureTables tables = vSetQuadratureTables(4, 4);
   const Vec3 a = {1, 2, 3}, b = {3, 2, -1}, c = {0, 0, 1};
   // Line point p: ((1 + xi) P2 + (1 - xi) P1) / 2; the first abscissa lies near P1.
@@ -88,7 +88,7 @@ TEST(Quadrature, PointsOnTheElement) {
   EXPECT_NEAR(q.z, 1.8 - 0.2 + 0.2, 1e-15);
 }
 
-TEST(Quadrature, AnyOtherPointCountGivesAnEmptyRule) {
+TEST(BoundaryRules, AnyOtherPointCountGivesAnEmptyRule) {
   for (auto [line, triangle] : {std::pair{5, 7}, std::pair{0, 0}, std::pair{16, 15}, std::pair{-4, 3}}) {
     const QuadratureTables tables = vSetQuadratureTables(line, triangle);
     EXPECT_EQ(tables.line.count, 0);
