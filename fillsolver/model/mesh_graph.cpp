@@ -171,8 +171,8 @@ void vNodeAdjacency(FillRun& run) {
   const CompressedRows& incident = m.nodeElementList;
 
   // A row takes every triangle holding the node (whatever its type), then the two-node flow
-  // and link elements (type -1 and above); connectors below -1 stay outside the pressure
-  // equation. mark[j] == i: j is already in row i.
+  // elements, links and skin connectors (bInFlow); connectors of other types stay outside the
+  // pressure equation. mark[j] == i: j is already in row i.
   std::vector<int> mark(static_cast<size_t>(nodeCount) + 1, 0);
   CompressedRows& adjacency = m.nodeAdjacency;
   adjacency.offset.assign(static_cast<size_t>(nodeCount) + 2, 0);
@@ -195,7 +195,7 @@ void vNodeAdjacency(FillRun& run) {
     m.adjacencyTriangleCount[i] = static_cast<int>(adjacency.entries.size()) - rowStart;
     for (int entry : incident.row(i)) {
       const int e = std::abs(entry);
-      if (!bTriangle(m, e) && m.elementType[e] >= -1) {
+      if (!bTriangle(m, e) && bInFlow(m.elementType[e])) {
         add(i, std::abs(m.node1[e]));
         add(i, std::abs(m.node2[e]));
       }

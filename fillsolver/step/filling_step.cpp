@@ -122,12 +122,13 @@ void vFillingStep(FillRun& run) {
       if (st.gatePressure <= kGatePressureFloor) st.gatePressure = kGatePressureFloor;
     }
     st.fillFraction = st.filledVolume / st.cavityVolume + 1e-10;
-    const bool plainStep = (p.ramSpeedMode == 2 && st.controlMode == 1) || st.unfilledNodeCount == 0;
-    const double increment = plainStep ? st.timeStep : st.timeStep / st.timeScale;
+    // The step is the model's volume over the model's flow: the time of the part.
     st.lastTimeStep = st.timeStep;
-    st.time += increment;
-    st.runTime += increment;
+    st.time += st.timeStep;
+    st.runTime += st.timeStep;
     if (!(st.fillFraction >= p.switchOverFraction && st.controlMode == 1)) break;
+    // A pass that filled the last nodes ends the filling; the end of fill switches to packing.
+    if (st.unfilledNodeCount == 0) break;
     // The pass that crossed the switch-over is followed by a pressure-controlled pass.
     vInjectionControl(run);
     if (st.controlMode != 2) break;
@@ -187,7 +188,7 @@ void vFlowRateStep(FillRun& run) {
     for (int i = 1; i <= nodes; ++i) sum += f.nodeVolume[i] * f.nodeFill[i];
     st.filledVolumeSum = sum;
     const double rate =
-        st.controlMode == 2 ? std::min(st.flowRate, run.process.maxFlowRate) : st.flowRate;
+        st.controlMode == 2 ? std::min(st.flowRate, run.process.maxFlowRate * dModelFlowFactor(run)) : st.flowRate;
     st.timeStep = rate > 0.0 ? (sum - st.filledVolume) / rate : 0.0;
     st.filledVolume = sum;
   }
@@ -239,13 +240,13 @@ void vUpdateFillState(FillRun& run) {
   vMarkNewlyFilled(run);
   int count = 0;
   for (int e = 1; e <= st.activeElementCount; ++e) {
-    if (m.elementType[e] < -1) continue;
+    if (!bInFlow(m.elementType[e])) continue;
     const int nn = iNodeCount(m, e);
     bool reached = false;
     for (int k = 0; k < nn; ++k) reached = reached || f.nodeState[iSlotNode(m, e, k)] == 2;
     if (!reached) continue;
     double share;
-    if (m.elementType[e] == -1) share = 1e-30;
+    if (bFlowConnector(m.elementType[e])) share = 1e-30;
     else if (nn == 2) share = std::numbers::pi / 2.0 * m.thickness[e] * m.thickness[e] / 4.0 * m.elementSize[e];
     else share = m.thickness[e] * m.elementSize[e] / 3.0;
     f.activeElements[++count] = e;

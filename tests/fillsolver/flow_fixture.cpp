@@ -168,13 +168,14 @@ std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps, const std::functio
     r.controlMode = st.controlMode;
     r.unfilled = st.unfilledNodeCount;
     r.gatePressure = st.gatePressure;
-    int first = -1, last = -1;
+    int first = -1, last = -1, fronts = 0;
     for (int i = 1; i <= run.mesh.modelNodeCount; ++i) {
       if (run.fields.nodeState[i] != 1) continue;
       if (first < 0) first = (i - 1) / 2;
       last = (i - 1) / 2;
+      ++fronts;
     }
-    r.frontColumn = first == last ? first : -1;
+    r.frontColumn = first == last && fronts == 2 ? first : -1;
     vEndOfStepThermoplastic(run);
     r.inletPressure = st.inletPressure;
     steps.push_back(r);

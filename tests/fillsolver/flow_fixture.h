@@ -53,7 +53,7 @@ void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state);
 struct StepRecord {
   double time = 0.0, filledVolume = 0.0, inletPressure = 0.0, flowRate = 0.0, fillFraction = 0.0, gatePressure = 0.0;
   int controlMode = 0, unfilled = 0;
-  int frontColumn = -1;  // strips: the column of every front node, -1 when they lie in several
+  int frontColumn = -1;  // strips: the column whose two nodes are the front, else -1
 };
 // Runs the time-step loop of a thermoplastic run (filling step, pressure, end of step) until
 // it ends, recording each step; `each` sees the run after every pressure solution.
