@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "model/analysis_setup.h"
+#include "modelprep_job.h"
 #include "model/mesh_graph.h"
 #include "flow/pressure_solution.h"
 #include "step/end_of_step.h"
@@ -132,6 +133,29 @@ MeshBuilder discMesh(double r, double h, int rings, int sectors) {
   }
   b.gate(centre, 2, 2);
   return b;
+}
+
+MeshBuilder shellMesh(const examplejob::ShellShape& shape) {
+  MeshBuilder b;
+  for (const auto& p : shape.nodes) b.node(p[0], p[1], p[2]);
+  for (const auto& e : shape.elements) b.elements.push_back({e.node1, e.node2, e.node3, e.node3 ? 0.2 : e.thickness, e.type});
+  for (std::size_t i = 0; i < shape.boundaryCodes.size(); ++i)
+    if (shape.boundaryCodes[i] >= 2) b.gate(static_cast<int>(i + 1), shape.boundaryCodes[i], shape.boundaryCodes[i]);
+  return b;
+}
+
+std::function<void(FillRun&)> shellModel(const examplejob::ShellShape& shape, const std::function<void(FillRun&)>& more) {
+  return [shape, more](FillRun& r) {
+    r.settings.modelStyle = 1;
+    r.mesh.thicknessFactor = r.mesh.coordinateFactor = 1.0;
+    std::fill(r.mesh.thicknessRatio.begin(), r.mesh.thicknessRatio.end(), 1.0);
+    testsupport::writeFile(r.settings.baseName + ".PG2", examplejob::geometryFileText(shape));
+    r.platform.runProgram = [](const std::string&, const std::vector<std::string>& argv) {
+      std::string message;
+      return modelprep::iRunModelPrep(std::vector<std::string>(argv.begin() + 1, argv.end()), message);
+    };
+    if (more) more(r);
+  };
 }
 
 void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state) {

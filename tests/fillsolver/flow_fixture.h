@@ -9,6 +9,7 @@
 
 #include "mesh_fixture.h"
 #include "run/fill_run.h"
+#include "shell_shapes.h"
 #include "test_support.h"
 
 struct FlowSettings {
@@ -44,6 +45,14 @@ MeshBuilder stripMesh(double lx, double w, double h, int nx);
 
 // A disc of radius r around a centre node (the inlet) in rings of `sectors` triangles.
 MeshBuilder discMesh(double r, double h, int rings, int sectors);
+
+// A shell model of `shape` (the triangles 0.2 cm thick in the geometry file) for FlowRun: the
+// mesh records, and the adjustment that makes the run a shell-build run whose set-up pairs the
+// skins, with the model-processing program run in-process on the part-geometry file written
+// beside the job. `more` adjusts the run further.
+MeshBuilder shellMesh(const examplejob::ShellShape& shape);
+std::function<void(FillRun&)> shellModel(const examplejob::ShellShape& shape,
+                                         const std::function<void(FillRun&)>& more = nullptr);
 
 // Holds the fill state given by `state(i)` (2 filled, 1 front, -1 not reached) and the
 // active elements that follow from it, with the given control.
