@@ -223,12 +223,22 @@ void vPressureStep(FillRun& run) {
     if (st.initialFlowRate < 1e-5) st.initialFlowRate = 30.0;
     if (run.compute.shortShotFraction >= st.flowRate / st.initialFlowRate) vShortShot(run, firstInlet);
   }
+  // The first pressure pass fills the open inlets (the front nodes of the start); a gate that
+  // opens later fills at its opening, and leaves the unfilled count with its fill time and
+  // fill-order number as every filled node does.
+  const bool firstPass = st.unfilledNodeCount == st.activeNodeCount;
   for (int i = 1; i <= nodes; ++i) {
     if (m.gateNodeCode[i] <= 0) continue;
+    if (!firstPass && f.nodeState[i] < 2) {
+      f.nodeFillTime[i] = static_cast<float>(st.time);
+      f.equationIndex[i] = ++f.fillOrderCount;
+      f.filledLastStep[i] = 1;
+      --st.unfilledNodeCount;
+    }
     f.nodeState[i] = 2;
     f.nodeFill[i] = 1.0;  // the inlet holds melt from now on
   }
-  if (st.unfilledNodeCount == st.activeNodeCount) st.unfilledNodeCount -= st.openGateCount;
+  if (firstPass) st.unfilledNodeCount -= st.openGateCount;
   vFlowRateStep(run);
 }
 

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "flow/gap_temperature.h"
+#include "flow/pressure_solution.h"
 #include "flow_fixture.h"
+#include "model/mesh_graph.h"
 #include "input/mesh_input.h"
 #include "input/settings_input.h"
 #include "modelprep_job.h"
 #include "results/fill_snapshot.h"
 #include "run/run_control.h"
+#include "step/end_of_step.h"
+#include "step/filling_step.h"
 
 namespace {
 
@@ -99,3 +105,69 @@ TEST(StripFillTemperature, ExampleJobFillsNonIsothermally) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strip of the first test with sequential gates: its two inlets fed through links from
+// the common injection node under flow-rate control, then, past 50 % of the fill, opened
+// directly under pressure control, so the step's element and node counts change. `refresh`
+// asks for the node-element lists after every pressure solution with the step's counts, as the
+// fibre stage does. Returns the layer temperatures and the reached marks of the lists after
+// every step.
+struct StepTrace {
+  std::vector<float> layers;
+  std::vector<int> marks;
+};
+
+std::vector<StepTrace> sequentialGateFill(bool refresh) {
+  const double melt = 500.0, wall = 320.0;
+  const int nx = 20;
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, nx), {.viscosity = 1000.0, .layers = 6, .flowRate = 2.0, .meltTemperature = melt},
+            [](FillRun& r) {
+              MaterialData& m = r.material;
+              m.specificHeatModel[1] = m.conductivityModel[1] = 1;
+              m.specificHeatCoef[1][1] = 2e7;
+              m.conductivityCoef[1][1] = 2e4;
+              m.transitionTemperature[1][1] = 373.0;
+              r.process.gateSequenceMode = 1;
+              r.process.switchOverFraction = 0.5;
+              r.process.holdingTime = 100.0;
+              r.process.maxInjectionPressure = 1e9;
+              r.compute.shortShotFraction = 0.0;
+            });
+  FillRun& run = f.run;
+  for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = wall;
+  run.mesh.gateWallTemperature = {wall, wall};
+  std::vector<StepTrace> trace;
+  for (int k = 0; k < 1000 && run.history.fillEnded == 0; ++k) {
+    vFillingStep(run);
+    vSolvePressureStep(run);
+    vSolveGapTemperature(run);
+    if (refresh) vNodeElementLists(run);
+    vEndOfStepThermoplastic(run);
+    StepTrace t;
+    for (int j = 1; j <= run.compute.layerCount; ++j)
+      t.layers.insert(t.layers.end(), run.fields.layerTemperature[j].begin() + 1,
+                      run.fields.layerTemperature[j].begin() + run.mesh.modelNodeCount + 1);
+    t.marks = run.mesh.nodeElementList.entries;
+    trace.push_back(std::move(t));
+  }
+  EXPECT_EQ(run.history.fillEnded, 1);
+  return trace;
+}
+
+}  // namespace
+
+// The lists keep the marks of the elements the melt has reached (the heat balance's
+// participating corners) when a stage asks for them again with other step counts: the run
+// with the refresh after every step is the run without, bit for bit.
+TEST(StripFillTemperature, ListRefreshWithSequentialGatesKeepsTheReachedMarks) {
+  const std::vector<StepTrace> plain = sequentialGateFill(false);
+  const std::vector<StepTrace> refreshed = sequentialGateFill(true);
+  ASSERT_EQ(plain.size(), refreshed.size());
+  ASSERT_GT(plain.size(), 5u);
+  for (size_t k = 0; k < plain.size(); ++k) {
+    EXPECT_EQ(plain[k].marks, refreshed[k].marks) << "step " << k + 1;
+    EXPECT_EQ(plain[k].layers, refreshed[k].layers) << "step " << k + 1;
+  }
+}

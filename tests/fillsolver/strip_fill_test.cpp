@@ -246,3 +246,39 @@ TEST(StripFill, PressuresAreBitIdenticalForEveryThreadCount) {
 }
 
 }  // namespace
+
+// A second gate in the middle of the strip opens at 40 % of the fill under pressure control
+// (x = 5 cm, still unreached then): it fills at its opening and leaves the unfilled count with
+// its fill time, so the count is the number of unfilled nodes in every step and the fill ends
+// with every node filled and the cavity volume injected.
+TEST(StripFill, AGateOpeningUnderPressureControlIsCountedAsFilled) {
+  const int nx = 20;
+  MeshBuilder mesh = stripMesh(kLength, kWidth, kGap, nx);
+  const int mid[2] = {1 + nx, 2 + nx};  // the two nodes at x = 5 cm
+  for (int node : mid) mesh.gate(node, 2, 2);
+  FlowRun f(mesh, {.viscosity = kEta}, [&](FillRun& r) {
+    r.process.ramSpeedMode = 0;
+    r.process.switchOverFraction = 0.0;
+    r.process.maxInjectionPressure = 2e7;
+    r.process.maxFlowRate = 1e6;
+    r.compute.shortShotFraction = 0.0;
+    for (int node : mid) {
+      r.mesh.gateWindowStart1[node] = r.mesh.gateWindowStart2[node] = 40;
+      r.mesh.gateWindowEnd2[node] = 100;
+    }
+  });
+  double openedAt = -1.0;
+  const auto steps = vRunSteps(f.run, 10000, [&](const FillRun& r) {
+    int unfilled = 0;
+    for (int i = 1; i <= r.mesh.modelNodeCount; ++i) unfilled += r.fields.nodeState[i] != 2 ? 1 : 0;
+    EXPECT_EQ(r.state.unfilledNodeCount, unfilled) << "t " << r.state.time;
+    if (openedAt < 0.0 && r.fields.nodeState[mid[0]] == 2) openedAt = r.state.time;
+  });
+  ASSERT_GT(openedAt, 0.0);
+  EXPECT_EQ(f.run.history.fillEnded, 1);
+  EXPECT_NEAR(steps.back().filledVolume, f.run.state.cavityVolume, 1e-9 * f.run.state.cavityVolume);
+  for (int node : mid) {
+    EXPECT_GT(f.run.fields.nodeFillTime[node], 0.0f);
+    EXPECT_LT(f.run.fields.nodeFillTime[node], openedAt);
+  }
+}
