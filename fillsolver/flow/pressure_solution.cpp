@@ -30,16 +30,6 @@ bool bRigidFilledCavity(const FillRun& run) {
   return false;
 }
 
-// The step whose inflow filled the last nodes of a thermoplastic fill: the melt has just
-// reached them. The pressure of that instant is the last solution, in which they were the
-// front (at 0); a solution without any front node would have no outlet for the injected flow.
-bool bLastNodesFilledThisStep(const FillRun& run) {
-  const InjectionState& st = run.state;
-  if (st.unfilledNodeCount != 0 || run.history.fillEnded != 0 || run.material.materialKind == 2) return false;
-  const auto& filled = run.fields.filledLastStep;
-  return std::any_of(filled.begin() + 1, filled.begin() + st.activeNodeCount + 1, [](int v) { return v == 1; });
-}
-
 // The last solution in this step's numbering: the nodes the step filled stand at the front
 // pressure 0 (the numbering carried the other pressures along).
 void vLastFrontPressures(FillRun& run) {
@@ -123,6 +113,15 @@ bool bFiniteSolution(const FillRun& run) {
 }
 
 }  // namespace
+
+bool bLastNodesFilledThisStep(const FillRun& run) {
+  const InjectionState& st = run.state;
+  if (st.unfilledNodeCount != 0 || run.history.fillEnded != 0 || run.material.materialKind == 2) return false;
+  const auto& filled = run.fields.filledLastStep;
+  return std::any_of(filled.begin() + 1, filled.begin() + st.activeNodeCount + 1, [](int v) { return v == 1; });
+}
+
+bool bMeltFlowsThisStep(const FillRun& run) { return run.state.unfilledNodeCount > 0 || bLastNodesFilledThisStep(run); }
 
 void vNumberEquations(FillRun& run) {
   SolutionFields& f = run.fields;
