@@ -135,6 +135,19 @@ MeshBuilder discMesh(double r, double h, int rings, int sectors) {
   return b;
 }
 
+void vExampleCrossWlf(FillRun& r) {
+  MaterialData& m = r.material;
+  m.viscosityModel[1] = m.viscosityModel[2] = 7;
+  const double d[8] = {0, 3.49e12, 373.15, 0, 28.36, 51.6, 3.8e5, 0.2881};
+  for (int k = 1; k <= 7; ++k) m.viscosityCoef[1][k] = m.viscosityCoef[2][k] = d[k];
+  r.compute.relaxationCap = d[7];
+}
+
+void vMouldWalls(FillRun& run, double wall) {
+  for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = static_cast<float>(wall);
+  run.mesh.gateWallTemperature = {wall, wall};
+}
+
 MeshBuilder shellMesh(const examplejob::ShellShape& shape) {
   MeshBuilder b;
   for (const auto& p : shape.nodes) b.node(p[0], p[1], p[2]);

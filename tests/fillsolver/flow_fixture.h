@@ -46,6 +46,13 @@ MeshBuilder stripMesh(double lx, double w, double h, int nx);
 // A disc of radius r around a centre node (the inlet) in rings of `sectors` triangles.
 MeshBuilder discMesh(double r, double h, int rings, int sectors);
 
+// The example material's shear-thinning Cross-WLF melt (model 7) for both materials, with
+// the relaxation held at its power-law index.
+void vExampleCrossWlf(FillRun& r);
+
+// Walls of every element and of the gate at `wall` (K), for a fill against a cold mould.
+void vMouldWalls(FillRun& run, double wall);
+
 // A shell model of `shape` (the triangles 0.2 cm thick in the geometry file) for FlowRun: the
 // mesh records, and the adjustment that makes the run a shell-build run whose set-up pairs the
 // skins, with the model-processing program run in-process on the part-geometry file written

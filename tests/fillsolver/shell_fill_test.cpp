@@ -25,15 +25,6 @@ int nodeAt(const FillRun& run, double x, double y, double z) {
   return 0;
 }
 
-// The example material's Cross-WLF melt.
-void vCrossWlf(FillRun& r) {
-  MaterialData& m = r.material;
-  m.viscosityModel[1] = m.viscosityModel[2] = 7;
-  const double d[8] = {0, 3.49e12, 373.15, 0, 28.36, 51.6, 3.8e5, 0.2881};
-  for (int k = 1; k <= 7; ++k) m.viscosityCoef[1][k] = m.viscosityCoef[2][k] = d[k];
-  r.compute.relaxationCap = d[7];
-}
-
 // The end of a fill, and the inlet pressure at 90 % of the volume (between the rows around it):
 // once the front reaches the far end, the last nodes take the whole flow and the inlet
 // pressure of a mesh rises by a local term of its own.
@@ -101,7 +92,7 @@ TEST(ShellFill, CentreGatedPlateFillsBothSkinsAtTheSurfaceModelsTimes) {
     };
     box.boundaryCodes[centre(box, kGap)] = 2;
     plate.boundaryCodes[centre(plate, 0.0)] = 2;
-    const auto melt = newtonian ? std::function<void(FillRun&)>() : std::function<void(FillRun&)>(vCrossWlf);
+    const auto melt = newtonian ? std::function<void(FillRun&)>() : std::function<void(FillRun&)>(vExampleCrossWlf);
     FlowRun shell(shellMesh(box), {.viscosity = kEta, .flowRate = kFlow}, shellModel(box, melt));
     FlowRun surface(shellMesh(plate), {.viscosity = kEta, .flowRate = kFlow}, melt);
     // The fill times as the front sets them (the end of fill smooths them for the results).

@@ -21,6 +21,19 @@
 
 namespace {
 
+// Constant specific heat cp (erg/(g K)) and conductivity lambda (erg/(s cm K)) and the
+// transition temperature (K) of material 1.
+void vThermalMaterial(FillRun& r, double cp, double lambda, double transition) {
+  MaterialData& m = r.material;
+  m.specificHeatModel[1] = m.conductivityModel[1] = 1;
+  m.specificHeatCoef[1][1] = cp;
+  m.conductivityCoef[1][1] = lambda;
+  m.transitionTemperature[1][1] = transition;
+}
+
+// The strip fills: diffusivity 1e-3 cm²/s at density 1, transition temperature 373 K.
+void vStripThermalMaterial(FillRun& r) { vThermalMaterial(r, 2e7, 2e4, 373.0); }
+
 // A 10 cm strip of 0.2 cm gap filled at 2 cm³/s (1 s) against a wall 180 K below the melt,
 // diffusivity 1e-3 cm²/s. A layer moving at u_j has, at the end of the fill, lost heat for
 // the shorter of its transit time from the gate x / u_j and the time since the front passed
@@ -32,16 +45,9 @@ TEST(StripFillTemperature, BulkTemperatureFallsAlongTheUpstreamFlowPath) {
   const double melt = 500.0, wall = 320.0;
   const int nx = 20;
   FlowRun f(stripMesh(10.0, 1.0, 0.2, nx), {.viscosity = 1000.0, .layers = 6, .flowRate = 2.0, .meltTemperature = melt},
-            [](FillRun& r) {
-              MaterialData& m = r.material;
-              m.specificHeatModel[1] = m.conductivityModel[1] = 1;
-              m.specificHeatCoef[1][1] = 2e7;
-              m.conductivityCoef[1][1] = 2e4;
-              m.transitionTemperature[1][1] = 373.0;
-            });
+            vStripThermalMaterial);
   FillRun& run = f.run;
-  for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = wall;
-  run.mesh.gateWallTemperature = {wall, wall};
+  vMouldWalls(run, wall);
   vRunTimeSteps(run);
 
   const SolutionFields& s = run.fields;
@@ -125,11 +131,7 @@ std::vector<StepTrace> sequentialGateFill(bool refresh) {
   const int nx = 20;
   FlowRun f(stripMesh(10.0, 1.0, 0.2, nx), {.viscosity = 1000.0, .layers = 6, .flowRate = 2.0, .meltTemperature = melt},
             [](FillRun& r) {
-              MaterialData& m = r.material;
-              m.specificHeatModel[1] = m.conductivityModel[1] = 1;
-              m.specificHeatCoef[1][1] = 2e7;
-              m.conductivityCoef[1][1] = 2e4;
-              m.transitionTemperature[1][1] = 373.0;
+              vStripThermalMaterial(r);
               r.process.gateSequenceMode = 1;
               r.process.switchOverFraction = 0.5;
               r.process.holdingTime = 100.0;
@@ -137,8 +139,7 @@ std::vector<StepTrace> sequentialGateFill(bool refresh) {
               r.compute.shortShotFraction = 0.0;
             });
   FillRun& run = f.run;
-  for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = wall;
-  run.mesh.gateWallTemperature = {wall, wall};
+  vMouldWalls(run, wall);
   std::vector<StepTrace> trace;
   for (int k = 0; k < 1000 && run.history.fillEnded == 0; ++k) {
     vFillingStep(run);
@@ -180,15 +181,8 @@ namespace {
 constexpr double kColdMelt = 503.15, kColdWall = 323.15;
 
 void vColdStripMaterial(FillRun& r) {
-  MaterialData& m = r.material;
-  m.specificHeatModel[1] = m.conductivityModel[1] = 1;
-  m.specificHeatCoef[1][1] = 2.1e7;
-  m.conductivityCoef[1][1] = 1.8e4;
-  m.transitionTemperature[1][1] = 378.15;
-  m.viscosityModel[1] = m.viscosityModel[2] = 7;
-  const double d[8] = {0, 3.49e12, 373.15, 0, 28.36, 51.6, 3.8e5, 0.2881};
-  for (int k = 1; k <= 7; ++k) m.viscosityCoef[1][k] = m.viscosityCoef[2][k] = d[k];
-  r.compute.relaxationCap = d[7];
+  vThermalMaterial(r, 2.1e7, 1.8e4, 378.15);
+  vExampleCrossWlf(r);
   r.process.mouldTemperature = kColdWall;
   r.process.packingRequested = 0;
 }
@@ -207,8 +201,7 @@ std::vector<double> coldStripColumn(bool shell, int cells, double x) {
   FlowRun f(shellMesh(shape), {.layers = 13, .flowRate = 1.0, .meltTemperature = kColdMelt},
             shell ? shellModel(shape, vColdStripMaterial) : std::function<void(FillRun&)>(vColdStripMaterial));
   FillRun& run = f.run;
-  for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = kColdWall;
-  run.mesh.gateWallTemperature = {kColdWall, kColdWall};
+  vMouldWalls(run, kColdWall);
   vRunTimeSteps(run);
   EXPECT_EQ(run.history.fillEnded, 1);
   const MeshModel& m = run.mesh;
@@ -227,11 +220,8 @@ std::vector<double> coldStripColumn(bool shell, int cells, double x) {
 // temperature, Nu = 7.541 on the hydraulic diameter 2h: the bulk excess over the wall decays
 // as exp(-Nu lambda x / (rho cp u h²)).
 TEST(StripFillTemperature, ReferenceMarchGivesTheNusseltNumberOfDevelopedFlow) {
-  FlowRun f(stripMesh(10.0, 1.0, 0.2, 2), {.viscosity = 1000.0, .meltTemperature = kColdMelt}, [](FillRun& r) {
-    r.material.specificHeatModel[1] = r.material.conductivityModel[1] = 1;
-    r.material.specificHeatCoef[1][1] = 2.1e7;
-    r.material.conductivityCoef[1][1] = 1.8e4;
-  });
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, 2), {.viscosity = 1000.0, .meltTemperature = kColdMelt},
+            [](FillRun& r) { vThermalMaterial(r, 2.1e7, 1.8e4, 378.15); });
   StripReferenceSpec spec = coldReference(f.run.material);
   spec.flowPerWidth = 0.05;  // 0.25 cm/s: developed within a few mm
   spec.viscousHeating = false;

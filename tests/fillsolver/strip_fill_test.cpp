@@ -215,22 +215,13 @@ TEST(StripFill, QuickFillSolvesOncePerStep) {
   EXPECT_GT(f.run.fields.elementShearRate[1], 0.0);
 }
 
-// A shear-thinning Cross-WLF melt: the viscosity of the example material.
-void vCrossWlfMelt(FillRun& r) {
-  MaterialData& m = r.material;
-  m.viscosityModel[1] = m.viscosityModel[2] = 7;
-  const double d[8] = {0, 3.49e12, 373.15, 0, 28.36, 51.6, 3.8e5, 0.2881};
-  for (int k = 1; k <= 7; ++k) m.viscosityCoef[1][k] = m.viscosityCoef[2][k] = d[k];
-  r.compute.relaxationCap = d[7];
-}
-
 // The same run on 1, 2, 4 and 8 threads: the parallel fluidity and assembly loops change no
 // bit of the pressures.
 TEST(StripFill, PressuresAreBitIdenticalForEveryThreadCount) {
   std::vector<double> reference;
   for (int threads : {1, 2, 4, 8}) {
     // 600 triangles: the loops take up to 8 threads once 512 elements are active.
-    FlowRun f(discMesh(5.0, kGap, 8, 40), {.flowRate = 20.0, .tolerance = 1e-4, .threads = threads}, vCrossWlfMelt);
+    FlowRun f(discMesh(5.0, kGap, 8, 40), {.flowRate = 20.0, .tolerance = 1e-4, .threads = threads}, vExampleCrossWlf);
     std::vector<double> trace;
     int iterations = 0;
     vRunSteps(f.run, 10000, [&](const FillRun& r) {
