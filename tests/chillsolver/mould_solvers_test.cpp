@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "mould_solvers.h"
+#include "test_support.h"
 
 namespace {
 
 struct Capture {
+  testsupport::TempDir dir;
   MessageFiles files;
   Capture() {
-    files.logMessagePath = "/dev/null";
+    files.logMessagePath = dir.file("job.CLG2");
+    files.reportPath = dir.file("job.CD2");
     files.console = std::tmpfile();
   }
   ~Capture() { std::fclose(files.console); }
