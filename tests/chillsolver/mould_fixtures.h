@@ -61,9 +61,10 @@ inline std::vector<BoundaryElement> cavity(int kind, Vec3 origin, double lx, dou
   return t;
 }
 
-// The mould exterior: a cube of 12 triangles of edge `edge` about `centre`, normals outward.
-inline std::vector<BoundaryElement> mouldBox(Vec3 centre, double edge) {
-  std::vector<BoundaryElement> t = shapeTriangles(examplejob::thinBox(edge, edge, edge, 1, 1, 1), kMouldExterior, 1);
+// The mould exterior: a cube of edge `edge` about `centre` in n x n squares per face (12 n²
+// triangles), normals outward.
+inline std::vector<BoundaryElement> mouldBox(Vec3 centre, double edge, int n = 1) {
+  std::vector<BoundaryElement> t = shapeTriangles(examplejob::thinBox(edge, edge, edge, n, n, n), kMouldExterior, 1);
   for (BoundaryElement& e : t)
     for (Vec3& p : e.node) p = p + Vec3{centre.x - edge / 2, centre.y - edge / 2, centre.z - edge / 2};
   return t;
@@ -81,12 +82,15 @@ inline std::vector<BoundaryElement> concentricSpheres(double a, double b, int le
 
 // The thin-box case: a closed lx x ly x lz part (cells of `cell` cm) with a coolant cavity of
 // the part's plan 0.5 cm above and one 0.5 cm below it (when asked), straight channels of
-// radius 0.3 cm at 1.5 cm below the part (when asked) and a mould box of 12 triangles.
+// radius 0.3 cm at 1.5 cm below the part (when asked) and a mould box (12 triangles by default). Element
+// order: part triangles, runners, channels, cooling surfaces, mould exterior.
 struct ThinBoxCase {
   double lx = 4, ly = 2, lz = 0.2, cell = 0.5;
   bool cavityAbove = true, cavityBelow = true;
   int channels = 0, channelSegments = 8;
+  int runnerSegments = 0;  // a runner of radius 0.2 cm along the part's edge y = 0, 0.5 cm off
   double boxEdge = 20;
+  int boxSquares = 1;  // squares along a box edge
 };
 
 inline std::vector<BoundaryElement> thinBoxModel(const ThinBoxCase& c) {
@@ -94,6 +98,9 @@ inline std::vector<BoundaryElement> thinBoxModel(const ThinBoxCase& c) {
   const int ny = std::max(1, static_cast<int>(std::lround(c.ly / c.cell)));
   const int nz = std::max(1, static_cast<int>(std::lround(c.lz / c.cell)));
   std::vector<BoundaryElement> e = cavity(kPartTriangle, {0, 0, 0}, c.lx, c.ly, c.lz, nx, ny, nz);
+  for (int s = 0; s < c.runnerSegments; ++s)
+    e.push_back(kernelfixtures::line(kRunner, 0, {c.lx * s / c.runnerSegments, -0.5, c.lz / 2},
+                                     {c.lx * (s + 1) / c.runnerSegments, -0.5, c.lz / 2}, 0.2));
   for (int k = 0; k < c.channels; ++k) {
     const double y = c.ly * (k + 0.5) / c.channels;
     for (int s = 0; s < c.channelSegments; ++s)
@@ -109,7 +116,7 @@ inline std::vector<BoundaryElement> thinBoxModel(const ThinBoxCase& c) {
     auto t = cavity(kCoolingSurface, {0, 0, -1.0}, c.lx, c.ly, 0.5, nx, ny, cz);
     e.insert(e.end(), t.begin(), t.end());
   }
-  auto box = mouldBox({c.lx / 2, c.ly / 2, c.lz / 2}, c.boxEdge);
+  auto box = mouldBox({c.lx / 2, c.ly / 2, c.lz / 2}, c.boxEdge, c.boxSquares);
   e.insert(e.end(), box.begin(), box.end());
   renumber(e);
   return e;
