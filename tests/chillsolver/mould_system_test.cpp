@@ -448,3 +448,38 @@ TEST(MouldSystem, TopSkinHotterThanTheCooledBottom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cooling-surface triangle whose centroid lies on the surface of two channels, level with a
+// rule point of each: the series of those pairs do not settle, and the assembly, with its rows
+// on several threads, reports them by file positions in receiver and source order.
+TEST(MouldSystem, UnsettledPairsAreReportedInRowOrder) {
+  const QuadratureTables tables = vSetQuadratureTables(4, 4);
+  const double r = 0.25;
+  const BoundaryElement first = kernelfixtures::line(kChannel, 2, {0, 0, 0}, {0, 0, 1}, r);
+  const Vec3 y = vQuadraturePoint(tables.line, 2, first.node[0], first.node[1]);
+  const Vec3 c = {r, 0, y.z};
+  std::vector<BoundaryElement> e = {
+      kernelfixtures::triangle(kCoolingSurface, 0, c + Vec3{0.01, -0.02, 0}, c + Vec3{-0.02, 0.01, 0},
+                               c + Vec3{0.01, 0.01, 0}),
+      first, kernelfixtures::line(kChannel, 0, {2 * r, 0, 0}, {2 * r, 0, 1}, r)};
+  for (const BoundaryElement& t : mouldBox({0, 0, 0.5}, 6)) e.push_back(t);
+  renumber(e);
+  MouldSystemInput in = mouldInput(e, 298, 300);
+  setKind(in, kCoolingSurface, 300, 1e6, 300);
+  setKind(in, kChannel, 300, 5e5, 300);
+  in.filePosition.resize(in.elements.size());
+  for (std::size_t k = 0; k < in.filePosition.size(); ++k) in.filePosition[k] = 100 + static_cast<int>(k);
+  in.meltSideCount = 1;
+  Capture capture;
+  vAssembleInfluenceMatrix(in, tables, 8, capture.files);
+  std::string warnings;
+  const std::string log = testsupport::readFile(capture.files.logMessagePath);
+  for (std::size_t at = log.find(" ** Warring"); at != std::string::npos; at = log.find(" ** Warring", at + 1))
+    warnings += log.substr(at, log.find('\n', at) + 1 - at);
+  EXPECT_EQ(warnings, " ** Warring C2004 **  Hypergeo-funct. did not converge. I=  100  J=  101\n"
+                      " ** Warring C2004 **  Hypergeo-funct. did not converge. I=  100  J=  102\n");
+}
+
+}  // namespace
