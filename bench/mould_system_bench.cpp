@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "mould_fixtures.h"
@@ -60,7 +61,7 @@ MouldSolverSettings solverSettings() {
 
 struct Figures {
   int U = 0;
-  double assembly8 = 0, update8 = 0;
+  double assembly8 = 0, update8 = 0, assembly1 = 0, update1 = 0;
 };
 
 }  // namespace
@@ -111,9 +112,13 @@ int main(int argc, char** argv) {
           const MouldSolveResult gs = vSolveMoldGaussSeidel(s, in.startWallTemperature, solverSettings(), stage, files);
           std::printf("  Gauss-Seidel (one thread): %d sweeps, stage %d, %.3f s\n", gs.iterations, stage,
                       omp_get_wtime() - t0);
-          reference = s;
+          reference = std::move(s);
           referenceWall = bicg.wallTemperature;
         } else {
+          if (threads == 1) {
+            f.assembly1 = assembly;
+            f.update1 = update;
+          }
           identical = identical && s.matrix == reference.matrix && s.rightHandSide == reference.rightHandSide &&
                       bicg.wallTemperature == referenceWall;
         }
@@ -144,9 +149,13 @@ int main(int argc, char** argv) {
     }
     for (std::size_t k = 1; k < figures.size(); ++k) {
       const double g = std::log(static_cast<double>(figures[k].U) / figures[k - 1].U);
-      std::printf("%d points, U %d -> %d: growth exponent of assembly %.2f, of update %.2f\n", points,
+      std::printf("%d points, U %d -> %d: growth exponent of assembly %.2f, of update %.2f (8 threads)", points,
                   figures[k - 1].U, figures[k].U, std::log(figures[k].assembly8 / figures[k - 1].assembly8) / g,
                   std::log(figures[k].update8 / figures[k - 1].update8) / g);
+      if (figures[k].assembly1 > 0)
+        std::printf("; %.2f, %.2f (1 thread)", std::log(figures[k].assembly1 / figures[k - 1].assembly1) / g,
+                    std::log(figures[k].update1 / figures[k - 1].update1) / g);
+      std::printf("\n");
     }
   }
   return 0;

@@ -20,6 +20,11 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
   vStopRun(false, 1);
 }
 
+void vPrintIterationLimit(MessageFiles& files, int iteration) {
+  vLogMessage(files, 100, " ** Warning C2003 **  Number of mold-iterats. above MaxterT not converge.(iiter %5d) \n",
+              iteration);
+}
+
 // y = A x, each row summed in double over the columns in order; rows in parallel.
 void vProduct(const MouldSystem& s, const std::vector<float>& x, std::vector<float>& y, int threads) {
   const int U = s.U;
@@ -112,8 +117,7 @@ MouldSolveResult vSolveMoldBiCGStab(const MouldSystem& s, const std::vector<floa
     ++l;
     if (l % 20 == 0) vLogMessage(files, 100, "   Mold Iteration No. %3d, Convergence Factor  = %-5.2le\n", l, factor);
     if (l > settings.iterationLimit) {
-      vLogMessage(files, 100,
-                  " ** Warning C2003 **  Number of mold-iterats. above MaxterT not converge.(iiter %5d) \n", l);
+      vPrintIterationLimit(files, l);
       result.limitReached = true;
       break;
     }
@@ -173,8 +177,7 @@ MouldSolveResult vSolveMoldGaussSeidel(const MouldSystem& s, const std::vector<f
     }
     if (j % 50 == 0) vLogMessage(files, 100, " Mold Iteration No. %3d, Convergence Factor  = %-5.2le\n", j, factor);
     if (j > settings.iterationLimit) {
-      vLogMessage(files, 100,
-                  " ** Warning C2003 **  Number of mold-iterats. above MaxterT not converge.(iiter %5d) \n", j);
+      vPrintIterationLimit(files, j);
       result.limitReached = true;
       break;
     }

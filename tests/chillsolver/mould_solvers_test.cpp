@@ -10,28 +10,12 @@
 #include <vector>
 
 #include "mould_solvers.h"
+#include "message_capture.h"
 #include "test_support.h"
 
 namespace {
 
-struct Capture {
-  testsupport::TempDir dir;
-  MessageFiles files;
-  Capture() {
-    files.logMessagePath = dir.file("job.CLG2");
-    files.reportPath = dir.file("job.CD2");
-    files.console = std::tmpfile();
-  }
-  ~Capture() { std::fclose(files.console); }
-  std::string console() {
-    std::fflush(files.console);
-    std::rewind(files.console);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, files.console)) > 0;) text.append(buffer, n);
-    return text;
-  }
-};
+using Capture = MessageCapture;
 
 MouldSystem denseSystem(int n, const std::vector<double>& A, const std::vector<double>& b) {
   MouldSystem s;

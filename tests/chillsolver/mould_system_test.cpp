@@ -12,30 +12,14 @@
 
 #include "mould_driver.h"
 #include "mould_fixtures.h"
+#include "message_capture.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace mouldfixtures;
 
-struct Capture {
-  testsupport::TempDir dir;
-  MessageFiles files;
-  Capture() {
-    files.logMessagePath = dir.file("job.CLG2");
-    files.reportPath = dir.file("job.CD2");
-    files.console = std::tmpfile();
-  }
-  ~Capture() { std::fclose(files.console); }
-  std::string console() {
-    std::fflush(files.console);
-    std::rewind(files.console);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, files.console)) > 0;) text.append(buffer, n);
-    return text;
-  }
-};
+using Capture = MessageCapture;
 
 MouldRunSettings runSettings(bool biCGStab) {
   MouldRunSettings s;
