@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mould_driver.h"
+#include "example_job.h"
 #include "mould_fixtures.h"
 #include "message_capture.h"
 #include "test_support.h"
@@ -365,6 +366,21 @@ TEST(MouldSystem, DiagonalOfPartRowsFollowsTheOrientation) {
   std::vector<BoundaryElement> intoSteel = outOfSteel;
   for (BoundaryElement& e : intoSteel)
     if (e.kind == kPartTriangle) e = reversed(e);
+  // The example part (4 x 2 x 0.2 cm in 1 cm cells with its sprue): the 0.7 √A floor exceeds
+  // the wall, and the sum still sits nearer −1/2 than −3/2.
+  const examplejob::ShellShape shape = examplejob::exampleShape();
+  std::vector<BoundaryElement> examplePart;
+  using kernelfixtures::shapeNode;
+  for (const auto& s : shape.elements)
+    if (s.node3 != 0)
+      examplePart.push_back(reversed(kernelfixtures::triangle(kPartTriangle, 0, shapeNode(shape, s.node1),
+                                                              shapeNode(shape, s.node2), shapeNode(shape, s.node3))));
+  for (const auto& s : shape.elements)
+    if (s.node3 == 0)
+      examplePart.push_back(kernelfixtures::line(kRunner, 0, shapeNode(shape, s.node1), shapeNode(shape, s.node2),
+                                                 s.thickness / 2));
+  for (const BoundaryElement& t : mouldBox({2, 1, 0.1}, 20)) examplePart.push_back(t);
+  renumber(examplePart);
   struct Case {
     const char* name;
     const std::vector<BoundaryElement>* elements;
@@ -376,6 +392,7 @@ TEST(MouldSystem, DiagonalOfPartRowsFollowsTheOrientation) {
       {"normals into the steel, 13 points", &intoSteel, 13, -1.55, -1.35},
       {"normals out of the steel, 4 points", &outOfSteel, 4, -0.6, -0.3},
       {"normals into the steel, 4 points", &intoSteel, 4, -1.5, -1.2},
+      {"example part, 1 cm cells, 13 points", &examplePart, 13, -1.0, 0.0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
