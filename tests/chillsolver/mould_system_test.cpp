@@ -191,8 +191,9 @@ TEST(MouldSystem, PivotsFormAPermutation) {
   for (int p : s.rowPivotColumn) ++count[static_cast<std::size_t>(p)];
   for (int e = 0; e < s.U; ++e) {
     EXPECT_EQ(count[static_cast<std::size_t>(e)], 1) << "column " << e;
-    if (s.kind[static_cast<std::size_t>(e)] == kPartTriangle)
+    if (s.kind[static_cast<std::size_t>(e)] == kPartTriangle) {
       EXPECT_EQ(iEquationSide(s.kind[static_cast<std::size_t>(s.rowPivotColumn[static_cast<std::size_t>(e)])]), 1);
+    }
   }
 }
 
