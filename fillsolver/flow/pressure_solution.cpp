@@ -13,10 +13,10 @@
 #include "message.h"
 #include "sparse_system.h"
 #include "samg_codes.h"
+#include "step/injection_control.h"
 
 namespace {
 
-constexpr double kHoldingEndPad = 0.01;  // s beyond holding time plus one step
 // A failed solve leaves the pressures as they were; the same system is solved once more
 // (it may differ after the inlet update), and a second failure ends the run.
 constexpr int kFailedSolveLimit = 2;
@@ -101,6 +101,19 @@ bool bFiniteSolution(const FillRun& run) {
     if (!std::isfinite(s[static_cast<size_t>(k)])) return false;
   }
   return true;
+}
+
+// A step whose iteration ended at its limit without meeting the tolerance: counted for the
+// run's summary; the first one is also told at once.
+void vNoteUnconvergedStep(FillRun& run) {
+  InjectionState& st = run.state;
+  if (st.unconvergedStepCount++ > 0) return;
+  st.firstUnconvergedStep = st.stepCount + 1;
+  st.firstUnconvergedChange = st.largestPressureChange;
+  vLogMessage(run.settings, 100,
+              "\n ** Warning **  The pressure iteration of step %d ended at its limit of %d iterations with a relative "
+              "change of %.2le\n",
+              st.firstUnconvergedStep, run.compute.maxIterations, st.firstUnconvergedChange);
 }
 
 }  // namespace
@@ -263,7 +276,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
   int failures = 0;
   st.iterationNumber = 1;
   while (st.iterationNumber <= c.maxIterations) {
-    if (p.packingRequested == 1 && st.packingTime >= st.timeStep + p.holdingTime + kHoldingEndPad) {
+    if (p.packingRequested == 1 && bHoldingOver(run)) {
       st.massFlowRate = st.flowRate = 1e-10;
       st.flowChange = st.largestPressureChange = 1e-5;
       for (int k = 1; k <= nodes; ++k) f.pressure[k] = f.previousPressure[k] = 0.0;
@@ -331,9 +344,14 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
     if (c.quickFill == 1 && st.unfilledNodeCount > 0) break;
     ++st.iterationNumber;
   }
+  if (!holdingOver && st.converged != 1 && st.iterationNumber > c.maxIterations) vNoteUnconvergedStep(run);
   // Closed and sequential gates do not pull melt back: a negative pressure there is cleared.
+  // Once the cavity is full, a melt that the gate no longer feeds and that shrinks as it cools
+  // parts from the wall instead of pulling on it: its pressure is held at 0 (gauge) at every
+  // node but the open inlets, whose entries hold their inflows here.
+  const bool full = st.unfilledNodeCount <= 0;
   for (int i = 1; i <= nodes; ++i) {
-    if (m.gateNodeCode[i] >= 0 || f.nodeState[i] <= 1) continue;
+    if (f.nodeState[i] <= 1 || m.gateNodeCode[i] > 0 || (m.gateNodeCode[i] == 0 && !full)) continue;
     const size_t k = static_cast<size_t>(f.equationIndex[i]);
     if (f.previousPressure[k] < 0.0) f.pressure[k] = f.previousPressure[k] = 0.0;
   }

@@ -7,7 +7,14 @@
 
 #include "run/fill_run.h"
 
-void vInjectionControl(FillRun& run);
+// `stepFollows` is false for the call at the end of the fill, after which no step is taken
+// in the same pass: the packing clock then reads the end of the step just taken.
+void vInjectionControl(FillRun& run, bool stepFollows = true);
+// Ends of the packing clock closer than this count as reached (s): the sums of step lengths
+// that land on the holding time and on the total packing time carry rounding.
+inline constexpr double kPackingClockTolerance = 1e-9;
+// The holding time has passed: the step now taken (or just taken) ends after it.
+bool bHoldingOver(const FillRun& run);
 // timeStep of a packing pass after the fill, from 0.01 s right after it up to 1 s.
 void vPackingStepFactor(FillRun& run);
 

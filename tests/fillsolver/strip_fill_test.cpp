@@ -53,14 +53,23 @@ TEST(StripFill, ConstantFlowRateFillsVolumeOverFlowRate) {
   }
 }
 
+// Pressure control through the whole fill: a switch-over fraction of 0 puts the gate on the
+// packing profile from the first step on, here the maximum pressure p0 (the first step's too)
+// over a holding time longer than the fill.
+void vGateAtConstantPressure(FillRun& r, double p0) {
+  r.process.ramSpeedMode = 0;
+  r.process.switchOverFraction = 0.0;
+  r.process.maxInjectionPressure = p0;
+  r.process.maxFlowRate = 1e6;
+  r.process.profilePressure = {0.0, 1.0, 1.0};
+  r.process.holdingTime = 100.0;
+}
+
 TEST(StripFill, ConstantGatePressureFollowsTheSquareRootLaw) {
   const double p0 = 2e7;
   const int nx = 40;
   FlowRun f(stripMesh(kLength, kWidth, kGap, nx), {.viscosity = kEta}, [&](FillRun& r) {
-    r.process.ramSpeedMode = 0;
-    r.process.switchOverFraction = 0.0;
-    r.process.maxInjectionPressure = p0;
-    r.process.maxFlowRate = 1e6;
+    vGateAtConstantPressure(r, p0);
     // The first solution's front lies one element from the gate: its flow is no reference.
     r.compute.shortShotFraction = 0.0;
   });
@@ -127,10 +136,7 @@ TEST(StripFill, MaximumPressureWarnsOnceAndHoldsThePressure) {
 TEST(StripFill, ShortShotWhenTheFlowFallsToTheFraction) {
   const double p0 = 2e6;
   FlowRun f(stripMesh(kLength, kWidth, kGap, 20), {.viscosity = kEta}, [&](FillRun& r) {
-    r.process.ramSpeedMode = 0;
-    r.process.switchOverFraction = 0.0;
-    r.process.maxInjectionPressure = p0;
-    r.process.maxFlowRate = 1e6;
+    vGateAtConstantPressure(r, p0);
     r.compute.shortShotFraction = 0.5;
   });
   try {
