@@ -56,6 +56,8 @@ struct StepRecord {
   int frontColumn = -1;  // strips: the column of every front node, -1 when they lie in several
 };
 // Runs the time-step loop of a thermoplastic run (filling step, pressure, end of step) until
-// it ends, recording each step; `each` sees the run after every pressure solution.
+// it ends, recording each step; `each` sees the run after every pressure solution, `before`
+// may change it between the filling step and the pressure solution (a prescribed cooling).
 std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps = 10000,
-                                  const std::function<void(const FillRun&)>& each = nullptr);
+                                  const std::function<void(const FillRun&)>& each = nullptr,
+                                  const std::function<void(FillRun&)>& before = nullptr);
