@@ -27,6 +27,7 @@ TEST(FillPackRun, ExampleJobFillsPacksAndWritesEveryResultFile) {
   const auto r = job.run();
   ASSERT_EQ(r.exitStatus, 0) << r.out;
   EXPECT_NE(r.out.find("###  Shell FILLHOLD V2016 Analysis is Completed   ###\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("iteration limit"), std::string::npos) << r.out;  // every step converges
   for (const char* ext : {".FR2", ".FT2", ".PR2", ".PT2", ".FS2", ".RS2", ".QX2", ".FFB2", ".ADV2", ".GX2", ".PX2"}) {
     EXPECT_TRUE(testsupport::fileExists(job.path(ext))) << ext;
   }
