@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace {
 constexpr double kMelt = 500.0;  // K, isothermal
 
 // The two-domain Tait form of an amorphous melt (cm³/g, dyn/cm², K).
-const TaitCoefficients kAmorphous = {13, 0.97, 5.8e-4, 1.7e9, 4.5e-3, 0.97, 2.2e-4, 2.3e9, 3.0e-3, 378.15, 2.5e-8, 0, 0, 0};
+const TaitCoefficients kAmorphous = {13,      0.97,   5.8e-4, 1.7e9, 4.5e-3, 0.97, 2.2e-4,
+                                     2.3e9,   3.0e-3, 378.15, 2.5e-8, 0,     0,    0};
 
 double density(double p) {
   double rho = 0.0, drho = 0.0, tt = 0.0;
@@ -27,9 +29,9 @@ double density(double p) {
   return rho;
 }
 
-// A strip filled at 2 cm³/s and packed under the profile (time as a share of the holding
+// A part filled at the ram's flow and packed under the profile (time as a share of the holding
 // time, pressure as a share of pmax).
-void vPackedStrip(FillRun& r, double pmax, double holding, double total, std::vector<double> time,
+void vPacked(FillRun& r, double pmax, double holding, double total, std::vector<double> time,
                   std::vector<double> pressure) {
   r.material.tait[1] = r.material.tait[2] = kAmorphous;
   ProcessConditions& p = r.process;
@@ -84,7 +86,7 @@ TEST(Packing, ClosedStripTakesTheMassOfTheEquationOfState) {
     SCOPED_TRACE(target / 1e7);
     FlowRun f(stripMesh(10.0, 1.0, 0.2, 20), {.viscosity = 1000.0, .meltTemperature = kMelt}, [&](FillRun& r) {
       // A linear rise from 10 % over the first half of the holding time, then held.
-      vPackedStrip(r, target, 1.0, 1.0, {0.0, 0.5, 1.0}, {0.1, 1.0, 1.0});
+      vPacked(r, target, 1.0, 1.0, {0.0, 0.5, 1.0}, {0.1, 1.0, 1.0});
     });
     const std::vector<PackingStep> steps = vPackingSteps(f.run);
     ASSERT_GE(steps.size(), 10u);
@@ -116,7 +118,7 @@ TEST(Packing, HoldingAndPackingLastTheirTimes) {
     SCOPED_TRACE(c.holding);
     const double pmax = 5e7;
     FlowRun f(stripMesh(10.0, 1.0, 0.2, 20), {.viscosity = 1000.0, .meltTemperature = kMelt},
-              [&](FillRun& r) { vPackedStrip(r, pmax, c.holding, c.total, {0.0, 1.0}, {0.8, 0.4}); });
+              [&](FillRun& r) { vPacked(r, pmax, c.holding, c.total, {0.0, 1.0}, {0.8, 0.4}); });
     const std::vector<PackingStep> steps = vPackingSteps(f.run);
     ASSERT_GE(steps.size(), 10u);
     const double switchTime = steps.front().time - steps.front().timeStep;
@@ -162,7 +164,7 @@ void vWlfMelt(FillRun& r) {
 // the strip falls to -29 MPa).
 TEST(Packing, SealedStripCoolingShowsNoTension) {
   FlowRun f(stripMesh(10.0, 1.0, 0.2, 20), {.tolerance = 1e-4, .meltTemperature = kMelt}, [&](FillRun& r) {
-    vPackedStrip(r, 1e8, 1.0, 2.0, {0.0, 1.0}, {0.5, 0.5});
+    vPacked(r, 1e8, 1.0, 2.0, {0.0, 1.0}, {0.5, 0.5});
     vWlfMelt(r);
   });
   int cooled = 0;
@@ -211,6 +213,27 @@ TEST(Packing, SealedStripCoolingShowsNoTension) {
       }
     }
     EXPECT_EQ(negative, 0) << file.path << ", first at " << first;
+  }
+}
+
+// Packing on 1, 2, 4 and 8 threads: the secant capacity terms and the clamp change no bit of
+// the pressures (600 triangles: the loops take up to 8 threads).
+TEST(Packing, PressuresAreBitIdenticalForEveryThreadCount) {
+  std::vector<double> reference;
+  for (int threads : {1, 2, 4, 8}) {
+    const FlowSettings settings = {.flowRate = 20.0, .tolerance = 1e-6, .meltTemperature = kMelt, .threads = threads};
+    FlowRun f(discMesh(5.0, 0.2, 8, 40), settings,
+              [](FillRun& r) { vPacked(r, 1e9, 0.1, 0.2, {0.0, 1.0}, {0.2, 1.0}); });
+    std::vector<double> trace;
+    vRunSteps(f.run, 10000, [&](const FillRun& r) {
+      if (r.history.fillEnded != 1) return;
+      for (int k = 1; k <= r.fields.equationCount; ++k) trace.push_back(r.fields.pressure[static_cast<size_t>(k)]);
+    });
+    EXPECT_NEAR(f.run.state.packingTime, 0.2, 1e-9);
+    ASSERT_FALSE(trace.empty());
+    if (reference.empty()) reference = trace;
+    ASSERT_EQ(trace.size(), reference.size()) << threads << " threads";
+    EXPECT_EQ(std::memcmp(trace.data(), reference.data(), trace.size() * sizeof(double)), 0) << threads << " threads";
   }
 }
 

@@ -53,6 +53,16 @@ TEST(StripFill, ConstantFlowRateFillsVolumeOverFlowRate) {
   }
 }
 
+// The steps of a run that must not stop: a stop fails the test and shows the console.
+std::vector<StepRecord> vStepsWithoutStop(FlowRun& f) {
+  try {
+    return vRunSteps(f.run);
+  } catch (const RunStop&) {
+    ADD_FAILURE() << f.console();
+    return {};
+  }
+}
+
 // Pressure control through the whole fill: a switch-over fraction of 0 puts the gate on the
 // packing profile from the first step on, here the maximum pressure p0 (the first step's too)
 // over a holding time longer than the fill.
@@ -73,12 +83,7 @@ TEST(StripFill, ConstantGatePressureFollowsTheSquareRootLaw) {
     // The first solution's front lies one element from the gate: its flow is no reference.
     r.compute.shortShotFraction = 0.0;
   });
-  std::vector<StepRecord> steps;
-  try {
-    steps = vRunSteps(f.run);
-  } catch (const RunStop&) {
-    FAIL() << f.console();
-  }
+  const std::vector<StepRecord> steps = vStepsWithoutStop(f);
   ASSERT_GE(steps.size(), 20u);
   EXPECT_EQ(f.run.state.stopRequested, 1);
   EXPECT_EQ(f.console().find("C2005"), std::string::npos);
@@ -113,12 +118,7 @@ TEST(StripFill, RisingProfileDrivesTheFillFromTheFirstStep) {
     r.compute.shortShotFraction = 0.0;
   });
   const auto profile = [&](double since) { return p0 * (0.25 + 0.75 * since / holding); };
-  std::vector<StepRecord> steps;
-  try {
-    steps = vRunSteps(f.run);
-  } catch (const RunStop&) {
-    FAIL() << f.console();
-  }
+  const std::vector<StepRecord> steps = vStepsWithoutStop(f);
   ASSERT_GE(steps.size(), 20u);
   const double switchTime = steps[0].time;  // the first step is the flow-rate start step
   const double s = stripFluidity();
