@@ -205,10 +205,16 @@ void vGateFlowUpdate(FillRun& run) {
       f.pressure[k] = f.previousPressure[k] = st.gatePressure;
     }
     vGateFlowSum(run);
+    // The flow of the ln ρ equation turns into the mass the equation of state stores over the
+    // step with the logarithmic mean of the density between the inlet's step-start pressure
+    // and the gate pressure; the density at the gate pressure alone overstates a rise.
     const double rho = dInletDensity(run, st.gatePressure);
     double mass = 0.0;
     for (int i = 1; i <= nodes; ++i) {
-      if (m.gateNodeCode[i] > 0) mass -= f.nodeInflow[i] * rho;
+      if (m.gateNodeCode[i] <= 0) continue;
+      const double start = dInletDensity(run, f.stepStartPressure[static_cast<size_t>(f.equationIndex[i])]);
+      const double span = std::log(rho) - std::log(start);
+      mass -= f.nodeInflow[i] * (std::fabs(span) > 1e-12 ? (rho - start) / span : rho);
     }
     st.massFlowRate = mass;
     st.flowChange = dRelativeChange(mass - st.packingMassFlow, mass);

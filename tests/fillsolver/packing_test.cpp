@@ -78,19 +78,28 @@ std::vector<PackingStep> vPackingSteps(FillRun& run) {
 }
 
 // The melt the gate delivers while the profile raises the pressure of the full strip from its
-// end-of-fill field to the packing pressure: Σ ṁ Δt = Σ_i V_i (ρ(p_i) − ρ(p_i,0)) over the
-// nodes the gate feeds through the elements (the inlets' own volumes are fed by the machine),
-// from the Tait data at the melt temperature.
+// end-of-fill field to the packing pressure, at once or along a ramp: Σ ṁ Δt = Σ_i V_i (ρ(p_i) −
+// ρ(p_i,0)) over the nodes the gate feeds through the elements (the inlets' own volumes are
+// fed by the machine), from the Tait data at the melt temperature.
 TEST(Packing, ClosedStripTakesTheMassOfTheEquationOfState) {
-  for (double target : {1e8, 8e8, 1.6e9}) {
-    SCOPED_TRACE(target / 1e7);
-    FlowRun f(stripMesh(10.0, 1.0, 0.2, 20), {.viscosity = 1000.0, .meltTemperature = kMelt}, [&](FillRun& r) {
-      // A linear rise from 10 % over the first half of the holding time, then held.
-      vPacked(r, target, 1.0, 1.0, {0.0, 0.5, 1.0}, {0.1, 1.0, 1.0});
+  struct Case {
+    double target;
+    bool ramp;  // a linear rise from 10 % over the first half of the holding time, else a step
+  };
+  for (const Case& c : {Case{1e8, true}, Case{8e8, true}, Case{1.6e9, true}, Case{1e8, false}, Case{8e8, false},
+                        Case{1.6e9, false}}) {
+    SCOPED_TRACE(testing::Message() << c.target / 1e7 << " MPa" << (c.ramp ? ", ramp" : ", step"));
+    const FlowSettings settings = {.viscosity = 1000.0, .tolerance = 1e-6, .meltTemperature = kMelt};
+    FlowRun f(stripMesh(10.0, 1.0, 0.2, 20), settings, [&](FillRun& r) {
+      if (c.ramp) vPacked(r, c.target, 1.0, 1.0, {0.0, 0.5, 1.0}, {0.1, 1.0, 1.0});
+      else vPacked(r, c.target, 1.0, 1.0, {0.0, 1.0}, {1.0, 1.0});
     });
     const std::vector<PackingStep> steps = vPackingSteps(f.run);
     ASSERT_GE(steps.size(), 10u);
-    EXPECT_EQ(f.run.state.unconvergedStepCount, 0);
+    // Once a step has brought the strip to the gate pressure, the inflow that is left is some
+    // 1e-7 of the filling's, and its relative change (which the tolerance test reads at the
+    // inlets) stays at the solver's accuracy: a step or two then end at the limit.
+    if (c.ramp) EXPECT_EQ(f.run.state.unconvergedStepCount, 0);
     const PackingStep& first = steps.front();
     const PackingStep& last = steps.back();
     double delivered = 0.0;
@@ -100,8 +109,8 @@ TEST(Packing, ClosedStripTakesTheMassOfTheEquationOfState) {
       const size_t n = static_cast<size_t>(i - 1);
       stored += f.run.fields.nodeVolume[i] * (density(last.end[n]) - density(first.start[n]));
     }
-    EXPECT_NEAR(last.end[10], target, 1e-3 * target);  // the strip stands at the packing pressure
-    EXPECT_NEAR(delivered, stored, 0.02 * stored) << "delivered " << delivered << " g, stored " << stored << " g";
+    EXPECT_NEAR(last.end[10], c.target, 1e-3 * c.target);  // the strip stands at the packing pressure
+    EXPECT_NEAR(delivered, stored, 5e-3 * stored) << "delivered " << delivered << " g, stored " << stored << " g";
   }
 }
 
