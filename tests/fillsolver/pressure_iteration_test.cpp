@@ -92,7 +92,7 @@ TEST(PressureIteration, StepsEndingAtTheIterationLimitAreCountedAndTold) {
   int limited = 0, firstStep = 0;
   double firstChange = 0.0;
   vRunSteps(f.run, 10000, [&](const FillRun& r) {
-    if (r.state.converged == 1) return;
+    if (r.state.converged == 1 || r.state.iterationNumber <= 2) return;  // met, or not iterated
     if (limited++ == 0) {
       firstStep = r.state.stepCount + 1;
       firstChange = r.state.largestPressureChange;
