@@ -11,13 +11,15 @@
 #include "input_fixture.h"
 #include "mesh_fixture.h"
 #include "model/mesh_graph.h"
+#include "run/variant.h"
 #include "test_support.h"
 
 namespace {
 
 // A runner 1-2-3-4 along x (1 cm segments, type 2) carrying a steady flow Q: through each
-// segment the flux into its downstream node is +Q and into its upstream node -Q. A connector
-// of type -2 at node 2 does not count; a link of type -1 at node 4 (flux 1.5) does.
+// segment the flux into its downstream node is +Q and into its upstream node -Q. An element
+// of type -3 (outside the flow) at node 2 does not count; a link of type -1 at node 4 (flux
+// 1.5) does.
 TEST(GateFlow, RowsGiveTheFlowThroughFilledMonitorNodes) {
   testsupport::TempDir dir;
   FillRun run;
@@ -26,7 +28,7 @@ TEST(GateFlow, RowsGiveTheFlowThroughFilledMonitorNodes) {
   b.line(1, 2, 0.5, 2);
   b.line(2, 3, 0.5, 2);
   b.line(3, 4, 0.5, 2);
-  b.line(2, 5, 0.1, -2);
+  b.line(2, 5, 0.1, -3);
   b.line(4, 5, 0.1, -1);
   b.vBuild(run);
   vNodeElementLists(run);
@@ -64,8 +66,23 @@ TEST(GateFlow, RowsGiveTheFlowThroughFilledMonitorNodes) {
             "0.500000  5.000000  5.000000  3.250000  \n");
   EXPECT_DOUBLE_EQ(run.fields.nodeInflow[2], 2 * q);
   EXPECT_DOUBLE_EQ(run.fields.nodeInflow[4], q + 1.5);
-  // Only the elements holding a filled monitor node are asked, never the type -2 connector.
+  // Only the elements holding a filled monitor node are asked, never the one outside the flow.
   EXPECT_EQ(calls, 2 + 2 + (2 + 2 + 2));
+
+  // A shell model carries the part's flow times its volume ratio (2.5 here): its rows give the
+  // part's flow, as the progress rows do; a surface model's rows are its flow as it is. The
+  // node inflow keeps the model's sum.
+  m.shellVolumeRatio = 2.5;
+  run.state.time = 0.75;
+  vWriteGateFlow(run, flow);
+  run.variant = kSurfaceVariant;
+  run.state.time = 1.0;
+  vWriteGateFlow(run, flow);
+  const std::string text = testsupport::readFile(run.settings.gateFlowPath);
+  EXPECT_EQ(text.substr(text.find("0.750000")),
+            "0.750000  2.000000  2.000000  1.300000  \n"
+            "1.000000  5.000000  5.000000  3.250000  \n");
+  EXPECT_DOUBLE_EQ(run.fields.nodeInflow[2], 2 * q);
 }
 
 // A file that cannot be created (its folder missing) or not written (a full disk: a link to
