@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "shell/element_pairing.h"
+#include "element_pairing.h"
 #include "shell_fixture.h"
-#include "shell/thickness_passes.h"
+#include "thickness_passes.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "shell/shell_processing.h"
+#include "shell_processing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/element_pairing.h"
+#include "element_pairing.h"
 #include "model/mesh_graph.h"
 #include "message.h"
-#include "shell/shell_geometry.h"
+#include "shell_geometry.h"
 #include "shell_model_cache.h"
-#include "shell/thickness_passes.h"
+#include "thickness_passes.h"
 
 namespace {
 

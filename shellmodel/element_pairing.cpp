@@ -1,4 +1,4 @@
-#include "shell/element_pairing.h"
+#include "element_pairing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "compressed_rows.h"
-#include "shell/centroid_bins.h"
+#include "centroid_bins.h"
 #include "model/mesh_graph.h"
 #include "message.h"
-#include "shell/shell_geometry.h"
-#include "shell/shell_processing.h"
-#include "shell/thickness_passes.h"
+#include "shell_geometry.h"
+#include "shell_processing.h"
+#include "thickness_passes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "shell/thickness_passes.h"
+#include "thickness_passes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "shell/centroid_bins.h"
+#include "centroid_bins.h"
 #include "model/mesh_graph.h"
-#include "shell/shell_geometry.h"
+#include "shell_geometry.h"
 
 namespace {
 
