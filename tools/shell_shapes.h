@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "part_geometry_file.h"
+#include "shell_model.h"
 #include "skin_pairing.h"
 
 namespace examplejob {
@@ -71,6 +72,12 @@ struct GeometryFileLayout {
 // further real 0, the correction value if any), node records (coordinates divided by the
 // coordinate factor, boundary code).
 std::string geometryFileText(const ShellShape& shape, const GeometryFileLayout& layout = {});
+
+// The shape as a shell program hands it to the shell-model processing: nodes, elements (the
+// triangles 0.2 cm thick, the line elements of their diameter), the types of the shape, the
+// extents, gate-region nodes where a line element meets a triangle, the triangle normals, and
+// room for 3E elements; `correction` a correction value closing every element line (0: none).
+shellmodel::ShellModel shellModelOf(const ShellShape& shape, double correction = 0.0);
 
 // The shape as the model-processing program sees it after reading its part-geometry file.
 modelprep::SkinMesh skinMesh(const ShellShape& shape);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "model/mesh_graph.h"
 
@@ -15,12 +16,19 @@ void vCopyRange(std::vector<T>& to, const std::vector<T>& from, std::size_t firs
 }
 
 // Runs `step` on the run's model (elements 1..activeElementCount) and copies the result back.
+// The copies are timed in the run's phase figures.
 template <class Step>
 void vOnShellModel(FillRun& run, ShellCounts counts, Step&& step) {
-  ShellModel model = shellModelOf(run, run.state.activeElementCount);
+  std::optional<ShellModel> model;
+  {
+    PhaseTimer timer(run.phaseTimes.shellModelCopy);
+    model.emplace(shellModelOf(run, run.state.activeElementCount));
+  }
   ShellJob job = shellJobOf(run);
-  step(model, job);
-  vTakeShellModel(run, model, counts);
+  step(*model, job);
+  PhaseTimer timer(run.phaseTimes.shellModelCopy);
+  vTakeShellModel(run, *model, counts);
+  model.reset();
 }
 
 }  // namespace
