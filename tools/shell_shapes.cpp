@@ -172,6 +172,18 @@ modelprep::SkinMesh skinMesh(const ShellShape& shape) {
   return mesh;
 }
 
+ShellShape gatedThinBox() {
+  ShellShape box = thinBox(10.0, 10.0, 0.2, 4, 4, 1);
+  int centre = 0;
+  for (std::size_t i = 0; i < box.nodes.size(); ++i)
+    if (box.nodes[i][0] == 5.0 && box.nodes[i][1] == 5.0 && box.nodes[i][2] == 0.2) centre = static_cast<int>(i + 1);
+  const int inlet = addRunner(box, centre, 0, 0, 1, 2.0, 2, 0.5);
+  box.boundaryCodes[static_cast<std::size_t>(inlet - 1)] = 2;
+  for (auto& e : box.elements)
+    if (e.node3 == 0) e.type = 2;  // as the geometry reader marks a runner of some diameter
+  return box;
+}
+
 shellmodel::ShellModel shellModelOf(const ShellShape& shape, double correction) {
   using namespace shellmodel;
   ShellModel m;

@@ -54,6 +54,11 @@ ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz, cons
 int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, double length, int segments,
               double diameter);
 
+// A closed box 10 x 10 x 0.2 cm (4 x 4 squares on the large faces: 50 nodes, 96 triangles)
+// and a sprue of two elements (diameter 0.5 cm) from the centre of the top face, of type 2 as
+// the geometry reader marks a runner of some diameter; its far end is the inlet gate (code 2).
+ShellShape gatedThinBox();
+
 // Appends the nodes and elements of `part`, moved by `offset` (cm), to `shape`: a further part
 // of the same model that shares no node with the parts before it.
 void appendShape(ShellShape& shape, const ShellShape& part, const std::array<double, 3>& offset);

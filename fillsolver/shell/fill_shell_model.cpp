@@ -15,6 +15,39 @@ void vCopyRange(std::vector<T>& to, const std::vector<T>& from, std::size_t firs
                              to.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
+// Calls visit(record array, run array) for the node arrays the processing changes, and with
+// `inputs` also for those it only reads.
+template <class S, class M, class Visit>
+void forEachNodeArray(S& s, M& m, bool inputs, Visit&& visit) {
+  visit(s.nodeX, m.nodeX);
+  visit(s.nodeY, m.nodeY);
+  visit(s.nodeZ, m.nodeZ);
+  visit(s.cornerNode, m.cornerNode);
+  visit(s.connectorCount, m.connectorCount);
+  if (!inputs) return;
+  visit(s.gateNodeCode, m.gateNodeCode);
+  visit(s.gateRegionNode, m.gateRegionNode);
+}
+
+// The same for the element arrays.
+template <class S, class M, class Visit>
+void forEachElementArray(S& s, M& m, bool inputs, Visit&& visit) {
+  visit(s.node1, m.node1);
+  visit(s.node2, m.node2);
+  visit(s.node3, m.node3);
+  visit(s.elementType, m.elementType);
+  visit(s.thickness, m.thickness);
+  visit(s.pairedElement, m.pairedElement);
+  visit(s.thickElement, m.thickElement);
+  visit(s.gateRegionLink, m.gateRegionLink);
+  if (!inputs) return;
+  visit(s.fileThickness, m.fileThickness);
+  visit(s.thicknessRatio, m.thicknessRatio);
+  visit(s.normalX, m.normalX);
+  visit(s.normalY, m.normalY);
+  visit(s.normalZ, m.normalZ);
+}
+
 // Runs `step` on the run's model (elements 1..activeElementCount) and copies the result back.
 // The copies are timed in the run's phase figures.
 template <class Step>
@@ -48,37 +81,16 @@ ShellModel shellModelOf(const FillRun& run, int elementCount) {
   s.typicalThickness = m.typicalThickness;
 
   const std::size_t nodes = static_cast<std::size_t>(s.nodeCount) + 1;
-  auto nodeArray = [&](auto& to, const auto& from) {
-    to.assign(nodes, {});
-    vCopyRange(to, from, 1, nodes);
-  };
-  nodeArray(s.nodeX, m.nodeX);
-  nodeArray(s.nodeY, m.nodeY);
-  nodeArray(s.nodeZ, m.nodeZ);
-  nodeArray(s.gateNodeCode, m.gateNodeCode);
-  nodeArray(s.gateRegionNode, m.gateRegionNode);
-  nodeArray(s.cornerNode, m.cornerNode);
-  nodeArray(s.connectorCount, m.connectorCount);
-  if (!m.nodeThicknessClass.empty()) nodeArray(s.nodeThicknessClass, m.nodeThicknessClass);
-
   const std::size_t elements = static_cast<std::size_t>(elementCount) + 1;
-  auto elementArray = [&](auto& to, const auto& from) {
-    to.assign(elements, {});
-    vCopyRange(to, from, 1, elements);
+  auto copyIn = [](std::size_t size) {
+    return [size](auto& to, const auto& from) {
+      to.assign(size, {});
+      vCopyRange(to, from, 1, size);
+    };
   };
-  elementArray(s.node1, m.node1);
-  elementArray(s.node2, m.node2);
-  elementArray(s.node3, m.node3);
-  elementArray(s.elementType, m.elementType);
-  elementArray(s.thickness, m.thickness);
-  elementArray(s.fileThickness, m.fileThickness);
-  elementArray(s.thicknessRatio, m.thicknessRatio);
-  elementArray(s.pairedElement, m.pairedElement);
-  elementArray(s.thickElement, m.thickElement);
-  elementArray(s.gateRegionLink, m.gateRegionLink);
-  elementArray(s.normalX, m.normalX);
-  elementArray(s.normalY, m.normalY);
-  elementArray(s.normalZ, m.normalZ);
+  forEachNodeArray(s, m, true, copyIn(nodes));
+  if (!m.nodeThicknessClass.empty()) copyIn(nodes)(s.nodeThicknessClass, m.nodeThicknessClass);
+  forEachElementArray(s, m, true, copyIn(elements));
   // The connectors' lengths; the part entries hold the run's areas, which are not the model's.
   s.connectorLength.assign(elements, 0.0);
   vCopyRange(s.connectorLength, m.elementSize, static_cast<std::size_t>(m.partElementCount) + 1, elements);
@@ -100,27 +112,15 @@ void vTakeShellModel(FillRun& run, ShellModel& s, ShellCounts counts) {
   m.typicalThickness = s.typicalThickness;
 
   const std::size_t nodes = static_cast<std::size_t>(s.nodeCount) + 1;
-  vCopyRange(m.nodeX, s.nodeX, 1, nodes);
-  vCopyRange(m.nodeY, s.nodeY, 1, nodes);
-  vCopyRange(m.nodeZ, s.nodeZ, 1, nodes);
-  vCopyRange(m.cornerNode, s.cornerNode, 1, nodes);
-  vCopyRange(m.connectorCount, s.connectorCount, 1, nodes);
+  forEachNodeArray(s, m, false, [&](const auto& from, auto& to) { vCopyRange(to, from, 1, nodes); });
   // The processing releases its work table when it is done with it; so does the run.
   if (s.nodeThicknessClass.empty())
     std::vector<int>().swap(m.nodeThicknessClass);
   else
     vCopyRange(m.nodeThicknessClass, s.nodeThicknessClass, 1, nodes);
-
   // Every slot the processing used, the slots its connector filter emptied included.
   const std::size_t elements = s.node1.size();
-  vCopyRange(m.node1, s.node1, 1, elements);
-  vCopyRange(m.node2, s.node2, 1, elements);
-  vCopyRange(m.node3, s.node3, 1, elements);
-  vCopyRange(m.elementType, s.elementType, 1, elements);
-  vCopyRange(m.thickness, s.thickness, 1, elements);
-  vCopyRange(m.pairedElement, s.pairedElement, 1, elements);
-  vCopyRange(m.thickElement, s.thickElement, 1, elements);
-  vCopyRange(m.gateRegionLink, s.gateRegionLink, 1, elements);
+  forEachElementArray(s, m, false, [&](const auto& from, auto& to) { vCopyRange(to, from, 1, elements); });
   vCopyRange(m.elementSize, s.connectorLength, static_cast<std::size_t>(m.partElementCount) + 1, elements);
   vMeshConnectivityChanged(m);
 }

@@ -49,6 +49,13 @@ struct ShellModelJob {
   ShellJob job(const ShellRules& rules) {
     return ShellJob{messages, platform, rules, base + ".3DS", base + ".TKS", dir.path(), base};
   }
+  // A model of the shape through the whole processing under `rules`.
+  ShellModel processed(const ShellRules& rules) {
+    ShellModel m = model();
+    ShellJob j = job(rules);
+    vShellModelProcessing(m, j);
+    return m;
+  }
   std::string path(const std::string& extension) const { return base + extension; }
 
   // The console text since the last call.

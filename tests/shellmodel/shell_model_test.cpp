@@ -17,24 +17,10 @@ namespace {
 using testsupport::readFile;
 using testsupport::writeFile;
 
-// A closed box 10 x 10 x 0.2 cm (4 x 4 squares on the large faces) with a sprue of two line
-// elements from the centre of the top face, its far end the inlet gate (code 2).
-examplejob::ShellShape gatedBox() {
-  examplejob::ShellShape box = examplejob::thinBox(10.0, 10.0, 0.2, 4, 4, 1);
-  int centre = 0;
-  for (std::size_t i = 0; i < box.nodes.size(); ++i)
-    if (box.nodes[i][0] == 5.0 && box.nodes[i][1] == 5.0 && box.nodes[i][2] == 0.2) centre = static_cast<int>(i + 1);
-  const int inlet = examplejob::addRunner(box, centre, 0, 0, 1, 2.0, 2, 0.5);
-  box.boundaryCodes[static_cast<std::size_t>(inlet - 1)] = 2;
-  for (auto& e : box.elements)
-    if (e.node3 == 0) e.type = 2;
-  return box;
-}
-
 // The same box whose part file already carries a connector line element (type -1) across
 // the wall at one corner of the large faces.
 examplejob::ShellShape boxWithPartConnector() {
-  examplejob::ShellShape box = gatedBox();
+  examplejob::ShellShape box = examplejob::gatedThinBox();
   box.elements.push_back({1, 26, 0, 0.5, -1});
   return box;
 }
@@ -50,21 +36,19 @@ TEST(ShellModelLibrary, CachedRunEqualsTheFreshRunWhicheverRuleSetWroteTheCache)
     const char* what;
     examplejob::ShellShape shape;
   };
-  const Shape shapes[] = {{"gated box", gatedBox()}, {"part file with a connector", boxWithPartConnector()}};
+  const Shape shapes[] = {{"gated box", examplejob::gatedThinBox()}, {"part file with a connector", boxWithPartConnector()}};
   for (const Shape& s : shapes) {
     for (const NamedRules& writer : kRuleSets) {
       for (const NamedRules& reader : kRuleSets) {
         SCOPED_TRACE(std::string(s.what) + ", written under " + writer.name + ", read under " + reader.name);
         ShellModelJob job(s.shape);
         // The fresh run under the reader's rules is the reference.
-        ShellModel fresh = job.model();
         ShellJob readerJob = job.job(reader.rules);
-        vShellModelProcessing(fresh, readerJob);
+        ShellModel fresh = job.processed(reader.rules);
         ASSERT_GT(fresh.elementCount, fresh.partElementCount);
         // The cache the writer's rules leave, then a run of the reader's rules on it.
-        ShellModel written = job.model();
         ShellJob writerJob = job.job(writer.rules);
-        vShellModelProcessing(written, writerJob);
+        ShellModel written = job.processed(writer.rules);
         job.takeConsole();
         const int startsBefore = job.starts;
         ShellModel cached = job.model();
@@ -81,13 +65,12 @@ TEST(ShellModelLibrary, CachedRunEqualsTheFreshRunWhicheverRuleSetWroteTheCache)
 }
 
 TEST(ShellModelLibrary, GateRegionConnectorsAndCacheNodeFlagsFollowTheRules) {
-  ShellModelJob job(gatedBox());
+  ShellModelJob job(examplejob::gatedThinBox());
   for (const NamedRules& r : kRuleSets) {
     SCOPED_TRACE(r.name);
     std::remove(job.path(".3DS").c_str());
-    ShellModel m = job.model();
     ShellJob j = job.job(r.rules);
-    vShellModelProcessing(m, j);
+    ShellModel m = job.processed(r.rules);
     const int gateLinks = static_cast<int>(std::count(m.gateRegionLink.begin() + 1, m.gateRegionLink.end(), 1));
     const ShellModelCache cache = readCache(job.path(".3DS"));
     const int inlet = static_cast<int>(
@@ -110,7 +93,7 @@ struct Planted {
 };
 
 TEST(ShellModelLibrary, ACacheThatDoesNotMatchIsProcessedAfreshAndLeavesNothingInTheModel) {
-  const examplejob::ShellShape shape = gatedBox();
+  const examplejob::ShellShape shape = examplejob::gatedThinBox();
   const int n = static_cast<int>(shape.nodes.size());
   const Planted cases[] = {
       {"last node's z", [&](std::string&, ShellModelCache& c) { c.nodes[static_cast<std::size_t>(n - 1)].z += 1e-3; },
@@ -129,9 +112,7 @@ TEST(ShellModelLibrary, ACacheThatDoesNotMatchIsProcessedAfreshAndLeavesNothingI
        [](std::string& b, ShellModelCache&) {
          ShellModelCache other;
          ShellModelJob plates(examplejob::parallelPlates(10.0, 2, 0.2));
-         ShellModel m = plates.model();
-         ShellJob j = plates.job(fillingShellRules());
-         vShellModelProcessing(m, j);
+         plates.processed(fillingShellRules());
          b = readFile(plates.path(".3DS"));
        },
        false},
@@ -140,9 +121,8 @@ TEST(ShellModelLibrary, ACacheThatDoesNotMatchIsProcessedAfreshAndLeavesNothingI
     for (const Planted& c : cases) {
       SCOPED_TRACE(std::string(r.name) + ": " + c.what);
       ShellModelJob job(shape);
-      ShellModel first = job.model();
       ShellJob j = job.job(r.rules);
-      vShellModelProcessing(first, j);
+      ShellModel first = job.processed(r.rules);
       ShellModelCache cache = readCache(job.path(".3DS"));
       std::string bytes;
       if (c.wrongCoordinates) {
@@ -174,9 +154,8 @@ TEST(ShellModelLibrary, ModelPrepStartsOncePerMissingOutputAndAMissingOutputStop
   for (const NamedRules& r : kRuleSets) {
     SCOPED_TRACE(r.name);
     ShellModelJob job(examplejob::parallelPlates(10.0, 2, 0.2));
-    ShellModel m = job.model();
     ShellJob j = job.job(r.rules);
-    vShellModelProcessing(m, j);
+    ShellModel m = job.processed(r.rules);
     EXPECT_EQ(job.starts, 1);  // the fresh processing; the opposite map finds its file
     // The cache matches but ".TKS" is gone: the opposite map starts modelprep once.
     std::remove(job.path(".TKS").c_str());
@@ -222,9 +201,8 @@ TEST(ShellModelLibrary, WarpageWallBoundsAndCorrection) {
     std::vector<ModelPrepRecord> records;
     for (long k = 1; k <= 16; ++k) records.push_back({k, k <= 8 ? k + 8 : k - 8, c.measured});
     ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), records));
-    ShellModel m = job.model();
     ShellJob j = job.job(warpageShellRules());
-    vShellModelProcessing(m, j);
+    ShellModel m = job.processed(warpageShellRules());
     EXPECT_EQ(job.starts, 0);
     for (int e = 1; e <= 16; ++e) EXPECT_DOUBLE_EQ(m.thickness[e], c.wall) << e;
     // The cached run restores the same walls.
@@ -288,9 +266,8 @@ TEST(ShellModelLibrary, ThicknessFloorRunsOverTheWallTrianglesOfTheRules) {
   for (const NamedRules& r : kRuleSets) {
     SCOPED_TRACE(r.name);
     ShellModelJob job(examplejob::parallelPlates(10.0, 2, 0.2));
-    ShellModel m = job.model();
     ShellJob j = job.job(r.rules);
-    vShellModelProcessing(m, j);
+    ShellModel m = job.processed(r.rules);
     ShellModelCache cache = readCache(job.path(".3DS"));
     cache.elements[0].thickness = 0.001;
     ASSERT_TRUE(bWriteShellCache(job.path(".3DS"), cache));
