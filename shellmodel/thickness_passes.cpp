@@ -139,6 +139,9 @@ void vCorrectThickElements(ShellModel& m) {
     if (bIsTriangle(m, f) && m.thickElement[f] == 0) bins.add(f, triangleCentroid(m, f));
   }
   std::vector<double> corrected = o;
+  // The node classes are a work table of this pass and the pairing; a model may come without.
+  if (m.nodeThicknessClass.size() < static_cast<std::size_t>(m.nodeCount) + 1)
+    m.nodeThicknessClass.assign(static_cast<std::size_t>(m.nodeCount) + 1, 0);
   for (int e = 1; e <= elementCount; ++e) {
     if (!bIsTriangle(m, e)) continue;
     m.nodeThicknessClass[std::abs(m.node1[e])] = 0;
