@@ -47,7 +47,8 @@ CacheVerdict eApplyShellCache(ShellModel& m, ShellJob& job) {
   const int elementCount = static_cast<int>(cache.elements.size());
   if (static_cast<int>(cache.nodes.size()) != nodeCount || cache.partElementCount != partElements)
     return CacheVerdict::OtherMesh;
-  // More elements than the arrays hold: no model this run could have written.
+  // Fewer elements than the part, or more than a fixed room holds: no model this run could
+  // have written.
   if (elementCount < partElements) return CacheVerdict::Unusable;
   if (job.rules.elementRoom == ShellRules::ElementRoom::Fixed && elementCount > m.elementRoom)
     return CacheVerdict::Unusable;
@@ -144,7 +145,8 @@ void vFilterConnectors(ShellModel& m, const ShellRules& rules) {
 
   vBuildNodeElementList(m);
   const auto& list = m.nodeElementList;
-  // Part flow elements holding a node, each counted once per node of the connector it holds.
+  // The part's wall elements holding a node (of non-negative type, or every triangle under
+  // Walls::AllTriangles), each counted once per node of the connector it holds.
   auto localWall = [&](int a, int b, double& sum, int& count) {
     auto visit = [&](int node, bool skipHoldersOfA) {
       for (int entry : list.row(node)) {
