@@ -11,7 +11,7 @@
 #include "model/mesh_graph.h"
 #include "message.h"
 #include "model/model_allocation.h"
-#include "shell/shell_processing.h"
+#include "shell/fill_shell_model.h"
 
 namespace {
 
