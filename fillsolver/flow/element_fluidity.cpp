@@ -69,15 +69,25 @@ double dLayerTemperature(const FillRun& run, int e, int node, int i, bool wallRu
   return run.fields.layerTemperatureIterate[i][node];
 }
 
+// The shear-thinning factor of a layer: the stress, pressure and material are the element's,
+// so the three nodes of the layer share it and only their zero-shear viscosities differ.
+double dLayerShearFactor(const FillRun& run, const LayerMaterial& lm, double shearStress) {
+  const MaterialData& d = run.material;
+  const int model = d.viscosityModel[lm.material];
+  return d.materialKind == 2 ? dReactiveShearThinningFactor(d, lm.material, shearStress, model)
+                             : dShearThinningFactor(d, lm.material, shearStress, model);
+}
+
 double dViscosityAt(const FillRun& run, const LayerMaterial& lm, double pressure, double temperature,
-                    double shearStress) {
+                    double shearStress, double factor) {
   const MaterialData& d = run.material;
   double eta = 0.0, index = 1.0;
   if (d.materialKind == 2) {
-    vReactiveViscosity(d, lm.material, temperature, shearStress, lm.conversion, d.viscosityModel[lm.material], eta,
-                       index);
+    vReactiveViscosityWithFactor(d, lm.material, temperature, lm.conversion, d.viscosityModel[lm.material], factor,
+                                 eta, index);
   } else {
-    vViscosity(d, lm.material, pressure, temperature, shearStress, d.viscosityModel[lm.material], eta, index);
+    vViscosityWithFactor(d, lm.material, pressure, temperature, shearStress, d.viscosityModel[lm.material], factor,
+                         eta, index);
   }
   return eta;
 }
@@ -85,8 +95,8 @@ double dViscosityAt(const FillRun& run, const LayerMaterial& lm, double pressure
 // Σ over the element's nodes of the trapezoid sum Σ_i w_i x_i^p dx / η_i, with x_i = (i-1) dx
 // and τ_i = x_i g: the shared loop of both element kinds. Layer 1 lies on the mid-plane
 // (x = 0), where the term vanishes. The shear stress, pressure and material of a layer are
-// the element's, so a node whose layer temperature equals the previous node's shares its
-// viscosity (the same evaluation, done once).
+// the element's: its shear-thinning factor is found once for the layer, and a node whose
+// layer temperature equals the previous node's shares its viscosity as well.
 double dNodeLayerSums(const FillRun& run, int e, const ElementNodes& n, double dx, int power, double g,
                       double pv) {
   const int layers = run.compute.layerCount;
@@ -96,10 +106,11 @@ double dNodeLayerSums(const FillRun& run, int e, const ElementNodes& n, double d
     const double x = (i - 1) * dx;
     const double weight = i == layers ? 0.5 : 1.0;
     const double xp = power == 2 ? x * x : x * x * x;
+    const double factor = dLayerShearFactor(run, lm, x * g);
     double lastT = 0.0, eta = 0.0;
     for (int k = 0; k < n.count; ++k) {
       const double T = dLayerTemperature(run, e, n.node[k], i, true);
-      if (k == 0 || T != lastT) eta = dViscosityAt(run, lm, pv, T, x * g);
+      if (k == 0 || T != lastT) eta = dViscosityAt(run, lm, pv, T, x * g, factor);
       lastT = T;
       nodeSum[k] += weight * xp * dx / eta;
     }

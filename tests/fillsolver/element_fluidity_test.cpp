@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "flow_fixture.h"
+#include "material/material_models.h"
+#include "model/mesh_graph.h"
 
 namespace {
 
@@ -97,6 +99,68 @@ TEST(ElementFluidity, NewtonianRunnerIsThePoiseuilleConductance) {
   const double dr = R / (layers - 1);
   const double nodeSum = (R * R * R * R / 4 + R * R * dr * dr / 4) / eta;
   EXPECT_NEAR(dElementFluidity(f.run, 1), std::numbers::pi * 2 * nodeSum / 4, 1e-12 * nodeSum);
+}
+
+// The Cross and Carreau viscosities are a shear-thinning factor of the layer's stress times a
+// zero-shear viscosity of the node's temperature. The element finds the factor once per layer;
+// its fluidity must be the very bits of the sum of a full viscosity evaluation at every node
+// and layer, on an element whose three nodes have different temperatures in every layer (and,
+// for a thermoset, a conversion).
+TEST(ElementFluidity, LayerSharedShearFactorGivesTheBitsOfAFullEvaluationPerNode) {
+  struct Case {
+    const char* name;
+    int kind, model;
+    std::vector<double> D;
+  };
+  const Case cases[] = {
+      {"Cross-WLF", 1, 7, {4.9e11, 373.15, 0.0, 26.9, 51.6, 2.6e6, 0.28}},
+      {"Cross-Arrhenius", 1, 5, {2e-4, 9000.0, 3e5, 0.3, 1e-9}},
+      {"Cross, stress base", 1, 6, {3e-4, 8500.0, 2e-6, 0.35, 2e-9}},
+      {"Carreau-type", 1, 8, {3e4, 0.2, 0.7, 200.0, 100.0}},
+      {"reactive Cross", 2, 7, {4e-3, 5000.0, 1e5, 0.4, 0.6, 2.0, 1.0}},
+  };
+  const int layers = 8;
+  for (const Case& c : cases) {
+    OneTriangle t({.layers = layers}, 0.25);
+    MaterialData& d = t.run.material;
+    d.materialKind = c.kind;
+    d.viscosityModel[1] = c.model;
+    for (size_t k = 0; k < c.D.size(); ++k) d.viscosityCoef[1][k + 1] = c.D[k];
+    d.transitionTemperatureCount[1] = 1;
+    d.transitionTemperature[1][1] = 373.15;
+    t.run.fields.layerConversion = t.run.fields.layerTemperatureIterate;  // the thermoset's table
+    t.run.mesh.wallTemperatureA[1] = 320.0f;
+    t.run.mesh.wallTemperatureB[1] = 330.0f;
+    for (int l = 1; l <= layers; ++l) {
+      for (int i = 1; i <= 3; ++i) {
+        t.run.fields.layerTemperatureIterate[l][i] = static_cast<float>(520.0 - 9.0 * l - 4.0 * i);
+        t.run.fields.layerConversion[l][i] = static_cast<float>(0.05 * l + 0.01 * i);
+      }
+    }
+    t.pressures(9e7, 4e7, 6e7);
+    TriangleGradient tg;
+    const double g = dTriangleGradient(t.run, 9e7, 4e7, 6e7, 1, tg);
+    const double pv = (9e7 + 4e7 + 6e7) / 3.0;
+    const double dz = 0.25 / (layers - 1) / 2.0;
+    double nodeSum[3] = {0.0, 0.0, 0.0};
+    for (int l = 2; l <= layers; ++l) {
+      const double z = (l - 1) * dz, w = l == layers ? 0.5 : 1.0;
+      double conversion = 0.0;
+      for (int i = 1; i <= 3; ++i) conversion += t.run.fields.layerConversion[l][i];
+      conversion /= 3;
+      for (int i = 1; i <= 3; ++i) {
+        const double T = l == layers ? 0.5 * (320.0 + 330.0) : t.run.fields.layerTemperatureIterate[l][i];
+        double eta = 0.0, index = 0.0;
+        if (c.kind == 2) vReactiveViscosity(d, 1, T, z * g, conversion, c.model, eta, index);
+        else vViscosity(d, 1, pv, T, z * g, c.model, eta, index);
+        nodeSum[i - 1] += w * z * z * dz / eta;
+      }
+    }
+    const double expected = (nodeSum[0] + nodeSum[1] + nodeSum[2]) / 3.0;
+    const double got = dElementFluidity(t.run, 1);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << c.name << ": " << got << " vs " << expected;
+    EXPECT_GT(got, 0.0) << c.name;
+  }
 }
 
 // Each element writes only its own fluidity: the parallel loop gives the same bits for any
