@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,7 @@ int messageMode = 0;
 int galerkinType = 0;
 std::optional<SamgSystemsOptions> nextSystemsOptions;
 SamgScalarOptions scalarOptions;
+long hierarchyKey = 0;
 SamgSolveReport lastReport;
 
 using linsolve::kConverged;
@@ -75,6 +78,38 @@ bool validSystemsOptions(const SamgSystemsOptions& o, int n, int nsys) {
          linsolve::allFinite(o.rowCoordinates.data(), long(o.rowCoordinates.size()));
 }
 
+// Gaussian elimination with partial pivoting of a small system, dense: false when a pivot
+// vanishes (a singular matrix).
+bool bSolveDirectly(int n, const int* ia, const int* ja, const double* a, const double* f,
+                    double* u) {
+  std::vector<double> m(size_t(n) * n, 0.0), b(f, f + n);
+  for (int i = 0; i < n; ++i) {
+    for (int k = ia[i] - 1; k < ia[i + 1] - 1; ++k) m[size_t(i) * n + (ja[k] - 1)] += a[k];
+  }
+  for (int c = 0; c < n; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < n; ++r) {
+      if (std::fabs(m[size_t(r) * n + c]) > std::fabs(m[size_t(pivot) * n + c])) pivot = r;
+    }
+    if (!(m[size_t(pivot) * n + c] != 0.0)) return false;
+    if (pivot != c) {
+      for (int k = 0; k < n; ++k) std::swap(m[size_t(c) * n + k], m[size_t(pivot) * n + k]);
+      std::swap(b[c], b[pivot]);
+    }
+    for (int r = c + 1; r < n; ++r) {
+      const double q = m[size_t(r) * n + c] / m[size_t(c) * n + c];
+      for (int k = c; k < n; ++k) m[size_t(r) * n + k] -= q * m[size_t(c) * n + k];
+      b[r] -= q * b[c];
+    }
+  }
+  for (int r = n - 1; r >= 0; --r) {
+    double sum = b[r];
+    for (int k = r + 1; k < n; ++k) sum -= m[size_t(r) * n + k] * u[k];
+    u[r] = sum / m[size_t(r) * n + r];
+  }
+  return linsolve::allFinite(u, n);
+}
+
 struct Arguments {
   int n, nz, nsys;
   const int *ia, *ja;
@@ -124,6 +159,18 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
     // A start vector that already meets the request is the answer.
     report.finalResidual = linsolve::residualNorm(in.n, in.ia, in.ja, in.a, in.f, in.u);
     if (report.finalResidual <= in.eps * fNorm) return kConverged;
+  }
+
+  if (in.nsys == 1 && in.n <= kDirectSolveLimit) {
+    std::strncpy(report.method, "direct", sizeof report.method - 1);
+    const bool solved = bSolveDirectly(in.n, in.ia, in.ja, in.a, in.f, in.u);
+    if (!solved) {
+      for (int i = 0; i < in.n; ++i) in.u[i] = 0.0;
+    }
+    report.iterations = 1;
+    report.finalResidual = solved ? linsolve::residualNorm(in.n, in.ia, in.ja, in.a, in.f, in.u) : fNorm;
+    report.checkSeconds = std::chrono::duration<double>(Clock::now() - checkStart).count();
+    return solved && report.finalResidual <= in.eps * fNorm ? kConverged : kSolverFailure;
   }
 
   report.symmetricFound = linsolve::numericallySymmetric(in.n, in.ia, in.ja, in.a);
@@ -183,7 +230,9 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
   }
   const double checkSeconds = std::chrono::duration<double>(Clock::now() - checkStart).count();
 
-  const linsolve::SolveOutcome outcome = linsolve::solveWithBoomerAmg(system, settings, fNorm, u);
+  const linsolve::SolveOutcome outcome =
+      linsolve::solveWithBoomerAmg(system, settings, fNorm, u, in.nsys == 1 ? hierarchyKey : 0);
+  report.reusedHierarchy = outcome.reusedHierarchy;
 
   const auto finishStart = Clock::now();
   if (u != in.u) {
@@ -220,6 +269,10 @@ void SAMG_SET_NTYP_GALERKIN(const int* type) {
 void vSetSamgSystemsOptions(const SamgSystemsOptions& options) { nextSystemsOptions = options; }
 
 void vSetSamgScalarOptions(const SamgScalarOptions& options) { scalarOptions = options; }
+
+void vSetSamgHierarchyKey(long key) { hierarchyKey = key; }
+
+void vReleaseSamgHierarchy() { linsolve::releaseKeptHierarchy(); }
 
 SamgSolveReport samgLastSolveReport() { return lastReport; }
 

@@ -95,6 +95,13 @@ double dInletDensity(const FillRun& run, double pressure) {
 // A relative change whose base is not positive (no flow) counts as no change.
 double dRelativeChange(double change, double base) { return base > 0.0 ? std::fabs(change) / base : 0.0; }
 
+// A key of its own for every pressure solution: its matrices share one pattern and differ
+// only in fluidity, so the solver keeps the multigrid hierarchy through its iterations.
+long iNextHierarchyKey() {
+  static long last = 0;
+  return ++last;
+}
+
 bool bFiniteSolution(const FillRun& run) {
   const auto& s = run.fields.previousPressure;
   for (int k = 1; k <= run.fields.equationCount; ++k) {
@@ -144,7 +151,7 @@ void vNormaliseRows(FillRun& run, PressureMatrix& pm) {
   }
 }
 
-int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm) {
+int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm, long hierarchyKey) {
   SolutionFields& f = run.fields;
   const int n = pm.equationCount;
   vNormaliseRows(run, pm);
@@ -156,7 +163,9 @@ int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm) {
   system.value = pm.value;
   system.rightHandSide = std::span<double>(f.rightHandSide.data(), static_cast<size_t>(n) + 1);
   system.solution = std::span<double>(f.previousPressure.data(), static_cast<size_t>(n) + 1);
-  return iSolveWithSamg(system);
+  SamgControl control;
+  control.hierarchyKey = hierarchyKey;
+  return iSolveWithSamg(system, control);
 }
 
 void vRelaxedPressureUpdate(FillRun& run) {
@@ -259,6 +268,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
     if (m.gateNodeCode[i] > 0) inletNodes.push_back(i);
   }
   std::vector<double> saved(inletNodes.size(), 0.0);
+  const long hierarchyKey = iNextHierarchyKey();
   bool holdingOver = false, cycleLimitLogged = false;
   int failures = 0;
   st.iterationNumber = 1;
@@ -291,7 +301,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
       }
     }
     vAssemblePressureMatrix(run, matrix, &t.elements, &t.scatter);
-    const int code = iNormaliseAndSolve(run, matrix);
+    const int code = iNormaliseAndSolve(run, matrix, hierarchyKey);
     const SamgSolveReport report = samgLastSolveReport();
     t.check += report.checkSeconds;
     t.setup += report.setupSeconds;
@@ -331,6 +341,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
     if (c.quickFill == 1 && st.unfilledNodeCount > 0) break;
     ++st.iterationNumber;
   }
+  vReleaseSamgHierarchy();  // the next solution has a pattern of its own
   // Closed and sequential gates do not pull melt back: a negative pressure there is cleared.
   for (int i = 1; i <= nodes; ++i) {
     if (m.gateNodeCode[i] >= 0 || f.nodeState[i] <= 1) continue;

@@ -26,8 +26,9 @@ void vFlowRateSource(FillRun& run);
 // diagonal is positive.
 void vNormaliseRows(FillRun& run, PressureMatrix& matrix);
 // vNormaliseRows, then the solver. Returns the solver's code; the solution stands in
-// previousPressure[1..equationCount].
-int iNormaliseAndSolve(FillRun& run, PressureMatrix& matrix);
+// previousPressure[1..equationCount]. Calls with one non-zero hierarchy key (the iterations
+// of one solution) share the solver's multigrid hierarchy while the pattern stays.
+int iNormaliseAndSolve(FillRun& run, PressureMatrix& matrix, long hierarchyKey = 0);
 // p += ω (s - p) on the filled nodes, the convergence test on |(p - s) / s|.
 void vRelaxedPressureUpdate(FillRun& run);
 // Flow rate, mass flow and their relative change after the solution.
