@@ -9,6 +9,7 @@
 #include "flow/element_fluidity.h"
 #include "flow/gate_flow_sums.h"
 #include "flow/gate_windows.h"
+#include "flow/pressure_acceleration.h"
 #include "material_records.h"
 #include "message.h"
 #include "sparse_system.h"
@@ -168,13 +169,14 @@ int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm, long hierarchyKey) {
   return iSolveWithSamg(system, control);
 }
 
-void vRelaxedPressureUpdate(FillRun& run) {
+void vRelaxedPressureUpdate(FillRun& run, PressureAcceleration* acceleration) {
   SolutionFields& f = run.fields;
   InjectionState& st = run.state;
   const double omega = run.compute.pressureRelaxation;
   const double tolerance = run.compute.pressureTolerance;
   st.converged = 1;
   double change = 0.0;
+  std::vector<char> moved(acceleration ? static_cast<size_t>(f.equationCount) + 1 : 0, 0);
   for (int i = 1; i <= st.activeNodeCount; ++i) {
     if (f.nodeState[i] != 2) continue;
     const size_t k = static_cast<size_t>(f.equationIndex[i]);
@@ -183,9 +185,20 @@ void vRelaxedPressureUpdate(FillRun& run) {
     const double r = std::fabs((f.pressure[k] - s) / s);
     if (!(r < tolerance)) st.converged = 0;
     change = std::max(change, r);
-    f.pressure[k] += omega * (s - f.pressure[k]);
+    if (acceleration) moved[k] = 1;
+    else f.pressure[k] += omega * (s - f.pressure[k]);
   }
   st.largestPressureChange = change;
+  if (acceleration && st.converged == 0) {
+    const size_t n = static_cast<size_t>(f.equationCount) + 1;
+    acceleration->bStep(std::span<double>(f.pressure.data(), n), std::span<const double>(f.previousPressure.data(), n),
+                        moved, omega, change);
+  } else if (acceleration) {
+    // Converged: the plain relaxed step, as without acceleration.
+    for (size_t k = 1; k < moved.size(); ++k) {
+      if (moved[k]) f.pressure[k] += omega * (f.previousPressure[k] - f.pressure[k]);
+    }
+  }
   std::copy(f.pressure.begin() + 1, f.pressure.begin() + st.activeNodeCount + 1, f.previousPressure.begin() + 1);
 }
 
@@ -269,6 +282,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
   }
   std::vector<double> saved(inletNodes.size(), 0.0);
   const long hierarchyKey = iNextHierarchyKey();
+  PressureAcceleration acceleration;
   bool holdingOver = false, cycleLimitLogged = false;
   int failures = 0;
   st.iterationNumber = 1;
@@ -327,7 +341,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
         vLogMessage(run.settings, 100, "\n ** Warning **  The pressure solution reached its cycle limit\n");
         cycleLimitLogged = true;
       }
-      vRelaxedPressureUpdate(run);
+      vRelaxedPressureUpdate(run, &acceleration);
     }
     t.relaxation += since(mark);
     if (pressureControl) {
