@@ -95,6 +95,18 @@ double dShearThinningFactor(const MaterialData& material, int m, double shearStr
   }
 }
 
+double dShearThinningIndex(const MaterialData& material, int m, int model, bool reactive) {
+  const auto& D = material.viscosityCoef[m];
+  if (reactive) return model == 7 ? D[4] : 0.0;
+  switch (model) {
+    case 5:
+    case 6: return D[4];
+    case 7: return D[7];
+    case 8: return 1.0 - D[3];
+    default: return 0.0;
+  }
+}
+
 void vViscosity(const MaterialData& material, int m, double pressure, double temperature, double shearStress,
                 int model, double& viscosity, double& powerLawIndex) {
   vViscosityWithFactor(material, m, pressure, temperature, shearStress, model,

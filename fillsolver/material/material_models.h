@@ -24,6 +24,9 @@ void vViscosity(const MaterialData& material, int m, double pressure, double tem
 // without such a factor.
 double dShearThinningFactor(const MaterialData& material, int m, double shearStress, int model,
                             double start = 1.0);
+// The power-law index n of that factor (of the reactive models when `reactive`), 0 for a
+// model without one: the factor falls with the stress no faster than τ^(-(1 - n)/n).
+double dShearThinningIndex(const MaterialData& material, int m, int model, bool reactive);
 // vViscosity with the factor given (from dShearThinningFactor at the same shear stress and
 // model; ignored by the models without one): the same result, bit for bit, when it is the
 // factor vViscosity would compute.
