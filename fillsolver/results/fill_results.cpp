@@ -21,6 +21,7 @@
 namespace {
 
 constexpr double kUsTonPerTonne = 1.102;
+constexpr int kNodesPerBlock = 2000;  // nodes per thread of the results text, at least
 
 // The field changes that every later writer sees.
 void vSettleNodeFields(FillRun& run, int n) {
@@ -60,50 +61,83 @@ FillResultsStatistics vWriteFillResultsFile(FillRun& run) {
   t += sStyleBlock(run.settings.modelStyle);
   t += sBlockHead(block);
 
-  FillResultsStatistics s;
-  double coolingSum = 0.0;
+  // The node rows are formatted in parallel, one contiguous block of nodes per thread, and
+  // joined in node order: the text is the same for any thread count. The statistics are
+  // largest and smallest values (exact in any order); the cooling-time sum runs in node order.
   const double melt = p.meltTemperature[1];
   const double mould = p.mouldTemperature;
-  for (int k = 1; k <= n; ++k) {
-    const double fillTime = f.nodeFillTime[k];
-    const double pressure = dResultNodePressure(run, k);
-    const double central = f.centralTemperature[k], average = f.averageTemperature[k], bulk = f.bulkTemperature[k];
-    const double front = f.frontTemperature[k];
-    const double rise = std::max(bulk - melt, 0.0);
-    const double share = twoMaterial ? f.thicknessMean[k] : 1.0;
-    const double reference =
-        dMixtureSpecificVolume(run, share, kShrinkageReferencePressure, kShrinkageReferenceTemperature);
-    const double v = dMixtureSpecificVolume(run, share, pressure, bulk);
-    const double shrinkage = (v - reference) / v;
-    const double coolingEnd = run.history.snapshotTemperature[k];
-    const double v26 = dMixtureSpecificVolume(run, share, kShrinkageReferencePressure, coolingEnd);
-    const double shrinkageIndex = std::cbrt(v26) * (v26 - reference) / v26 / 3.0;
+  const int blocks = std::max(1, std::min(run.settings.threadCount, n / kNodesPerBlock));
+  std::vector<std::string> rows(static_cast<size_t>(blocks));
+  std::vector<FillResultsStatistics> partial(static_cast<size_t>(blocks));
+  const FillRun& view = run;
+#pragma omp parallel for schedule(static, 1) num_threads(blocks)
+  for (int b = 0; b < blocks; ++b) {
+    std::string& out = rows[static_cast<size_t>(b)];
+    FillResultsStatistics& s = partial[static_cast<size_t>(b)];
+    const int first = 1 + static_cast<int>(static_cast<long long>(n) * b / blocks);
+    const int last = static_cast<int>(static_cast<long long>(n) * (b + 1) / blocks);
+    for (int k = first; k <= last; ++k) {
+      const double fillTime = f.nodeFillTime[k];
+      const double pressure = dResultNodePressure(view, k);
+      const double central = f.centralTemperature[k], average = f.averageTemperature[k], bulk = f.bulkTemperature[k];
+      const double front = f.frontTemperature[k];
+      const double rise = std::max(bulk - melt, 0.0);
+      const double share = twoMaterial ? f.thicknessMean[k] : 1.0;
+      const double reference =
+          dMixtureSpecificVolume(view, share, kShrinkageReferencePressure, kShrinkageReferenceTemperature);
+      const double v = dMixtureSpecificVolume(view, share, pressure, bulk);
+      const double shrinkage = (v - reference) / v;
+      const double coolingEnd = view.history.snapshotTemperature[k];
+      const double v26 = dMixtureSpecificVolume(view, share, kShrinkageReferencePressure, coolingEnd);
+      const double shrinkageIndex = std::cbrt(v26) * (v26 - reference) / v26 / 3.0;
 
-    t += strFormat("%8d %le %le ", k, fillTime < 1e-20 ? -0.001 : fillTime, pressure / 1e7);
-    if (switchOver) t += strFormat(" %le ", f.switchOverNodePressure[k] / 1e7);
-    t += strFormat(" %le %le %le %le %le %le %le %le %le ", central - kKelvinOffset, average - kKelvinOffset,
-                   bulk - kKelvinOffset, (f.nodeState[k] < 0 ? mould : front) - kKelvinOffset, rise,
-                   static_cast<double>(f.shearStress[k]) / 1e7, static_cast<double>(f.shearRate[k]), shrinkage * 100.0,
-                   static_cast<double>(f.frozenFraction[k]));
-    if (twoMaterial) t += strFormat(" %5.2lf  ", static_cast<double>(f.thicknessMean[k]));
-    t += strFormat(" %le %le %le \n", static_cast<double>(f.coolingTime[k]), coolingEnd - kKelvinOffset, shrinkageIndex);
+      out += strFormat("%8d %le %le ", k, fillTime < 1e-20 ? -0.001 : fillTime, pressure / 1e7);
+      if (switchOver) out += strFormat(" %le ", f.switchOverNodePressure[k] / 1e7);
+      out += strFormat(" %le %le %le %le %le %le %le %le %le ", central - kKelvinOffset, average - kKelvinOffset,
+                       bulk - kKelvinOffset, (f.nodeState[k] < 0 ? mould : front) - kKelvinOffset, rise,
+                       static_cast<double>(f.shearStress[k]) / 1e7, static_cast<double>(f.shearRate[k]),
+                       shrinkage * 100.0, static_cast<double>(f.frozenFraction[k]));
+      if (twoMaterial) out += strFormat(" %5.2lf  ", static_cast<double>(f.thicknessMean[k]));
+      out += strFormat(" %le %le %le \n", static_cast<double>(f.coolingTime[k]), coolingEnd - kKelvinOffset,
+                       shrinkageIndex);
 
-    s.maxPressure = std::max(s.maxPressure, pressure);
-    s.maxCentralTemperature = std::max(s.maxCentralTemperature, central);
-    s.maxAverageTemperature = std::max(s.maxAverageTemperature, average);
-    s.maxBulkTemperature = std::max(s.maxBulkTemperature, bulk);
-    s.maxTemperatureRise = std::max(s.maxTemperatureRise, rise);
-    s.maxShearStress = std::max(s.maxShearStress, static_cast<double>(f.shearStress[k]));
-    s.maxShearRate = std::max(s.maxShearRate, static_cast<double>(f.shearRate[k]));
-    s.maxFillTime = std::max(s.maxFillTime, fillTime);
-    s.maxShrinkage = std::max(s.maxShrinkage, shrinkage);
-    s.maxCoolingTime = std::max(s.maxCoolingTime, static_cast<double>(f.coolingTime[k]));
-    coolingSum += f.coolingTime[k];
-    s.maxCoolingEndTemperature = std::max(s.maxCoolingEndTemperature, coolingEnd);
-    s.maxShrinkageIndex = std::max(s.maxShrinkageIndex, shrinkageIndex);
-    s.maxFrontTemperature = std::max(s.maxFrontTemperature, front);
-    s.minFrontTemperature = std::min(s.minFrontTemperature, front);
+      s.maxPressure = std::max(s.maxPressure, pressure);
+      s.maxCentralTemperature = std::max(s.maxCentralTemperature, central);
+      s.maxAverageTemperature = std::max(s.maxAverageTemperature, average);
+      s.maxBulkTemperature = std::max(s.maxBulkTemperature, bulk);
+      s.maxTemperatureRise = std::max(s.maxTemperatureRise, rise);
+      s.maxShearStress = std::max(s.maxShearStress, static_cast<double>(f.shearStress[k]));
+      s.maxShearRate = std::max(s.maxShearRate, static_cast<double>(f.shearRate[k]));
+      s.maxFillTime = std::max(s.maxFillTime, fillTime);
+      s.maxShrinkage = std::max(s.maxShrinkage, shrinkage);
+      s.maxCoolingTime = std::max(s.maxCoolingTime, static_cast<double>(f.coolingTime[k]));
+      s.maxCoolingEndTemperature = std::max(s.maxCoolingEndTemperature, coolingEnd);
+      s.maxShrinkageIndex = std::max(s.maxShrinkageIndex, shrinkageIndex);
+      s.maxFrontTemperature = std::max(s.maxFrontTemperature, front);
+      s.minFrontTemperature = std::min(s.minFrontTemperature, front);
+    }
   }
+  FillResultsStatistics s;
+  for (int b = 0; b < blocks; ++b) {
+    const FillResultsStatistics& q = partial[static_cast<size_t>(b)];
+    t += rows[static_cast<size_t>(b)];
+    s.maxPressure = std::max(s.maxPressure, q.maxPressure);
+    s.maxCentralTemperature = std::max(s.maxCentralTemperature, q.maxCentralTemperature);
+    s.maxAverageTemperature = std::max(s.maxAverageTemperature, q.maxAverageTemperature);
+    s.maxBulkTemperature = std::max(s.maxBulkTemperature, q.maxBulkTemperature);
+    s.maxTemperatureRise = std::max(s.maxTemperatureRise, q.maxTemperatureRise);
+    s.maxShearStress = std::max(s.maxShearStress, q.maxShearStress);
+    s.maxShearRate = std::max(s.maxShearRate, q.maxShearRate);
+    s.maxFillTime = std::max(s.maxFillTime, q.maxFillTime);
+    s.maxShrinkage = std::max(s.maxShrinkage, q.maxShrinkage);
+    s.maxCoolingTime = std::max(s.maxCoolingTime, q.maxCoolingTime);
+    s.maxCoolingEndTemperature = std::max(s.maxCoolingEndTemperature, q.maxCoolingEndTemperature);
+    s.maxShrinkageIndex = std::max(s.maxShrinkageIndex, q.maxShrinkageIndex);
+    s.maxFrontTemperature = std::max(s.maxFrontTemperature, q.maxFrontTemperature);
+    s.minFrontTemperature = std::min(s.minFrontTemperature, q.minFrontTemperature);
+  }
+  double coolingSum = 0.0;
+  for (int k = 1; k <= n; ++k) coolingSum += f.coolingTime[k];
   s.meanCoolingTime = coolingSum / (1e-20 + n);
   t += kBlockEnd;
   vWriteResultText(run, run.settings.fillResultsPath, "w", t);
