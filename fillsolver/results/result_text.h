@@ -5,7 +5,9 @@
 // 50 ms, and the writer pauses once more after the open that succeeds. The wait is bounded
 // (100 s, as for the fill-snapshot file): a file that still cannot be opened or written is a
 // coded stop with status 1, so no run ends as finished without its result files.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "run/fill_run.h"
 
@@ -24,3 +26,23 @@ void vWriteResultText(FillRun& run, const std::string& path, const char* mode, c
 // The end of a result file's writer: a write that failed is the stop above; a file written is
 // noted in the run, whose end looks for it again.
 void vResultFileWritten(FillRun& run, bool written, const std::string& path);
+
+// The rows of a result block for items 1..count, formatted in `blocks` contiguous blocks of
+// items (iRowBlocks: one per thread, at least kRowsPerBlock items each) in parallel and
+// appended to `text` in item order, so the text is the same for any thread count.
+// row(block, k, out) appends item k's row to out; it may gather figures of its own block.
+inline constexpr int kRowsPerBlock = 2000;
+inline int iRowBlocks(const FillRun& run, int count) {
+  return std::max(1, std::min(run.settings.threadCount, count / kRowsPerBlock));
+}
+template <class Row>
+void vAppendRowsInParallel(std::string& text, int count, int blocks, Row row) {
+  std::vector<std::string> pieces(static_cast<size_t>(blocks));
+#pragma omp parallel for schedule(static, 1) num_threads(blocks)
+  for (int b = 0; b < blocks; ++b) {
+    const int first = 1 + static_cast<int>(static_cast<long long>(count) * b / blocks);
+    const int last = static_cast<int>(static_cast<long long>(count) * (b + 1) / blocks);
+    for (int k = first; k <= last; ++k) row(b, k, pieces[static_cast<size_t>(b)]);
+  }
+  for (const std::string& piece : pieces) text += piece;
+}
