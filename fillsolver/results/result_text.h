@@ -31,7 +31,7 @@ void vResultFileWritten(FillRun& run, bool written, const std::string& path);
 // items (iRowBlocks: one per thread, at least kRowsPerBlock items each) in parallel and
 // appended to `text` in item order, so the text is the same for any thread count.
 // row(block, k, out) appends item k's row to out; it may gather figures of its own block.
-inline constexpr int kRowsPerBlock = 2000;
+inline constexpr int kRowsPerBlock = 256;
 inline int iRowBlocks(const FillRun& run, int count) {
   return std::max(1, std::min(run.settings.threadCount, count / kRowsPerBlock));
 }
