@@ -1,16 +1,17 @@
 #include "samg.h"
 
 #include "csr_checks.h"
+#include "dense_solve.h"
 #include "hypre_solve.h"
 #include "point_layout.h"
 #include "samg_codes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -78,36 +79,16 @@ bool validSystemsOptions(const SamgSystemsOptions& o, int n, int nsys) {
          linsolve::allFinite(o.rowCoordinates.data(), long(o.rowCoordinates.size()));
 }
 
-// Gaussian elimination with partial pivoting of a small system, dense: false when a pivot
-// vanishes (a singular matrix).
+// A small system solved dense: false when it is singular to working precision.
 bool bSolveDirectly(int n, const int* ia, const int* ja, const double* a, const double* f,
                     double* u) {
   std::vector<double> m(size_t(n) * n, 0.0), b(f, f + n);
   for (int i = 0; i < n; ++i) {
     for (int k = ia[i] - 1; k < ia[i + 1] - 1; ++k) m[size_t(i) * n + (ja[k] - 1)] += a[k];
   }
-  for (int c = 0; c < n; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < n; ++r) {
-      if (std::fabs(m[size_t(r) * n + c]) > std::fabs(m[size_t(pivot) * n + c])) pivot = r;
-    }
-    if (!(m[size_t(pivot) * n + c] != 0.0)) return false;
-    if (pivot != c) {
-      for (int k = 0; k < n; ++k) std::swap(m[size_t(c) * n + k], m[size_t(pivot) * n + k]);
-      std::swap(b[c], b[pivot]);
-    }
-    for (int r = c + 1; r < n; ++r) {
-      const double q = m[size_t(r) * n + c] / m[size_t(c) * n + c];
-      for (int k = c; k < n; ++k) m[size_t(r) * n + k] -= q * m[size_t(c) * n + k];
-      b[r] -= q * b[c];
-    }
-  }
-  for (int r = n - 1; r >= 0; --r) {
-    double sum = b[r];
-    for (int k = r + 1; k < n; ++k) sum -= m[size_t(r) * n + k] * u[k];
-    u[r] = sum / m[size_t(r) * n + r];
-  }
-  return linsolve::allFinite(u, n);
+  if (!linsolve::bSolveDense(n, m, b)) return false;
+  std::copy(b.begin(), b.end(), u);
+  return true;
 }
 
 struct Arguments {

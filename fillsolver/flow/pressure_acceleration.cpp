@@ -3,39 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dense_solve.h"
+
 namespace {
 
 // The largest relative change at which a step is accelerated.
 constexpr double kAccelerationBelow = 0.5;
-
-// Solves the m x m system G γ = b (m at most a few) by elimination with partial pivoting;
-// false when it is singular to working precision.
-bool bSolveSmall(std::vector<double> G, std::vector<double> b, int m, std::vector<double>& gamma) {
-  for (int c = 0; c < m; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < m; ++r) {
-      if (std::fabs(G[r * m + c]) > std::fabs(G[pivot * m + c])) pivot = r;
-    }
-    if (!(std::fabs(G[pivot * m + c]) > 0.0)) return false;
-    if (pivot != c) {
-      for (int k = 0; k < m; ++k) std::swap(G[c * m + k], G[pivot * m + k]);
-      std::swap(b[c], b[pivot]);
-    }
-    for (int r = c + 1; r < m; ++r) {
-      const double q = G[r * m + c] / G[c * m + c];
-      for (int k = c; k < m; ++k) G[r * m + k] -= q * G[c * m + k];
-      b[r] -= q * b[c];
-    }
-  }
-  gamma.assign(m, 0.0);
-  for (int r = m - 1; r >= 0; --r) {
-    double sum = b[r];
-    for (int k = r + 1; k < m; ++k) sum -= G[r * m + k] * gamma[k];
-    gamma[r] = sum / G[r * m + r];
-    if (!std::isfinite(gamma[r])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -113,7 +86,8 @@ bool PressureAcceleration::bStep(std::span<double> p, std::span<const double> s,
       b[i] = sum * scale[i];
     }
     accelerated = std::all_of(scale.begin(), scale.end(), [](double v) { return v > 0.0; }) &&
-                  bSolveSmall(G, b, m, gamma);
+                  linsolve::bSolveDense(m, G, b);
+    gamma = b;
     if (accelerated) {
       for (int i = 0; i < m; ++i) gamma[i] *= scale[i];
     } else {

@@ -26,22 +26,13 @@ struct Converged {
 // The pressure iteration of one step, as the solver runs it, with or without acceleration.
 Converged iterate(FillRun& run, PressureAcceleration* acceleration) {
   SolutionFields& f = run.fields;
-  vNumberEquations(run);
-  // A start that falls linearly from the gate to the front, as a step's start does roughly.
-  for (int i = 1; i <= run.state.activeNodeCount; ++i) {
-    if (f.nodeState[i] == 2) f.pressure[f.equationIndex[i]] = 1e7 * (1.0 - ((i - 1) / 2) / 41.0);
-  }
   PressureMatrix matrix;
-  vBuildPressurePattern(run, matrix);
+  vStripPressureStart(run, 1e7, 41, matrix);
   const int n = f.equationCount;
   Converged out;
   for (run.state.iterationNumber = 1; run.state.iterationNumber <= run.compute.maxIterations;
        ++run.state.iterationNumber) {
-    std::fill(f.rightHandSide.begin(), f.rightHandSide.begin() + n + 1, 0.0);
-    ompElementFluidity(run);
-    vFlowRateSource(run);
-    vAssemblePressureMatrix(run, matrix);
-    EXPECT_EQ(iNormaliseAndSolve(run, matrix), 0);
+    EXPECT_EQ(iSolvePressureSystem(run, matrix), 0);
     vRelaxedPressureUpdate(run, acceleration);
     out.iterations = run.state.iterationNumber;
     if (run.state.converged == 1) {

@@ -69,20 +69,12 @@ TEST(PressureIteration, KeptHierarchySolvesTheMatricesOfAStepAsFreshSetUpsDo) {
   run.state.controlMode = 1;
   run.state.flowRate = 2.0;
   SolutionFields& fields = run.fields;
-  vNumberEquations(run);
-  for (int i = 1; i <= run.state.activeNodeCount; ++i) {
-    if (fields.nodeState[i] == 2) fields.pressure[fields.equationIndex[i]] = 2e7 * (1.0 - ((i - 1) / 2) / 201.0);
-  }
   PressureMatrix matrix;
-  vBuildPressurePattern(run, matrix);
+  vStripPressureStart(run, 2e7, 201, matrix);
   const int n = fields.equationCount;
   int cycles = 0;
   auto solved = [&](long key, bool& reused) {
-    std::fill(fields.rightHandSide.begin(), fields.rightHandSide.begin() + n + 1, 0.0);
-    ompElementFluidity(run);
-    vFlowRateSource(run);
-    vAssemblePressureMatrix(run, matrix);
-    EXPECT_EQ(iNormaliseAndSolve(run, matrix, key), 0);
+    EXPECT_EQ(iSolvePressureSystem(run, matrix, key), 0);
     reused = samgLastSolveReport().reusedHierarchy;
     cycles = samgLastSolveReport().iterations;
     return std::vector<double>(fields.previousPressure.begin() + 1, fields.previousPressure.begin() + n + 1);
