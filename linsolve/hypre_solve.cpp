@@ -186,11 +186,11 @@ bool sameSettings(const SolveSettings& a, const SolveSettings& b) {
          a.relaxDown == b.relaxDown && a.relaxUp == b.relaxUp;
 }
 
-// The hierarchy kept between solves: its key, the pattern it was built on (in the kit's
-// form), the finest matrix it refers to and the iterations of the solve that built it.
+// The hierarchy kept between solves: its key, the finest matrix it refers to (whose rows and
+// columns are the pattern a later system must match) and the iterations of the solve that
+// built it.
 struct KeptHierarchy {
   long key = 0;
-  std::vector<int> ia, ja;
   SolveSettings settings;
   std::unique_ptr<LibraryMatrix> A;
   HYPRE_Solver amg = nullptr;
@@ -201,15 +201,12 @@ struct KeptHierarchy {
     amg = nullptr;
     A.reset();
     key = 0;
-    ia.clear();
-    ja.clear();
     takeLibraryError();
   }
-  // Whether s can be solved on this hierarchy; when it can, the finest matrix holds s's values.
+  // Whether s can be solved on this hierarchy: the same key and settings, and the same rows
+  // and columns of its non-zero entries; when it can, the finest matrix holds s's values.
   bool fits(const LibrarySystem& s, const SolveSettings& st, long wanted) {
-    if (!amg || wanted != key || int(ia.size()) != s.n + 1 || !sameSettings(st, settings)) return false;
-    if (!std::equal(ia.begin(), ia.end(), s.ia)) return false;
-    if (!std::equal(ja.begin(), ja.end(), s.ja)) return false;
+    if (!amg || wanted != key || !sameSettings(st, settings)) return false;
     return A->refill(s);
   }
 };
@@ -337,8 +334,6 @@ SolveOutcome solveFresh(const LibrarySystem& s, const SolveSettings& settings, d
     static const bool releaseAtExit = std::atexit([] { kept.release(); }) == 0;
     (void)releaseAtExit;
     kept.key = keepKey;
-    kept.ia.assign(s.ia, s.ia + s.n + 1);
-    kept.ja.assign(s.ja, s.ja + (s.ia[s.n] - 1));
     kept.settings = settings;
     kept.A = std::move(A);
     kept.amg = amg;

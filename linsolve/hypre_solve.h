@@ -54,8 +54,8 @@ struct SolveOutcome {
 //
 // keepKey 0: the hierarchy is set up for this solve and released after it. Any other value:
 // the hierarchy is kept after the solve, and a later solve with the same key, the same size,
-// the same compressed-row pattern (row starts, columns and the positions of exact zeros) and
-// the same settings reuses it: only the finest matrix takes the new values, the coarse
+// the same rows and columns of its non-zero entries (the library's pattern; exact zeros are
+// left out of it) and the same settings reuses it: only the finest matrix takes the new values, the coarse
 // levels stay those of the matrix that built them. Such a solve sets up afresh when reuse does
 // not reach the requested reduction, and the hierarchy is dropped after a solve that took more
 // than 1.5 times the iterations of the solve that built it. Scalar systems only (one unknown
