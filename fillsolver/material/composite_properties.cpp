@@ -5,6 +5,7 @@
 
 #include "material_records.h"
 #include "message.h"
+#include "micromechanics.h"
 
 namespace {
 
@@ -15,20 +16,6 @@ double dLineMean(const Line& line, int count) {
   double sum = 0.0;
   for (int i = 1; i <= count && i < static_cast<int>(line.size()); ++i) sum += line[i];
   return sum / count;
-}
-
-void vApplyFillerDefaults(FillerProperties& f) {
-  if (f.aspectRatio < 0.0) f.aspectRatio = kFillerDefaultAspectRatio;
-  if (f.expansion < 0.0) f.expansion = kFillerDefaultExpansion;
-  if (f.modulus < 0.0) f.modulus = kFillerDefaultModulus;
-  if (f.poissonRatio < 0.0) f.poissonRatio = kFillerDefaultPoissonRatio;
-  if (f.density < 0.0) f.density = kFillerDefaultDensity;
-}
-
-// Bulk modulus of an isotropic solid; a Poisson ratio at 0.5 (incompressible) gives 1e20.
-double dBulkModulus(double e, double nu) {
-  const double d = 3.0 * (1.0 - 2.0 * nu);
-  return std::fabs(d) > 1e-10 ? e / d : 1e20;
 }
 
 // Compliance of the orthotropic constants (tensor shear strains: 0.5 / G) and its inverse.
@@ -54,8 +41,6 @@ void vCompositeProperties(FillRun& run, std::array<CompositeConstants, 3>* const
   FillerProperties& filler = run.filler;
   vApplyFillerDefaults(filler);
   const double ef = filler.modulus, nuf = filler.poissonRatio, alphaf = filler.expansion;
-  const double gf = ef / (2.0 * (1.0 + nuf));
-  const double kf = dBulkModulus(ef, nuf);
   const bool fibre = p.fibreFilled == 1;
 
   std::array<CompositeConstants, 3> all{};
@@ -68,7 +53,7 @@ void vCompositeProperties(FillRun& run, std::array<CompositeConstants, 3>* const
       double rhoM = 0.0, derivative = 0.0, transition = 0.0;
       vTaitDensity(tait, 1e7, p.meltTemperature[materials], tait.model, FibreMixing{}, rhoM, derivative, transition);
       const double wf = p.fibreWeightFraction, rhoF = filler.density;
-      if (rhoM > 0.0 && rhoF > 0.0) phi = (wf / rhoF) / ((1.0 / rhoF - 1.0 / rhoM) * wf + 1.0 / rhoM);
+      if (rhoM > 0.0 && rhoF > 0.0) phi = dFibreVolumeFraction(wf, rhoM, rhoF);
     }
     c.fibreVolumeFraction = phi;
 
@@ -77,23 +62,16 @@ void vCompositeProperties(FillRun& run, std::array<CompositeConstants, 3>* const
     const double alpham = dLineMean(md.expansionCoef[m], md.expansionCount[m]);
     const bool isotropicMatrix = std::fabs(md.modulus[m][1] - md.modulus[m][2]) < 1.0;
     const double gm = em / (2.0 * (1.0 + num));
-    const double km = dBulkModulus(em, num);
 
     if (fibre && isotropicMatrix && em > 0.0) {
       c.micromechanics = true;
-      const double ratio = ef / em, zeta = 2.0 * filler.aspectRatio;
-      const double etaL = (ratio - 1.0) / (ratio + zeta), etaT = (ratio - 1.0) / (ratio + 1.0);
-      c.e11 = em * (1.0 + zeta * etaL * phi) / (1.0 - etaL * phi);
-      c.e22 = em * (1.0 + etaT * phi) / (1.0 - etaT * phi);
-      c.g12 = gm * ((1.0 - phi) * gm + (1.0 + phi) * gf) / ((1.0 + phi) * gm + (1.0 - phi) * gf);
-      // A filler as stiff in shear as the matrix leaves the transverse shear modulus unchanged
-      // (the limit of the term Gm / (Gf - Gm)).
-      const double shearContrast = gf - gm;
-      c.g23 = std::fabs(shearContrast) > 1e-12 * gm
-                  ? gm * (1.0 + phi / ((km + 7.0 * gm / 3.0) / (2.0 * km + 8.0 * gm / 3.0) + gm / shearContrast))
-                  : gm;
-      c.nu12 = (1.0 - phi) * num + phi * nuf;
-      c.nu23 = c.e22 / (2.0 * c.g23) - 1.0;
+      const FibreCompositeConstants f = fibreCompositeConstants(em, num, ef, nuf, phi, 2.0 * filler.aspectRatio);
+      c.e11 = f.e11;
+      c.e22 = f.e22;
+      c.g12 = f.g12;
+      c.g23 = f.g23;
+      c.nu12 = f.nu12;
+      c.nu23 = f.nu23;
     } else if (!(fibre && isotropicMatrix) && md.modulusCount[m] == 2 && md.modulus[m][1] > 0.0 &&
                md.modulus[m][2] > 0.0) {
       c.e11 = md.modulus[m][1];
@@ -116,12 +94,10 @@ void vCompositeProperties(FillRun& run, std::array<CompositeConstants, 3>* const
     out.compositeStiffness[m] = c.e11 > 0.0 && c.e22 > 0.0 && c.g12 > 0.0 && c.g23 > 0.0 ? stiffnessOf(c) : Matrix6{};
 
     if (c.micromechanics && std::fabs(md.expansionCoef[m][1] - md.expansionCoef[m][2]) < 1e-15) {
-      const double mixed = (1.0 - phi) * alpham + phi * alphaf;
-      const double r = (1.0 - phi) / em + phi / ef;
-      const double v = (1.0 - phi) * em + phi * ef;
-      const double alphaK = ((1.0 - phi) * km * alpham + phi * kf * alphaf) / ((1.0 - phi) * km + phi * kf);
-      out.expansionLongitudinal[m] = mixed + (r - 1.0 / c.e11) / (r - 1.0 / v + 1e-20) * (alphaK - mixed);
-      out.expansionTransverse[m] = (1.0 + num) * alpham * (1.0 - phi) + (1.0 + nuf) * alphaf * phi - mixed * c.nu12;
+      const FibreCompositeConstants f{c.e11, c.e22, c.nu12, c.nu23, c.g12, c.g23};
+      const FibreExpansion x = fibreCompositeExpansion(em, num, alpham, ef, nuf, alphaf, phi, f);
+      out.expansionLongitudinal[m] = x.longitudinal;
+      out.expansionTransverse[m] = x.transverse;
     } else if (md.expansionCount[m] == 2) {
       out.expansionLongitudinal[m] = md.expansionCoef[m][1];
       out.expansionTransverse[m] = md.expansionCoef[m][2];

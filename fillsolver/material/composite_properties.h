@@ -12,14 +12,11 @@
 // positive matrix modulus) counts as unfilled: it takes the isotropic constants of its own
 // mean modulus, Poisson ratio and expansion, and the report carries a warning. Without any
 // positive modulus its stiffness is zero, so it builds up no in-mould stress.
+#include "micromechanics.h"
 #include "run/fill_run.h"
 
-// Filler values given as negative (absent) are replaced by the defaults below and written back
-// into run.filler, so every later reader sees them.
-inline constexpr double kFillerDefaultAspectRatio = 25.0;
-inline constexpr double kFillerDefaultExpansion = 3.5e-6;  // 1/K
-inline constexpr double kFillerDefaultModulus = 7e11;      // dyn/cm²
-inline constexpr double kFillerDefaultPoissonRatio = 0.23;
+// Filler values given as negative (absent) are replaced by the defaults of micromechanics.h
+// and written back into run.filler, so every later reader sees them.
 
 // The engineering constants of one material, kept for the report and the tests.
 struct CompositeConstants {
