@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
       f.run.settings.threadCount = threads;
       std::copy(startIndex.begin(), startIndex.end(), f.run.fields.equationIndex.begin());
       std::copy(start.begin(), start.end(), f.run.fields.pressure.begin());
+      f.run.fields.layerShearFactor.clear();  // the fluidity's Newton starts of the run before
       f.run.compute.pressureRelaxation = 1.0;
       Row r;
       const auto t0 = std::chrono::steady_clock::now();
