@@ -131,7 +131,10 @@ double dNodeLayerSums(const FillRun& run, int e, const ElementNodes& n, double d
       if (rise > 1.0) bound = index > 0.0 && index < 1.0 ? kept * std::pow(rise, (1.0 - index) / index) : 1.0;
       start = std::min(start, bound);
     }
-    const double factor = dLayerShearFactor(run, lm, x * g, start);
+    double factor = dLayerShearFactor(run, lm, x * g, start);
+    // A start below the root after all (the layer changed material since its last factor) can
+    // leave Newton's reach: then the factor is found again from the models' own start.
+    if (start != 1.0 && !(factor > 0.0 && factor <= 1.0)) factor = dLayerShearFactor(run, lm, x * g, 1.0);
     if (factor > 0.0 && factor <= 1.0) below = factor;
     if (factors) factors[i] = static_cast<float>(factor);
     double lastT = 0.0, eta = 0.0;
