@@ -7,6 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// An integer field is a whole token: digits that run on into a fraction, an exponent or a
+// letter ("1.5", "1e309") are a real or a word, not an integer, and reading their leading
+// digits would take another value than the file holds.
+bool bRunsOn(int c) { return c == '.' || std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+}  // namespace
+
 bool bParseInt(const char* text, int& value, const char** end) {
   if (end) *end = text;
   const char* at = text;
@@ -18,7 +27,7 @@ bool bParseInt(const char* text, int& value, const char** end) {
   char* stop = nullptr;
   errno = 0;
   const long long read = std::strtoll(at, &stop, 10);
-  if (errno == ERANGE || read < INT_MIN || read > INT_MAX) return false;
+  if (errno == ERANGE || read < INT_MIN || read > INT_MAX || bRunsOn(*stop)) return false;
   value = static_cast<int>(read);
   if (end) *end = stop;
   return true;
@@ -54,7 +63,7 @@ bool bScanInt(FILE* file, int& value) {
     }
   }
   if (c != EOF) std::ungetc(c, file);
-  if (!digits || tooLarge) return false;
+  if (!digits || tooLarge || bRunsOn(c)) return false;
   if (negative) read = -read;
   if (read < INT_MIN || read > INT_MAX) return false;
   value = static_cast<int>(read);

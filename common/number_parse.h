@@ -11,7 +11,8 @@
 #include <string>
 
 // Reads a decimal integer (optional sign, digits) at `text` after leading white space.
-// True when digits were read and the value lies in the int range; `*end` (when not null) is
+// True when digits were read, the value lies in the int range and the digits end the token
+// (no fraction, exponent or letter follows: "1e309" is no integer); `*end` (when not null) is
 // then set after the last digit. On failure `value` is untouched and `*end` is `text`.
 bool bParseInt(const char* text, int& value, const char** end = nullptr);
 

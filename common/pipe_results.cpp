@@ -9,24 +9,15 @@
 std::string sPipeResultsText(const std::vector<ChannelFlowResult>& rows) {
   std::string text = strFormat("%5d\n", static_cast<int>(rows.size()));
   for (const ChannelFlowResult& r : rows) {
-    text += strFormat("%-3d  %-6.4le  %-6.4le  %-6.2lf  %-6.4le  %-6.4le  %-6.4le  %-6.4le\n", r.element,
-                      static_cast<double>(r.flowRate), static_cast<double>(r.pressureDrop),
-                      static_cast<double>(r.coolantTemperature), static_cast<double>(r.heatCapacity),
-                      static_cast<double>(r.conductivity), static_cast<double>(r.density),
-                      static_cast<double>(r.viscosity));
+    text += strFormat("%-3d  %-6.4le  %-6.4le  %-6.2lf  %-6.4le  %-6.4le  %-6.4le  %-6.4le\n", r.element, r.flowRate,
+                      r.pressureDrop, r.coolantTemperature, r.heatCapacity, r.conductivity, r.density, r.viscosity);
   }
   return text;
 }
 
 bool bWritePipeResults(const std::string& path, const std::vector<ChannelFlowResult>& rows) {
   const std::string text = sPipeResultsText(rows);
-  const std::string partial = path + ".part";
-  if (!bWriteWholeFile(partial, text.data(), text.size())) return false;
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    vDeleteFile(partial);
-    return false;
-  }
-  return true;
+  return bWriteWholeFile(path, text.data(), text.size());
 }
 
 namespace {
@@ -38,20 +29,9 @@ void vSkipLine(FILE* file) {
 }
 
 bool bReadRow(FILE* file, ChannelFlowResult& r) {
-  double flow, drop, temperature, capacity, conductivity, density, viscosity;
   if (std::fscanf(file, "%d", &r.element) != 1) return false;
-  if (std::fscanf(file, "%lf %lf %lf %le %le %le %le\n", &flow, &drop, &temperature, &capacity, &conductivity,
-                  &density, &viscosity) != 7) {
-    return false;
-  }
-  r.flowRate = static_cast<float>(flow);
-  r.pressureDrop = static_cast<float>(drop);
-  r.coolantTemperature = static_cast<float>(temperature);
-  r.heatCapacity = static_cast<float>(capacity);
-  r.conductivity = static_cast<float>(conductivity);
-  r.density = static_cast<float>(density);
-  r.viscosity = static_cast<float>(viscosity);
-  return true;
+  return std::fscanf(file, "%lf %lf %lf %le %le %le %le\n", &r.flowRate, &r.pressureDrop, &r.coolantTemperature,
+                     &r.heatCapacity, &r.conductivity, &r.density, &r.viscosity) == 7;
 }
 
 }  // namespace

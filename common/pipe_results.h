@@ -7,27 +7,28 @@
 //   "%-3d  %-6.4le  %-6.4le  %-6.2lf  %-6.4le  %-6.4le  %-6.4le  %-6.4le"
 //   element position, flow rate (cm³/s), pressure drop (dyn/cm²), coolant temperature (°C),
 //   heat capacity, conductivity, density, viscosity (as in the process-condition file).
-// Values are held in single precision and widened for printing; e-forms carry the three-digit
-// exponent of the shared formatter.
+// Values are held in double precision, as the channel network solver computes them (a
+// coolant property beyond the single-precision range stays a number); e-forms carry the
+// three-digit exponent of the shared formatter.
 #include <string>
 #include <vector>
 
 struct ChannelFlowResult {
   int element = 0;
-  float flowRate = 0.0f;
-  float pressureDrop = 0.0f;
-  float coolantTemperature = 0.0f;
-  float heatCapacity = 0.0f;
-  float conductivity = 0.0f;
-  float density = 0.0f;
-  float viscosity = 0.0f;
+  double flowRate = 0.0;
+  double pressureDrop = 0.0;
+  double coolantTemperature = 0.0;
+  double heatCapacity = 0.0;
+  double conductivity = 0.0;
+  double density = 0.0;
+  double viscosity = 0.0;
 };
 
 // The whole file; the count line is the number of rows.
 std::string sPipeResultsText(const std::vector<ChannelFlowResult>& rows);
 
 // Writes the file through a temporary beside it that is renamed over `path` once complete,
-// so a failed write leaves no partial file (and an older file is kept). False on failure.
+// so a failed write leaves no partial file. False on failure.
 bool bWritePipeResults(const std::string& path, const std::vector<ChannelFlowResult>& rows);
 
 enum class PipeResultsStatus {

@@ -93,11 +93,15 @@ bool bReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 bool bWriteWholeFile(const std::string& path, const void* bytes, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  // Written beside the file and renamed into its place: a reader finds the previous file
+  // whole, or the new one whole, never one cut short by a full disk or a failed write.
+  const std::string partial = path + ".part";
+  FILE* f = std::fopen(partial.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes, 1, size, f) == size;
   ok = (std::fclose(f) == 0) && ok;
-  if (!ok) std::remove(path.c_str());
+  ok = ok && std::rename(partial.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(partial.c_str());
   return ok;
 }
 

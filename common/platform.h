@@ -42,8 +42,9 @@ int iMaxThreadCount();
 bool bFileExists(const std::string& path);
 // Deletes a file; a missing file is no error.
 void vDeleteFile(const std::string& path);
-// Writes `bytes` as the whole content of `path` (created or truncated). Returns false when
-// the file cannot be written in full; a partly written file is removed.
+// Writes `bytes` as the whole content of `path`: into "<path>.part", renamed over `path` once
+// it is written in full. Returns false when the file cannot be written in full; `path` then
+// keeps what it held (or stays absent) and no ".part" file is left.
 bool bWriteWholeFile(const std::string& path, const void* bytes, size_t size);
 // Starts a program with an argument vector (posix_spawn, no shell) and waits for it.
 int iSpawnAndWait(const std::string& program, const std::vector<std::string>& argv);

@@ -63,11 +63,25 @@ bool bValuesInRange(const ShellModelCache& c) {
   for (const ShellCacheNode& n : c.nodes) {
     if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) return false;
   }
+  // No wall or connector is thicker than the model is large: the largest side of the box
+  // around its nodes.
+  double extent = 0.0;
+  if (!c.nodes.empty()) {
+    double low[3] = {c.nodes[0].x, c.nodes[0].y, c.nodes[0].z}, high[3] = {low[0], low[1], low[2]};
+    for (const ShellCacheNode& n : c.nodes) {
+      const double xyz[3] = {n.x, n.y, n.z};
+      for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], xyz[k]);
+        high[k] = std::max(high[k], xyz[k]);
+      }
+    }
+    for (int k = 0; k < 3; ++k) extent = std::max(extent, high[k] - low[k]);
+  }
   for (std::size_t k = 0; k < c.elements.size(); ++k) {
     const ShellCacheElement& el = c.elements[k];
     const bool connector = el.pairClass == -1 || el.pairClass == -2;
     if (!connector && el.pairClass != 1) return false;
-    if (!std::isfinite(el.thickness)) return false;
+    if (!std::isfinite(el.thickness) || el.thickness > extent) return false;
     if (k >= static_cast<std::size_t>(c.partElementCount)) {
       // Behind the part elements the processing stores only its two-node connectors.
       if (!connector || el.node3 != 0) return false;

@@ -314,6 +314,16 @@ void vSolveManifoldPressure(PipeNetwork& net, int p) {
   ManifoldSystem system(net, pipe);
   system.vSolve(summary);
   system.vStore();
+  // A solution whose flows are no numbers (an overflow in the flow law) is no result: the
+  // cooling solver would take them as the coolant flows.
+  for (int e : net.currentElements) {
+    if (std::isfinite(net.currentFlow[e]) && std::isfinite(summary.pressureDrop)) continue;
+    vLogMessage(m, 1,
+                "\n !! Error D4020 !!  Manifold no.%3d: the pressure solution ends with flows that are not finite "
+                "(element %d)\n",
+                p, e);
+    vStopRun(false);
+  }
   vLogMessage(m, 1, " Pipe Iteration Convergence No.              = %-3d \n", summary.iterations);
   if (!summary.converged) {
     vLogMessage(m, 100,
@@ -337,11 +347,11 @@ void vSolveManifoldPressure(PipeNetwork& net, int p) {
   for (int e : net.currentElements) {
     if (net.elementManifold[e] != p) continue;
     net.elementFlow[e] = net.currentFlow[e];
-    net.elementTemperature[e] = static_cast<float>(pipe.coolantTemperature);
-    net.elementHeatCapacity[e] = static_cast<float>(pipe.heatCapacity);
-    net.elementConductivity[e] = static_cast<float>(pipe.conductivity);
-    net.elementDensity[e] = static_cast<float>(pipe.density);
-    net.elementViscosity[e] = static_cast<float>(pipe.viscosity);
+    net.elementTemperature[e] = pipe.coolantTemperature;
+    net.elementHeatCapacity[e] = pipe.heatCapacity;
+    net.elementConductivity[e] = pipe.conductivity;
+    net.elementDensity[e] = pipe.density;
+    net.elementViscosity[e] = pipe.viscosity;
   }
 }
 

@@ -79,9 +79,10 @@ void vAllocatePipeModel(PipeNetwork& net) {
   for (auto* v : {&net.elementNode1, &net.elementNode2, &net.elementNode3, &net.elementType, &net.elementManifold}) {
     v->assign(e, 0);
   }
-  for (auto* v : {&net.elementGivenDiameter, &net.elementDiameter, &net.elementLength, &net.elementTemperature,
-                  &net.elementHeatCapacity, &net.elementConductivity, &net.elementDensity, &net.elementViscosity}) {
-    v->assign(e, 0.0f);
+  for (auto* v : {&net.elementGivenDiameter, &net.elementDiameter, &net.elementLength}) v->assign(e, 0.0f);
+  for (auto* v : {&net.elementTemperature, &net.elementHeatCapacity, &net.elementConductivity, &net.elementDensity,
+                  &net.elementViscosity}) {
+    v->assign(e, 0.0);
   }
   net.elementFlow.assign(e, 0.0);
   for (auto* v : {&net.nodeX, &net.nodeY, &net.nodeZ}) v->assign(n, 0.0f);
@@ -117,7 +118,10 @@ void vReadPipeProcessData(PipeNetwork& net) {
     else if (p.inletNode < 1 || p.inletNode > net.nodeCount) fault = "the inlet node lies outside the channel nodes";
     else if (p.outletNode < 1 || p.outletNode > net.nodeCount) fault = "the outlet node lies outside the channel nodes";
     else if (p.inletNode == p.outletNode) fault = "the inlet node is the outlet node";
-    else if (!(p.density > 0.0) || !(p.viscosity > 0.0)) fault = "the density and viscosity must be positive";
+    else if (!(p.heatCapacity > 0.0) || !(p.conductivity > 0.0) || !(p.density > 0.0) || !(p.viscosity > 0.0))
+      fault = "the heat capacity, conductivity, density and viscosity must be positive";
+    if (!fault && p.controlMode == 1 && !std::isfinite(p.controlValue * 1e7))
+      fault = "the inlet pressure is beyond the range of numbers";
     if (fault) vInputStop(net, strFormat("\n !! Error D5026 !!  Pipe line %d: %s\n", line, fault));
     seen[p.pipeNumber] = 1;
     if (p.controlMode == 1) p.controlValue *= 1e7;  // MPa to dyn/cm²
@@ -210,9 +214,9 @@ void vCheckChannelAspectRatio(PipeNetwork& net) {
 void vClearPipeArrays(PipeNetwork& net) {
   for (int e = 1; e <= net.elementCount; ++e) {
     net.elementFlow[e] = 0.0;
-    net.elementTemperature[e] = 0.0f;
+    net.elementTemperature[e] = 0.0;
     net.elementManifold[e] = 0;
-    net.elementHeatCapacity[e] = net.elementConductivity[e] = net.elementDensity[e] = net.elementViscosity[e] = 0.0f;
+    net.elementHeatCapacity[e] = net.elementConductivity[e] = net.elementDensity[e] = net.elementViscosity[e] = 0.0;
   }
   for (int n = 1; n <= net.nodeCount; ++n) net.nodePressure[n] = net.nodePressurePrevious[n] = 0.0;
 }

@@ -61,8 +61,8 @@ struct PipeNetwork {
   std::vector<double> nodePressurePrevious;
   std::vector<int> elementManifold;      // the pipe whose manifold holds the element; 0 none
   std::vector<double> elementFlow;       // cm³/s
-  std::vector<float> elementTemperature;  // °C
-  std::vector<float> elementHeatCapacity, elementConductivity, elementDensity, elementViscosity;
+  std::vector<double> elementTemperature;  // °C
+  std::vector<double> elementHeatCapacity, elementConductivity, elementDensity, elementViscosity;
   std::vector<ManifoldSummary> manifolds;  // per pipe
 
   // The manifold being solved: its nodes and elements in file order, and its own pressures

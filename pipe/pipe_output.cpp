@@ -25,6 +25,14 @@ void vWritePipeResults(PipeNetwork& net) {
     r.conductivity = net.elementConductivity[e];
     r.density = net.elementDensity[e];
     r.viscosity = net.elementViscosity[e];
+    // No "nan" or "inf" reaches the file: the cooling solver would read it as a flow.
+    for (double v : {r.flowRate, r.pressureDrop, r.coolantTemperature, r.heatCapacity, r.conductivity, r.density,
+                     r.viscosity}) {
+      if (std::isfinite(v)) continue;
+      vLogMessage(net.files, 1, "\n !! Error !!  The results of channel element %d are not finite; '%s' is not written\n",
+                  e, net.pipeResultsPath.c_str());
+      vStopRun(false);
+    }
     rows.push_back(r);
   }
   if (!bWritePipeResults(net.pipeResultsPath, rows)) {

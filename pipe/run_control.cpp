@@ -1,6 +1,7 @@
 // Run control of the channel network solver: command line, file names, report head, the
 // stages and the end of the run.
 #include "command_line.h"
+#include "platform.h"
 #include "pipe_stages.h"
 #include "run_frame.h"
 
@@ -52,6 +53,9 @@ int iPipeMain(PipeNetwork& net, const std::vector<std::string>& words) {
   net.startClock = net.platform.clockMs();
   return iRunStages(net.files, net.platform, [&] {
     vWritePipeReportHead(net);
+    // The cooling solver takes a ".PI2" as this run's flows: the previous run's file goes
+    // before anything can fail, so a stopped run leaves none.
+    vDeleteFile(net.pipeResultsPath);
     vReadPipeInput(net);
     vLogMessage(net.files, 1, " # System machine information - Number of processor= %3d\n\n", iProcessorCount());
     vLogMessage(net.files, 0, "\n # Line PIPE V2016 analysis is beginning ......\n");

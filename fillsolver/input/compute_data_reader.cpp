@@ -1,6 +1,8 @@
 // Reader of the compute-data file: the filling section "[Fhld_ComputeData]", 22 items by
 // position, echoed into the report and checked.
+#include <climits>
 #include <cmath>
+#include <string>
 
 #include "file_handle.h"
 #include "message.h"
@@ -15,6 +17,18 @@ constexpr int kComputeItemCount = 22;
 // it as out of range and stops with its coded message; every other item refuses it at once.
 NonFiniteValue nonFiniteOf(int item) {
   return item == 3 || item == 5 || item == 9 ? NonFiniteValue::Returned : NonFiniteValue::Refused;
+}
+
+// The integer items (QuickFill, solver, iterations, layers, sampling): the value truncated
+// toward zero. A value beyond the int range holds no integer setting; held at the range's end
+// it would be a setting the file does not give.
+int iIntegerItem(RunSettings& s, const LabelledInput& labels, const std::string& path) {
+  const double value = labels.item.value;
+  if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0)) {
+    vLogMessage(s, 1, "\n !! Error !!  The value of item %d in '%s' cannot be read\n", labels.item.code, path.c_str());
+    vStopRun();
+  }
+  return iItemInteger(value);
 }
 
 }  // namespace
@@ -62,11 +76,11 @@ void vReadComputeData(FillRun& run) {
 
     switch (item) {
       case 1:
-        c.quickFill = iItemInteger(value);
+        c.quickFill = iIntegerItem(s, labels, path);
         break;
       case 2:
         c.fullGap = 0;
-        c.linearSolver = iItemInteger(value);
+        c.linearSolver = iIntegerItem(s, labels, path);
         // The pressure is solved by the sparse solver only: any other choice would leave the
         // pressure unsolved and the melt front standing at the gates.
         if (c.linearSolver != 1) {
@@ -95,7 +109,7 @@ void vReadComputeData(FillRun& run) {
         c.temperatureRelaxation = value;
         break;
       case 7:
-        c.maxIterations = iItemInteger(value);
+        c.maxIterations = iIntegerItem(s, labels, path);
         if (c.maxIterations < 1) {
           vLogMessage(s, 1, "\n !! Error C1007 !!  Unauthorized max. iterative number %d (~ above 1).\n",
                       c.maxIterations);
@@ -104,7 +118,7 @@ void vReadComputeData(FillRun& run) {
         break;
       case 8: {
         // n layers across the full gap give n / 2 + 1 across the half gap: 3 to 16.
-        const int n = iItemInteger(value);
+        const int n = iIntegerItem(s, labels, path);
         const int half = n / 2 + 1;
         if (half < 3 || half > 16) {
           vLogMessage(s, 1, "\n !! Error C1001 !!  Unauthorized full gapwise layers %ld (4 ~ %d)\n",
@@ -123,7 +137,7 @@ void vReadComputeData(FillRun& run) {
         }
         break;
       case 22:
-        c.historySampling = iItemInteger(value);
+        c.historySampling = iIntegerItem(s, labels, path);
         break;
       default:  // items 10 to 21 are echoed only
         break;

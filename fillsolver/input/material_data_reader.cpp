@@ -242,6 +242,42 @@ void vCheckViscosityModel(FillRun& run, int m) {
   }
 }
 
+// Refuses material data that no material has: a constant specific heat or conductivity, a
+// density, a specific volume or a Tait B that is not positive (the energy and pressure
+// equations would divide by it or take its logarithm). Groups marked absent (count 0 or
+// below) are left to the data checks; the other specific-heat and conductivity models are
+// not the constant one and are not tested here.
+void vCheckPhysicalData(FillRun& run, int m, const char* section) {
+  const MaterialData& d = run.material;
+  const TaitCoefficients& t = d.tait[m];
+  struct Value {
+    bool tested;
+    int line;
+    const char* name;
+    double value;
+  };
+  const bool twoDomain = t.model > 0 && t.model != 1 && t.model != 3;
+  const Value values[] = {
+      {d.specificHeatModel[m] == 1, 9, "specific heat", d.specificHeatCoef[m][1]},
+      {d.conductivityModel[m] == 1, 10, "conductivity", d.conductivityCoef[m][1]},
+      {t.model == 1, 12, "density", t.b1m},
+      // V = 1/b2 + b3 T / (b1 + P): b1 is the pressure constant, 1/b2 the specific volume.
+      {t.model == 3, 12, "specific volume constant", t.b2m},
+      {t.model == 3, 12, "pressure constant", t.b1m},
+      {twoDomain, 12, "melt specific volume b1m", t.b1m},
+      {twoDomain, 12, "melt Tait B b3m", t.b3m},
+      {twoDomain, 12, "solid specific volume b1s", t.b1s},
+      {twoDomain, 12, "solid Tait B b3s", t.b3s},
+  };
+  for (const Value& v : values) {
+    if (v.tested && !(v.value > 0.0)) {
+      vLogMessage(run.settings, 1, "\n !! Error !!  Line %d of %s in the material file: the %s %.2le is not positive\n",
+                  v.line, section, v.name, v.value);
+      vStopRun();
+    }
+  }
+}
+
 template <size_t N>
 void vCopyLine(int& targetCount, std::array<double, N>& target, int sourceCount, const std::array<double, N>& source) {
   if (sourceCount <= 0) return;
@@ -280,7 +316,10 @@ void vReadMaterialData(FillRun& run) {
     if (!bReadPolymerSection(run, file.get(), m, names[m], dataPresent[m])) break;
   }
   for (int m = 1; m <= read; ++m) {
-    if (m == 1 || dataPresent[m] != 0) vCheckViscosityModel(run, m);
+    if (m == 1 || dataPresent[m] != 0) {
+      vCheckViscosityModel(run, m);
+      vCheckPhysicalData(run, m, names[m]);
+    }
   }
   vCloseMessageFile(s);
   file.reset();

@@ -187,14 +187,39 @@ void vReadProcessData(FillRun& run) {
     }
   }
 
+  // Temperatures at or below absolute zero (an item absent from the section is 0 K): the
+  // viscosity and heat models divide by the temperature.
+  if (p.meltTemperature[1] <= 0.0) {
+    vLogMessage(s, 1, "\n !! Error D2018 !!  Primary material melt temp. below 0. oC\n");
+    vStopRun();
+  }
+  if (p.twoMaterial == 1 && p.meltTemperature[2] <= 0.0) {
+    vLogMessage(s, 1, "\n !! Error D2019 !!  Secondary  material melt temp. below 0. oC\n");
+    vStopRun();
+  }
+  if (p.mouldTemperature <= 0.0) {
+    vLogMessage(s, 1, "\n !! Error !!  Mould temperature %.2lf oC is at or below absolute zero\n",
+                p.mouldTemperature - 273.15);
+    vStopRun();
+  }
   if (iItemInteger(labels.item.value) == -1) {
     ProfileBlock ram = readProfileBlock(s, file.get(), "ram-speed");
+    // The injection control knows modes 0 to 2; another would leave the flow rate of the
+    // previous step, or none, in force for the whole fill.
+    if (ram.mode < 0 || ram.mode > 2) {
+      vLogMessage(s, 1, "\n !! Error D2007 !!  Ram-speed control parameter error(must be 1, 2 or 0).\n");
+      vStopRun();
+    }
     vStoreProfile(s, ram, "\n\n", p.ramSpeedMode, p.ramSpeedCount, p.ramStroke, p.ramSpeed);
   }
   // The pressure profile follows under a title item of its own.
   if (iReadLabelledValue(s, labels, file.get(), s.processPath) < 0) cutShort("packing pressure");
   if (labels.item.value == -1.0) {
     ProfileBlock pressure = readProfileBlock(s, file.get(), "packing pressure");
+    if (pressure.mode < 0 || pressure.mode > 2) {
+      vLogMessage(s, 1, "\n !! Error D2012 !!  Pack/hold profile specify parameter error(must be 1, 2 or 0).\n");
+      vStopRun();
+    }
     vStoreProfile(s, pressure, "\n", p.pressureProfileMode, p.pressureProfileCount, p.profileTime,
                   p.profilePressure);
   }

@@ -44,6 +44,14 @@ int iReadWallRecords(FillRun& run, FILE* file) {
                   records, element, run.settings.wallTemperaturePath.c_str());
       vStopRun();
     }
+    // A wall at or below absolute zero is no temperature either.
+    if (a <= -273.15 || b <= -273.15) {
+      vLogMessage(run.settings, 1,
+                  "\n !! Error !!  Record %d (element %d) of the mould-wall temperature file '%s' holds a "
+                  "temperature at or below absolute zero\n",
+                  records, element, run.settings.wallTemperaturePath.c_str());
+      vStopRun();
+    }
     // A record of an element the part does not have is passed over; it still counts.
     if (element < 1 || element > m.partElementCount) continue;
     const size_t e = static_cast<size_t>(element);

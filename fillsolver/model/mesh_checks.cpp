@@ -60,23 +60,37 @@ void vReportDuplicates(FillRun& run, bool& found) {
 }
 
 // Nodes whose three coordinates each differ by less than 1e-5: a grid of that cell size
-// finds the candidates among the neighbouring cells.
+// finds the candidates among the neighbouring cells. The cells count from the model's lowest
+// corner and are worked out in double, held at a bound that a cell number and its neighbours
+// keep well inside the integer range: a model that spans more cells than that (coordinates of
+// 1e300) shares its far cells, and the exact comparison below still decides.
 void vReportCoincidentNodes(FillRun& run) {
   const MeshModel& m = run.mesh;
   const int count = run.state.activeNodeCount;
   constexpr double kTolerance = 1e-5;
+  constexpr double kMaxCell = 1e15;
   using Cell = std::tuple<long long, long long, long long>;
   struct CellHash {
     size_t operator()(const Cell& c) const {
-      return std::hash<long long>()(std::get<0>(c) * 73856093LL ^ std::get<1>(c) * 19349663LL ^
-                                    std::get<2>(c) * 83492791LL);
+      // Unsigned arithmetic: the products wrap instead of overflowing.
+      const auto u = [](long long v) { return static_cast<unsigned long long>(v); };
+      return std::hash<unsigned long long>()(u(std::get<0>(c)) * 73856093ULL ^ u(std::get<1>(c)) * 19349663ULL ^
+                                             u(std::get<2>(c)) * 83492791ULL);
     }
   };
+  double low[3] = {0.0, 0.0, 0.0};
+  for (int n = 1; n <= count; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    const double xyz[3] = {m.nodeX[i], m.nodeY[i], m.nodeZ[i]};
+    for (int k = 0; k < 3; ++k) low[k] = n == 1 ? xyz[k] : std::min(low[k], xyz[k]);
+  }
   auto cellOf = [&](int n) {
     const size_t i = static_cast<size_t>(n);
-    return Cell{static_cast<long long>(std::floor(m.nodeX[i] / kTolerance)),
-                static_cast<long long>(std::floor(m.nodeY[i] / kTolerance)),
-                static_cast<long long>(std::floor(m.nodeZ[i] / kTolerance))};
+    const auto cell = [&](double v, int k) {
+      const double c = std::floor((v - low[k]) / kTolerance);
+      return static_cast<long long>(c > 0.0 ? std::min(c, kMaxCell) : 0.0);
+    };
+    return Cell{cell(m.nodeX[i], 0), cell(m.nodeY[i], 1), cell(m.nodeZ[i], 2)};
   };
   std::unordered_map<Cell, std::vector<int>, CellHash> cells;
   for (int n = 1; n <= count; ++n) cells[cellOf(n)].push_back(n);
@@ -173,7 +187,7 @@ void vCheckMaterialGroups(FillRun& run) {
   if (run.process.twoMaterial == 1) checkMaterial(2, core);
 }
 
-void vCheckProcessConditions(FillRun& run) {
+void vCheckProcessConditions(FillRun& run, bool holdingTests) {
   RunSettings& s = run.settings;
   const ProcessConditions& p = run.process;
   if (p.pressureProfileMode == 0 && p.ramSpeedMode == 0)
@@ -205,7 +219,7 @@ void vCheckProcessConditions(FillRun& run) {
   }
   if (p.pressureProfileMode < 0 || p.pressureProfileMode > 2)
     vFlag(s, "\n !! Error D2012 !!  Pack/hold profile specify parameter error(must be 1, 2 or 0).\n");
-  if (p.holdingTime <= 0.0) vFlag(s, "\n !! Error D2013 !!  Pack holding-time below 0.\n");
+  if (holdingTests && p.holdingTime <= 0.0) vFlag(s, "\n !! Error D2013 !!  Pack holding-time below 0.\n");
   if (p.pressureProfileCount <= 0) vFlag(s, "\n !! Error D2014 !!  Profile for pres. control below 0.\n");
   for (int k = 1; k <= p.pressureProfileCount; ++k) {
     const double time = point(p.profileTime, k);
@@ -217,7 +231,8 @@ void vCheckProcessConditions(FillRun& run) {
     if (pressure < 0.0 || pressure > 100.0)
       vFlag(s, "\n !! Error D2016 !!  Range of seq. profile for pres. control error(must be betw. 0. to 100.)\n");
   }
-  if (p.totalPackingTime <= 0.0) vFlag(s, "\n !! Error D2017 !!  Total pres. packing-time below 0.\n");
+  if (holdingTests && p.totalPackingTime <= 0.0)
+    vFlag(s, "\n !! Error D2017 !!  Total pres. packing-time below 0.\n");
 }
 
 void vCheckDataStructure(FillRun& run) {
@@ -240,6 +255,7 @@ void vCheckDataStructure(FillRun& run) {
   if (m.elementCount <= 0) vFlag(s, "\n !! Error D4002 !!  No. of part elements must be above 0 \n");
   if (m.nodeCount <= 0) vFlag(s, "\n !! Error D4003 !!  No. of part nodes must be above 0 \n");
   vCheckPartFactors(run);
+  vCheckElementThickness(run);
   if (s.inputErrorFlag > 0) vStopRun();
 }
 
@@ -248,6 +264,32 @@ void vCheckPartFactors(FillRun& run) {
   const MeshModel& m = run.mesh;
   if (m.thicknessFactor <= 0.0) vFlag(s, "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n");
   if (m.coordinateFactor <= 0.0) vFlag(s, "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n");
+}
+
+void vCheckElementThickness(FillRun& run) {
+  RunSettings& s = run.settings;
+  const MeshModel& m = run.mesh;
+  const int nodes = std::min(m.nodeCount, static_cast<int>(m.nodeX.size()) - 1);
+  if (nodes < 1) return;
+  double low[3] = {m.nodeX[1], m.nodeY[1], m.nodeZ[1]}, high[3] = {low[0], low[1], low[2]};
+  for (int n = 1; n <= nodes; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    const double xyz[3] = {m.nodeX[i], m.nodeY[i], m.nodeZ[i]};
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], xyz[k]);
+      high[k] = std::max(high[k], xyz[k]);
+    }
+  }
+  const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+  const int elements = std::min(m.elementCount, static_cast<int>(m.thickness.size()) - 1);
+  for (int e = 1; e <= elements; ++e) {
+    const double t = m.thickness[static_cast<size_t>(e)];
+    if (!(t > extent)) continue;
+    vLogMessage(s, 1, "\n !! Error !!  Elm. # %5d of Part is %.3le cm thick, more than the part's largest extent %.3le cm\n",
+                e, t, extent);
+    s.inputErrorFlag = 1;
+    return;  // one line says it: a factor or a unit slip makes every element so
+  }
 }
 
 void vCheckElementOverlap(FillRun& run, FILE* answers) {
@@ -324,11 +366,9 @@ void vWriteGeometryFile(FillRun& run) {
     g.nodes[i - 1] = {n, m.nodeX[i] / m.coordinateFactor, m.nodeY[i] / m.coordinateFactor,
                       m.nodeZ[i] / m.coordinateFactor, m.fileNodeCode[i]};
   }
-  // Written whole under a temporary name, then renamed: a failed write leaves the old file.
-  const std::string temporary = s.geometryPath + ".new";
+  // Written whole and renamed into place: a failed write leaves the old file.
   const std::string text = strPartGeometryText(g);
-  if (!bWriteWholeFile(temporary, text.data(), text.size()) || std::rename(temporary.c_str(), s.geometryPath.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  if (!bWriteWholeFile(s.geometryPath, text.data(), text.size())) {
     vLogMessage(s, 1, "\n !! Error !!  Part geometry file '%s' cannot be rewritten\n", s.geometryPath.c_str());
     vStopRun();
   }

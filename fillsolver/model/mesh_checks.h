@@ -17,14 +17,20 @@ void vCheckDataStructure(FillRun& run);
 void vCheckMaterialGroups(FillRun& run);
 
 // The process-condition share of vCheckDataStructure (D2001 to D2017): the control modes, limits
-// and profile points. Only the surface build runs it: a shell job without packing has holding
-// and packing times of 0, which D2013 and D2017 would refuse.
-void vCheckProcessConditions(FillRun& run);
+// and profile points. The holding and total packing times (D2013, D2017) are tested only with
+// `holdingTests`: the shell build runs the other tests on every job and these two only when
+// packing is requested, since a shell job without packing has holding and packing times of 0.
+void vCheckProcessConditions(FillRun& run, bool holdingTests = true);
 
 // The factors of the part-geometry header must be above 0 (D4004, D4005; flagged): every
 // thickness and coordinate is scaled by them and divided by them when written back. Part of
 // vCheckDataStructure; the shell build runs it on its own.
 void vCheckPartFactors(FillRun& run);
+
+// A wall (or runner diameter) thicker than the part is large, the largest side of the box
+// around its nodes, is flagged: no part has one, and a melt front would take for ever to fill
+// such a node. Part of vCheckDataStructure; the shell build runs it on its own.
+void vCheckElementThickness(FillRun& run);
 
 // Duplicated elements (with the repair dialogue, whose answer is read from `answers`),
 // coincident nodes, element nodes that are no part node and nodes that no element uses.

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <vector>
 
 #include "flow/element_heat_balance.h"
 #include "material/material_models.h"
 #include "material_records.h"
+#include "message.h"
 #include "results/nodal_completion.h"
 
 namespace {
@@ -190,7 +192,17 @@ double vEndOfFillFields(FillRun& run, const CoolingColumnSolvers& solvers) {
       }
   };
 
-  for (int e = 1; e <= elements; ++e) addToNodes(e, dElementCoolingTime(run, solvers, e));
+  // A cooling time or end temperature that is not finite (a specific heat of 1e300, a wall of
+  // 1e30 cm) would reach the filling results as "inf" or "nan": a stop naming the element.
+  auto finite = [&](int e, const char* quantity, double value) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+      vLogMessage(run.settings, 1, "\n !! Error !!  The %s of element %d is %s (%le)\n", quantity, e,
+                  std::isfinite(value) ? "beyond the single-precision range of the result files" : "not finite", value);
+      vStopRun();
+    }
+    return value;
+  };
+  for (int e = 1; e <= elements; ++e) addToNodes(e, finite(e, "cooling time", dElementCoolingTime(run, solvers, e)));
   for (int k = 1; k <= n; ++k) {
     double t = count[k] > 0 ? sum[k] / count[k] : 0.0;
     if (t > 1e-5) t += run.state.time;
@@ -204,7 +216,8 @@ double vEndOfFillFields(FillRun& run, const CoolingColumnSolvers& solvers) {
 
   std::fill(sum.begin(), sum.end(), 0.0);
   std::fill(count.begin(), count.end(), 0);
-  for (int e = 1; e <= elements; ++e) addToNodes(e, dCoolingEndTemperature(run, solvers, e, meanCoolingTime));
+  for (int e = 1; e <= elements; ++e)
+    addToNodes(e, finite(e, "cooling end temperature", dCoolingEndTemperature(run, solvers, e, meanCoolingTime)));
   for (int k = 1; k <= n; ++k) snapshot[k] = count[k] > 0 ? static_cast<float>(sum[k] / count[k]) : 0.0f;
   return meanCoolingTime;
 }

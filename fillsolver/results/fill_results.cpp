@@ -141,6 +141,7 @@ void vWriteFlowResultsFile(FillRun& run) {
   const int n = run.state.activeNodeCount;
   std::vector<double> bulk(static_cast<size_t>(std::max(n, 0)));
   for (int k = 1; k <= n; ++k) bulk[static_cast<size_t>(k - 1)] = run.fields.bulkTemperature[k];
+  vCheckResultValues(run, run.settings.flowResultsPath, "node", "bulk temperature", bulk);
   vResultFileWritten(run, bWriteFlowResults(run.settings.flowResultsPath, bulk), run.settings.flowResultsPath);
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "message.h"
 #include "platform.h"
 
@@ -40,13 +42,19 @@ void vReportUnavailable(FillRun& run, const char* what) {
   run.snapshotFile.unavailable = true;
 }
 
-// Writes the frame count at its offset and appends one frame; false when a write failed.
+// Appends one frame and then writes the frame count at its offset: a reader that goes by the
+// count never takes a frame that is not all there. A frame whose write fails is cut off again,
+// so the file stays as it was. False when a write failed.
 bool bAppendFrame(FILE* f, int frameCount, const std::string& frame) {
   std::string count;
   vPutInt(count, frameCount);
-  bool ok = std::fseek(f, kFrameCountOffset, SEEK_SET) == 0 &&
-            std::fwrite(count.data(), 1, 4, f) == 4 && std::fseek(f, 0, SEEK_END) == 0 &&
-            std::fwrite(frame.data(), 1, frame.size(), f) == frame.size();
+  const long end = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  bool ok = end >= 0 && std::fwrite(frame.data(), 1, frame.size(), f) == frame.size() && std::fflush(f) == 0 &&
+            std::fseek(f, kFrameCountOffset, SEEK_SET) == 0 && std::fwrite(count.data(), 1, 4, f) == 4;
+  if (!ok && end >= 0) {
+    std::fflush(f);
+    [[maybe_unused]] const int cut = ::ftruncate(fileno(f), end);  // the run has stopped snapshots anyway
+  }
   return std::fclose(f) == 0 && ok;
 }
 

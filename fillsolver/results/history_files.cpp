@@ -47,6 +47,7 @@ std::string sNodeHistoryTitle(int modelStyle, bool firstSample) {
 }
 
 void vWriteOrStop(FillRun& run, const std::string& path, const std::string& text) {
+  vCheckResultText(run, path, text);
   if (!bWriteWholeFile(path, text.data(), text.size())) vResultFileStop(run, path);
 }
 
@@ -349,5 +350,6 @@ void vWriteGlobalHistory(FillRun& run) {
                    static_cast<double>(h.historyFlowRate[i]), static_cast<double>(h.historyClampX[i]),
                    static_cast<double>(h.historyClampY[i]), static_cast<double>(h.historyClampZ[i]));
   t += kBlockEnd;
+  vCheckResultText(run, s.globalHistoryPath, t);
   if (!bWriteWholeFile(s.globalHistoryPath, t.data(), t.size())) vResultFileStop(run, s.globalHistoryPath);
 }

@@ -137,6 +137,7 @@ void vWritePartTemperatureFile(FillRun& run) {
   for (int e = 1; e <= m.partElementCount; ++e)
     temperature[static_cast<size_t>(e - 1)] =
         dElementMean(m, e, [&](int node) { return static_cast<double>(f.bulkTemperature[node]); });
+  vCheckResultValues(run, run.settings.partTemperaturePath, "element", "part temperature", temperature);
   vResultFileWritten(run, bWritePartTemperature(run.settings.partTemperaturePath, temperature),
                      run.settings.partTemperaturePath);
 }
@@ -154,6 +155,7 @@ void vWriteElementStateFile(FillRun& run) {
     const bool solid = temperature <= run.material.transitionTemperature[material][1];
     t += strFormat("%d %le %le\n", e, temperature, solid ? pressure : 0.0);
   }
+  vCheckResultText(run, run.settings.elementStatePath, t);
   if (!bWriteWholeFile(run.settings.elementStatePath, t.data(), t.size()))
     vLogMessage(run.settings, 1, "\n ## Warning: element state file '%s' cannot be written \n",
                 run.settings.elementStatePath.c_str());

@@ -2,7 +2,7 @@
 // Writing a whole result text of the filling solver into its file.
 //
 // The front end may hold a result file open while it draws it, so the open is retried every
-// 50 ms, and the writer pauses once more after the open that succeeds. The wait is bounded
+// 50 ms, and the writer pauses once more after the write that succeeds. The wait is bounded
 // (100 s, as for the fill-snapshot file): a file that still cannot be opened or written is a
 // coded stop with status 1, so no run ends as finished without its result files.
 #include <algorithm>
@@ -14,9 +14,11 @@
 inline constexpr int kResultOpenAttempts = 2000;
 inline constexpr int kResultOpenPauseMs = 50;
 
-// Writes `text` to `path` opened with `mode` ("w" to rewrite, "a" to append a block); a
-// rewritten file that could not be written in full is removed before the stop. The
-// text is built whole before the open, so the file is held only for one write.
+// Writes `text` to `path` with `mode` ("w" to rewrite, "a" to append a block). A rewritten
+// file is written as "<path>.part" and renamed into place, so a write that fails leaves the
+// previous file whole and no ".part"; the stop follows. A text holding a number that is not
+// finite is a stop before anything is written (vCheckResultText). The text is built whole
+// before the open, so the file is held only for one write.
 void vWriteResultText(FillRun& run, const std::string& path, const char* mode, const std::string& text);
 
 // The stop after a transfer or result file that could not be written: the message names the
@@ -26,6 +28,17 @@ void vWriteResultText(FillRun& run, const std::string& path, const char* mode, c
 // The end of a result file's writer: a write that failed is the stop above; a file written is
 // noted in the run, whose end looks for it again.
 void vResultFileWritten(FillRun& run, bool written, const std::string& path);
+
+// A result file holds finite numbers only: a field that became a nan or an infinity from
+// finite input is a stop (one key, status 1) before the file is written, never a "nan" or
+// "inf" that the front end or the warpage and cooling programs would read as a value.
+// The text check finds a "nan" or "inf" standing as a number and names the row (its first
+// word, the node or element number) and the place of the value in it.
+void vCheckResultText(FillRun& run, const std::string& path, const std::string& text);
+// The value check names the quantity and the node or element (`values[i]` belongs to number
+// i + 1).
+void vCheckResultValues(FillRun& run, const std::string& path, const char* entity, const char* quantity,
+                        const std::vector<double>& values);
 
 // The rows of a result block for items 1..count, formatted in `blocks` contiguous blocks of
 // items (iRowBlocks: one per thread, at least kRowsPerBlock items each) in parallel and

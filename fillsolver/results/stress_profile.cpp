@@ -7,6 +7,7 @@
 #include "message.h"
 #include "model/mesh_graph.h"
 #include "results/principal_direction.h"
+#include "residual_stress_profile.h"
 #include "results/result_text.h"
 
 namespace {
@@ -101,6 +102,7 @@ void vWriteResidualStressProfile(FillRun& run, StressProfileKind kind) {
                 "\n ## Warning: %d elements have no flow direction in the residual stress profile; an in-plane "
                 "frame is written for them \n",
                 repaired);
+  vCheckResultText(run, run.settings.residualStressPath, sResidualStressProfileText(records));
   vResultFileWritten(run, bWriteResidualStressProfile(run.settings.residualStressPath, records),
                      run.settings.residualStressPath);
 }

@@ -37,6 +37,14 @@ void vStartRun(FillRun& run) {
   vDeleteFile(s.staleAirTrapPath);
   s.startClock = run.platform.clockMs();
   if (s.packOnly == 0) {
+    // The files that the warpage and cooling programs and the front end take as this run's
+    // results go before anything can fail: a run that stops, or writes no packing or residual
+    // stress, leaves none of the previous run's behind. A packing run builds on the filling
+    // run's files and keeps them.
+    for (const std::string* path : {&s.flowResultsPath, &s.partTemperaturePath, &s.residualStressPath,
+                                    &s.elementStatePath, &s.fillResultsPath, &s.packResultsPath,
+                                    &s.globalHistoryPath, &s.nodeHistoryPath, &s.designAdvicePath})
+      if (!path->empty()) vDeleteFile(*path);
     vOpenMessageFile(s, FileOpenKind::New);
     vCloseMessageFile(s);
     vOpenLogMessageFile(s, FileOpenKind::New);
@@ -116,8 +124,12 @@ void vCheckAndSetup(FillRun& run) {
     // The shell build's share of the data check: a material group marked absent would reach
     // the flow solution as a zero viscosity or a nan density, and the shell model processing
     // scales and writes back coordinates and thicknesses by the factors of the geometry header.
+    // The process conditions that the filling uses are tested on every job, the holding and
+    // packing times only when packing follows.
+    vCheckProcessConditions(run, run.process.packingRequested == 1);
     vCheckMaterialGroups(run);
     vCheckPartFactors(run);
+    vCheckElementThickness(run);
     if (run.settings.inputErrorFlag > 0) vStopRun();
   }
   vCheckAspectRatio(run);
@@ -142,11 +154,13 @@ void vRunTimeSteps(FillRun& run) {
   const bool thermoset = run.material.materialKind == 2;
   RunPhaseTimes& t = run.phaseTimes;
   run.fields.fillOrderCount = 0;
+  FillProgress progress;
   for (;;) {
     ++t.steps;
     {
       PhaseTimer timer(t.fillingStep);
       vFillingStep(run);  // injection control, front advance or pressure-controlled step
+      vCheckFillProgress(run, progress);  // a fill that no longer advances is stopped
     }
     // A stop set by the last end-of-step control is met here, after one more filling step.
     if (st.stopRequested == 1) break;

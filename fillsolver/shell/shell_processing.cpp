@@ -217,8 +217,11 @@ std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, ModelP
     vStopRun();
   }
   if (static_cast<int>(records.size()) < required) {
-    vLogMessage(s, 1, "\n !! Error D1027 !!  Model processing output file '%s' holds %d of %d element records \n",
-                path.c_str(), static_cast<int>(records.size()), required);
+    // The records are read up to the first that cannot be: it is named.
+    vLogMessage(s, 1,
+                "\n !! Error D1027 !!  Model processing output file '%s' holds %d of %d element records; record %d "
+                "cannot be read \n",
+                path.c_str(), static_cast<int>(records.size()), required, static_cast<int>(records.size()) + 1);
     vStopRun();
   }
   return records;

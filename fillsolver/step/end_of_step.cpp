@@ -570,8 +570,10 @@ void vEndOfStepThermoset(FillRun& run) {
     vCopyHoldEndFields(run, n);
   }
   if (st.unfilledNodeCount == 0) {
-    if (p.thermosetEndCriterion == 2 && st.packingTime >= p.totalPackingTime) vEndThermosetRun(run, true);
-    else if (p.thermosetEndCriterion == 1 && st.conversionReached == 1) vEndThermosetRun(run, false);
+    // A run by conversion ends when the target is reached; every run ends at the total packing
+    // time, since a target of 1 (or one the mould temperature cannot reach) is never reached.
+    if (p.thermosetEndCriterion == 1 && st.conversionReached == 1) vEndThermosetRun(run, false);
+    else if (st.packingTime >= p.totalPackingTime) vEndThermosetRun(run, true);
   }
 
   for (auto* v : {&f.averageDensity, &f.centralTemperature, &f.averageTemperature, &f.averageSpeed,

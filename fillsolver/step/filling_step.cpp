@@ -65,9 +65,8 @@ void vMarkNewlyFilled(FillRun& run) {
   }
 }
 
-// The short shot: the flow has fallen to the short-shot fraction of the first step's. The
-// results so far are kept, the advice is written and the run ends with status 1.
-[[noreturn]] void vShortShot(FillRun& run, int firstInlet) {
+// The results of the part filled so far, as a fill that ends early leaves them.
+void vWritePartFilledResults(FillRun& run) {
   InjectionState& st = run.state;
   RunSettings& s = run.settings;
   st.activeNodeCount = run.mesh.modelNodeCount;
@@ -84,6 +83,13 @@ void vMarkNewlyFilled(FillRun& run) {
     vWriteVelocityResults(run);
     if (run.process.fibreFilled == 1) vWriteFibreResults(run, 0);
   }
+}
+
+// The short shot: the flow has fallen to the short-shot fraction of the first step's. The
+// results so far are kept, the advice is written and the run ends with status 1.
+[[noreturn]] void vShortShot(FillRun& run, int firstInlet) {
+  RunSettings& s = run.settings;
+  vWritePartFilledResults(run);
   vLogMessage(s, 1, "\n !! Error C2005 !!  A Short-Shot has occurred during the Flow Process\n");
   vWriteShortShotAdvise(run);
   const double inletPressure =
@@ -256,4 +262,21 @@ void vUpdateFillState(FillRun& run) {
     }
   }
   f.activeElementListCount = count;
+}
+
+void vCheckFillProgress(FillRun& run, FillProgress& progress) {
+  const InjectionState& st = run.state;
+  if (st.unfilledNodeCount <= 0) return;
+  // A nan compares as no advance.
+  if (st.fillFraction > progress.fillFraction) {
+    progress.fillFraction = st.fillFraction;
+    progress.stalledSteps = 0;
+    return;
+  }
+  if (++progress.stalledSteps < kStalledStepLimit) return;
+  vLogMessage(run.settings, 1,
+              "\n !! Error !!  The fill makes no progress: %d steps without advance at %.4lf %% filled and %.4le s\n",
+              progress.stalledSteps, st.fillFraction * 100.0, st.time);
+  vWritePartFilledResults(run);
+  vStopRun();
 }

@@ -20,3 +20,19 @@ void vPressureStep(FillRun& run);
 // Active element list (elements with a filled node, in element order), node volume shares of
 // the active elements, nodes of active elements marked reached.
 void vUpdateFillState(FillRun& run);
+
+// What the fill had reached when it last advanced, and the filling steps since then.
+struct FillProgress {
+  double fillFraction = -1.0;
+  int stalledSteps = 0;
+};
+// Every filling step of a sound fill fills the front node that sets its time step, so the
+// filled fraction grows at every step: the benchmark plates (shell, runner and surface plates
+// of 2000 and 6000 triangles) and the example jobs never take a step without. A fill whose
+// fraction has not grown over this many steps (a nan fill, a part so large that the melt
+// fills none of it in the precision of the fraction, while the time runs on) never ends.
+inline constexpr int kStalledStepLimit = 100;
+// Called after each filling step while nodes are unfilled: stops the run (status 1) with the
+// filled fraction and time, after writing the results of the part filled so far as a short
+// shot does, once the filled fraction has not grown over kStalledStepLimit steps.
+void vCheckFillProgress(FillRun& run, FillProgress& progress);

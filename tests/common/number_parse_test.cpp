@@ -18,12 +18,17 @@ struct Case {
 TEST(NumberParse, IntegersInRangeOnly) {
   const Case cases[] = {
       {"  42 rest", true, 42, 4},        {"-7", true, -7, 2},
-      {"+3x", true, 3, 2},               {"2147483647", true, 2147483647, 10},
+      {"+3;", true, 3, 2},               {"2147483647", true, 2147483647, 10},
       {"-2147483648", true, -2147483648.0, 11},
       {"2147483648", false, 0, 0},       {"-2147483649", false, 0, 0},
       {"99999999999999999999999", false, 0, 0},
       {"", false, 0, 0},                 {"  - 5", false, 0, 0},
-      {"abc", false, 0, 0},              {"5.5", true, 5, 1},
+      {"abc", false, 0, 0},
+      // An integer field is a whole token: a fraction, an exponent or a letter after the
+      // digits makes it a real or a word.
+      {"5.5", false, 0, 0},              {"1e309", false, 0, 0},
+      {"-1e309", false, 0, 0},           {"1e400", false, 0, 0},
+      {"3x", false, 0, 0},               {"12,4", true, 12, 2},
   };
   for (const Case& c : cases) {
     int value = 123;
@@ -65,7 +70,7 @@ TEST(NumberParse, RealsFiniteOnly) {
 TEST(NumberParse, StreamFormsReadLikeScanf) {
   FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
-  std::fputs(" 12\n-3 4.5e1 2147483648 nan 7 1e999 8;", f);
+  std::fputs(" 12\n-3 4.5e1 2147483648 nan 7 1e999 8; 1e309", f);
   std::rewind(f);
   int i = 0;
   double d = 0.0;
@@ -84,6 +89,11 @@ TEST(NumberParse, StreamFormsReadLikeScanf) {
   EXPECT_TRUE(bScanInt(f, i));
   EXPECT_EQ(i, 8);
   EXPECT_EQ(std::fgetc(f), ';');  // the character after the number is pushed back
+  EXPECT_FALSE(bScanInt(f, i));   // an exponent after the digits: no integer
+  EXPECT_EQ(i, 8);
+  std::fclose(f);
+  f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
   EXPECT_FALSE(bScanInt(f, i));   // end of file
   std::fclose(f);
 }

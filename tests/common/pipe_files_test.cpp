@@ -15,8 +15,8 @@ namespace {
 using testsupport::readFile;
 using testsupport::writeFile;
 
-ChannelFlowResult row(int element, float flow) {
-  return {element, flow, 2.5e4f, 25.0f, 4.18e7f, 6.0e4f, 1.0f, 0.01f};
+ChannelFlowResult row(int element, double flow) {
+  return {element, flow, 2.5e4, 25.0, 4.18e7, 6.0e4, 1.0, 0.01};
 }
 
 TEST(PipeResultsFile, LayoutHasTheCountLineAndLeftAlignedRows) {
@@ -49,7 +49,7 @@ TEST(PipeResultsFile, RoundTripsThroughItsReader) {
     EXPECT_EQ(read.rows[k].viscosity, rows[k].viscosity);
   }
   EXPECT_EQ(read.rows[0].flowRate, 100.0f);
-  EXPECT_EQ(read.rows[2].flowRate, 12.346f);  // five significant digits in the file
+  EXPECT_EQ(read.rows[2].flowRate, 12.346);  // five significant digits in the file
   // The count line is not trusted: the rows are counted.
   EXPECT_EQ(readPipeResults(path, 4).status, PipeResultsStatus::CountMismatch);
   EXPECT_EQ(readPipeResults(path, 4).rowCount, 3);

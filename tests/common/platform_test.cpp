@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <regex>
 #include <vector>
@@ -54,6 +57,40 @@ TEST(WholeFileRead, ReadsRegularFilesAndRefusesDevices) {
   ASSERT_EQ(::symlink("/dev/null", dir.file("device").c_str()), 0);
   EXPECT_FALSE(bReadWholeFile(dir.file("device"), bytes));
   EXPECT_FALSE(bReadWholeFile(dir.path(), bytes));  // a folder
+}
+
+// A whole-file write that fails, on a full disk or half way through (the file-size limit of
+// the process stops it after 4 kB of 64 kB), leaves the previous file as it was and no
+// ".part" beside it; one that succeeds replaces it.
+TEST(WholeFileWrite, FailedWriteLeavesThePreviousFileWhole) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("job.PT2");
+  const std::string old = "the previous run's file\n", fresh(65536, 'x');
+  for (const char* failure : {"full disk", "half way"}) {
+    SCOPED_TRACE(failure);
+    testsupport::writeFile(path, old);
+    bool written = true;
+    if (std::string(failure) == "full disk") {
+      ASSERT_EQ(::symlink("/dev/full", (path + ".part").c_str()), 0);
+      written = bWriteWholeFile(path, fresh.data(), fresh.size());
+    } else {
+      rlimit before{};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+      auto* previous = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+      rlimit small = before;
+      small.rlim_cur = 4096;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      written = bWriteWholeFile(path, fresh.data(), fresh.size());
+      ::setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testsupport::readFile(path), old);
+    EXPECT_FALSE(testsupport::fileExists(path + ".part"));
+  }
+  ASSERT_TRUE(bWriteWholeFile(path, fresh.data(), fresh.size()));
+  EXPECT_EQ(testsupport::readFile(path), fresh);
+  EXPECT_FALSE(testsupport::fileExists(path + ".part"));
 }
 
 TEST(PlatformServices, DateAndModificationTimeForms) {

@@ -95,4 +95,49 @@ TEST(FillPackRun, ExampleJobFillsPacksAndWritesEveryResultFile) {
   for (size_t e = 0; e + 1 < profile.size(); ++e) EXPECT_TRUE(bInMoldDirectionsValid(profile[e])) << e + 1;
 }
 
+// A run after a run: the transfer files that a run does not write are not left from the run
+// before it, which the warpage and cooling programs would take as this run's. The example
+// job runs first in full; then with residual stress off, without packing, and as a short
+// shot (walls thinner than a layer freeze at once).
+TEST(FillPackRun, RunAfterARunLeavesNoTransferFileOfTheOldRun) {
+  struct Row {
+    const char* name;
+    const char* extension;
+    std::vector<std::pair<std::string, std::string>> edits;
+    int status;
+    std::vector<const char*> absent, present;
+  };
+  const Row rows[] = {
+      {"residual stress off", ".PRC", {{"= 31010  unit = 0  value = 1", "= 31010  unit = 0  value = 0"}}, 0, {".RS2"},
+       {".FT2", ".PT2", ".FS2", ".PR2"}},
+      {"no packing", ".PRC", {{"= 31007  unit = 0  value = 1", "= 31007  unit = 0  value = 0"}}, 0,
+       {".PT2", ".FS2", ".PR2", ".RS2"}, {".FR2", ".FT2"}},
+      // Without packing the holding and packing times may be 0: the shell build's data check
+      // does not test them then, and the run ends at the end of the fill.
+      {"no packing, holding and packing times 0",
+       ".PRC",
+       {{"= 31007  unit = 0  value = 1", "= 31007  unit = 0  value = 0"},
+        {"= 31008  unit = 1  value = 1", "= 31008  unit = 1  value = 0"},
+        {"= 31009  unit = 1  value = 2", "= 31009  unit = 1  value = 0"}},
+       0,
+       {},
+       {".FR2", ".FT2"}},
+      {"short shot", ".PG2", {{"0.200000", "0.000010"}}, 1, {".PT2", ".FS2", ".PR2", ".RS2"}, {".FR2", ".FT2"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    JobFixture job;
+    ASSERT_EQ(job.run().exitStatus, 0);
+    for (const char* ext : {".FT2", ".PT2", ".FS2", ".RS2", ".PR2"}) ASSERT_TRUE(testsupport::fileExists(job.path(ext)));
+    std::string text = job.read(row.extension);
+    for (const auto& [from, to] : row.edits)
+      for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+    testsupport::writeFile(job.path(row.extension), text);
+    const auto r = job.run();
+    EXPECT_EQ(r.exitStatus, row.status) << r.out;
+    for (const char* ext : row.absent) EXPECT_FALSE(testsupport::fileExists(job.path(ext))) << ext;
+    for (const char* ext : row.present) EXPECT_TRUE(testsupport::fileExists(job.path(ext))) << ext;
+  }
+}
+
 }  // namespace

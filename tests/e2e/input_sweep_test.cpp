@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,9 +177,10 @@ const SweepRow kRows[] = {
     {"compute item without label", Target::Job, ".CPU",
      replace("= 30008  unit = 0  value = 20", "= 39908  unit = 0  value = 3"), 1,
      "\n !! Error C1001 !!  Unauthorized full gapwise layers 3 (4 ~ 31)\n"},
-    // 40 x a sampling factor held at the int range overflowed an int.
+    // An integer item beyond the int range holds no integer setting.
     {"compute huge history sampling", Target::Job, ".CPU",
-     replace("= 30022  unit = 0  value = 1\n", "= 30022  unit = 0  value = 1e12\n"), 0, kCompleted},
+     replace("= 30022  unit = 0  value = 1\n", "= 30022  unit = 0  value = 1e12\n"), 1,
+     "\n !! Error !!  The value of item 30022 in '<base>.CPU' cannot be read\n"},
 
     // Process conditions.
     {"process nan mould temperature", Target::Job, ".PRC",
@@ -195,6 +197,30 @@ const SweepRow kRows[] = {
      "\n !! Error !!  The ram-speed profile of the process condition file cannot be read\n"},
     {"process nan profile point", Target::Job, ".PRC", replace("T 0 100", "T 0 nan"), 1,
      "\n !! Error !!  The packing pressure profile of the process condition file cannot be read\n"},
+    // Modes the injection control does not know, refused when read.
+    {"process ram-speed mode out of range", Target::Job, ".PRC", replace("= 50001\n1\n", "= 50001\n3\n"), 1,
+     "\n !! Error D2007 !!  Ram-speed control parameter error(must be 1, 2 or 0).\n"},
+    {"process pressure profile mode out of range", Target::Job, ".PRC", replace("= 50002\n1 100\n", "= 50002\n-1 100\n"),
+     1, "\n !! Error D2012 !!  Pack/hold profile specify parameter error(must be 1, 2 or 0).\n"},
+    // An integer field is a whole token: "3e309" is no point count.
+    {"process profile count with an exponent", Target::Job, ".PRC", replace("N 3\n", "N 3e309\n"), 1,
+     "\n !! Error !!  The ram-speed profile of the process condition file cannot be read\n"},
+    // Temperatures at or below absolute zero.
+    {"process melt temperature below absolute zero", Target::Job, ".PRC",
+     replace("= 31002  unit = 2  value = 230", "= 31002  unit = 2  value = -300"), 1,
+     "\n !! Error D2018 !!  Primary material melt temp. below 0. oC\n"},
+    {"process mould temperature at absolute zero", Target::Job, ".PRC",
+     replace("= 31003  unit = 2  value = 50", "= 31003  unit = 2  value = -273.15"), 1,
+     "\n !! Error !!  Mould temperature -273.15 oC is at or below absolute zero\n"},
+    // A thermoset run by conversion whose target of 100 % is never reached ends at the total
+    // packing time.
+    {"thermoset conversion target never reached", Target::Job, ".PRC",
+     [](const std::string&) {
+       std::string prc = examplejob::thermosetProcessDataText();
+       const size_t value = prc.find("value = ", prc.find("= 31017")) + 8;
+       return prc.replace(value, prc.find('\n', value) - value, "100");
+     },
+     0, kCompleted, "", {{Target::Job, ".MAL", [](const std::string&) { return examplejob::thermosetMaterialDataText(); }}}},
     {"process mould temperature without label", Target::LabelTable, "", replace("31003 2 Mould temperature\n", ""), 0,
      kCompleted,
      "There is inconsistent 31003 string detected.\n      = 5.00e+001  (1.22e+002 oF)\n"},
@@ -223,10 +249,24 @@ const SweepRow kRows[] = {
      "\n !! Error D3012 !!  Core material data without rheological properties\n", "",
      {{Target::Job, ".PRC", replace("= 31014  unit = 0  value = 0", "= 31014  unit = 0  value = 1")}}},
 
+    // Material data that no material has: a specific heat or conductivity, or a Tait B, that
+    // is not positive.
+    {"material specific heat 0", Target::Job, ".MAL", replace(" Specific heat         = 1 2.1e7", " Specific heat = 1 0"), 1,
+     "\n !! Error !!  Line 9 of [First_Kind] in the material file: the specific heat 0.00e+000 is not positive\n"},
+    {"material negative conductivity", Target::Job, ".MAL",
+     replace(" Conductivity          = 1 1.8e4", " Conductivity = 1 -1.8e4"), 1,
+     "\n !! Error !!  Line 10 of [First_Kind] in the material file: the conductivity -1.80e+004 is not positive\n"},
+    {"material Tait B not positive", Target::Job, ".MAL", replace(kPvt, replaced(kPvt, "5.8e-4 1.7e9", "5.8e-4 -1.7e9")),
+     1, "\n !! Error !!  Line 12 of [First_Kind] in the material file: the melt Tait B b3m -1.70e+009 is not positive\n"},
+
     // Mould-wall temperatures of a cooling run.
     {"mould wall nan temperature", Target::Job, ".WL2", replace("        3   5.000000e+001\n", "        3   nan\n"), 1,
      "\n !! Error !!  Record 3 (element 3) of the mould-wall temperature file '<base>.WL2' holds no finite "
      "temperature\n"},
+    {"mould wall below absolute zero", Target::Job, ".WL2", replace("        3   5.000000e+001\n", "        3   -300\n"),
+     1,
+     "\n !! Error !!  Record 3 (element 3) of the mould-wall temperature file '<base>.WL2' holds a temperature at or "
+     "below absolute zero\n"},
 
     // Install tables: a code beyond the int range labels nothing (wrapped, 4294998299 would be
     // 31003 and 4294967298 the unit 2).
@@ -253,6 +293,9 @@ const SweepRow kRows[] = {
     {"cache thickness not positive", Target::Written, ".3DS", put(kCacheElement1 + 76 * 4 + 26, 0.0), 0,
      SHELL_PROCESSING_LINES},
     {"cache thickness factor not positive", Target::Written, ".3DS", put(std::size_t{28}, 0.0), 0,
+     SHELL_PROCESSING_LINES},
+    // A wall of 10 m in a part of 4 cm.
+    {"cache thickness beyond the model", Target::Written, ".3DS", put(kCacheElement1 + 76 * 4 + 26, 1000.0), 0,
      SHELL_PROCESSING_LINES},
     // Model-processing output whose records 2 and 3 trade numbers, beside a cache that is
     // refused: modelprep runs again and writes the records in their places.
@@ -282,6 +325,9 @@ const SweepRow kRows[] = {
     {"geometry nan factor", Target::Job, ".PG2",
      replace("    57     31  1.000000  1.000000", "    57     31  1.000000  nan"), 1,
      "\n !! Error !!  The header of the part geometry file cannot be read\n"},
+    {"geometry wall thicker than the part", Target::Job, ".PG2",
+     replace("      2      1      7      6  0.200000", "      2      1      7      6  1000.0"), 1,
+     "\n !! Error !!  Elm. #     2 of Part is 1.000e+003 cm thick, more than the part's largest extent "},
     {"geometry coordinate factor 0", Target::Job, ".PG2",
      replace("    57     31  1.000000  1.000000", "    57     31  1.000000  0.000000"), 1,
      "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n"},
@@ -332,6 +378,11 @@ std::string surfaceWithFarPart(const std::string&) {
 
 const std::string kCrossWlf = " Viscosity             = 7 3.49e12 373.15 0 28.36";
 
+// A negative specific volume is refused when the material file is read.
+const std::string kNegativeVolume =
+    "\n !! Error !!  Line 12 of [First_Kind] in the material file: the melt specific volume b1m -9.70e-001 is not "
+    "positive\n";
+
 const FlowRow kFlowRows[] = {
     // Values that pass the reading but reach the flow stages. A speed of 0 gives no flow to
     // fill with, a negative speed or pressure is out of its range, a pressure-controlled fill
@@ -339,14 +390,12 @@ const FlowRow kFlowRows[] = {
     {"flow zero ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 0 0 0"),
      {1, "\n !! Error !!  The ram-speed profile gives no flow at 0.0 % of the filling\n"},
      {1, "\n !! Error !!  The ram-speed profile gives no flow at 0.0 % of the filling\n"}},
-    // The shell build runs no process-condition checks (a job without packing has holding and
-    // packing times of 0): a profile that gives no flow is stopped by the injection control,
-    // and a negative packing pressure is raised to the 0.1 MPa floor of a pressure-controlled
-    // step. The surface build's data check refuses both.
+    // Profile points out of their range: both builds' data checks refuse them.
     {"flow negative ram speed", Target::Job, ".PRC", replace("V 100 100 100", "V 100 -50 100"),
-     {1, "\n !! Error !!  The ram-speed profile gives no flow at "},
+     {1, "\n !! Error D2011 !!  Range of seq. profile for ram-speed control error(must be betw. 0. to 100.)\n"},
      {1, "\n !! Error D2011 !!  Range of seq. profile for ram-speed control error(must be betw. 0. to 100.)\n"}},
-    {"flow negative packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 80 -80"), {0, kCompleted},
+    {"flow negative packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 80 -80"),
+     {1, "\n !! Error D2016 !!  Range of seq. profile for pres. control error(must be betw. 0. to 100.)\n"},
      {1, "\n !! Error D2016 !!  Range of seq. profile for pres. control error(must be betw. 0. to 100.)\n"}},
     {"flow zero packing pressure", Target::Job, ".PRC", replace("P 80 80", "P 0 0"), {0, kCompleted}, {0, kCompleted}},
     {"flow pressure control at zero gate pressure", Target::Job, ".PRC",
@@ -356,8 +405,7 @@ const FlowRow kFlowRows[] = {
                        "= 50001\n1\n", "= 50001\n0\n");
      },
      {1, ""}, {1, ""}},
-    // A melt that does not resist flow, or whose density is negative, leaves no pressure
-    // equation to solve.
+    // A melt that does not resist flow leaves no pressure equation to solve.
     {"flow zero viscosity", Target::Job, ".MAL", replace(" Viscosity             = 7 3.49e12", " Viscosity = 7 0"),
      {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
      {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
@@ -373,8 +421,7 @@ const FlowRow kFlowRows[] = {
      {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
      {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
     {"flow density not positive", Target::Job, ".MAL", replace(kPvt, replaced(kPvt, "13 0.9700", "13 -0.9700")),
-     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"},
-     {1, "\n !! Error !!  The pressure equation cannot be solved (solver code 3"}},
+     {1, kNegativeVolume}, {1, kNegativeVolume}},
     // Walls far thinner than a layer freeze at once: the fill ends as a short shot.
     {"flow wall thinner than a layer", Target::Job, ".PG<d>",
      [](std::string pg) {
@@ -390,6 +437,25 @@ const FlowRow kFlowRows[] = {
      {1, "\n !! Error !!  No melt front is left while 8 nodes are unfilled: part of the model is not connected to an "
          "inlet gate\n"},
      {1, "\n !! error D4013 !!  Node #    17 is an isolated node\n"}, surfaceWithFarPart},
+    // A part a thousand billion billion kilometres large: the shell build's flow fills none of
+    // it in the precision of the filled fraction and is stopped; in the surface build, whose
+    // coordinates the edit leaves, the walls are thicker than the part.
+    {"flow part too large to fill", Target::Job, ".PG<d>",
+     [](std::string pg) {
+       for (size_t at; (at = pg.find("0.200000")) != std::string::npos;) pg.replace(at, 8, "1e30");
+       return pg;
+     },
+     {1, "\n !! Error !!  The fill makes no progress: 100 steps without advance at 0.0000 % filled and "},
+     {1, "\n !! Error !!  Elm. #     1 of Part is 1.000e+030 cm thick, more than the part's largest extent "}},
+    // Finite input whose results are not: a cooling time beyond the single-precision range
+    // of the result files, a melt temperature whose node values overflow.
+    {"flow specific heat of 1e300", Target::Job, ".MAL",
+     replace(" Specific heat         = 1 2.1e7", " Specific heat = 1 2.1e300"),
+     {1, "\n !! Error !!  The cooling time of element 1 is beyond the single-precision range of the result files"},
+     {1, "\n !! Error !!  The cooling time of element 1 is beyond the single-precision range of the result files"}},
+    {"flow melt temperature of 1e300", Target::Job, ".PRC",
+     replace("= 31002  unit = 2  value = 230", "= 31002  unit = 2  value = 1e300"),
+     {1, " would hold a number that is not finite: value "}, {1, " would hold a number that is not finite: value "}},
     // A folder in the place of a result file: written in the first step, and at the end.
     {"result file in the way", Target::Folder, ".FR<d>", nullptr,
      {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"},
@@ -399,11 +465,13 @@ const FlowRow kFlowRows[] = {
      {1, "\n !! Error !!  Result file '<base>.PR<d>' cannot be written\n"}},
     // A full disk under a result file written at every snapshot, under the node histories
     // sampled from the first step on, under the report and under the log-message file: the
-    // failed write is seen, and the console says it (the report cannot tell of itself).
-    {"full disk under the filling results", Target::FullDisk, ".FR<d>", nullptr,
+    // failed write is seen, and the console says it (the report cannot tell of itself). The
+    // files rewritten whole are written beside their place (".part") and renamed: the full
+    // disk is met there.
+    {"full disk under the filling results", Target::FullDisk, ".FR<d>.part", nullptr,
      {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"},
      {1, "\n !! Error !!  Result file '<base>.FR<d>' cannot be written\n"}},
-    {"full disk under the node histories", Target::FullDisk, ".PX<d>", nullptr,
+    {"full disk under the node histories", Target::FullDisk, ".PX<d>.part", nullptr,
      {1, "\n !! Error !!  Result file '<base>.PX<d>' cannot be written\n"},
      {1, "\n !! Error !!  Result file '<base>.PX<d>' cannot be written\n"}},
     {"full disk under the report", Target::FullDisk, ".KD<d>", nullptr,
@@ -435,8 +503,15 @@ std::string withDigit(std::string text, FillProgram program) {
   return text;
 }
 
+// A "nan" or "inf" standing as a number, as printf writes a value that is not finite.
+bool bHoldsNonFinite(const std::string& text) {
+  static const std::regex word("(^|[\\s=|(,])[-+]?(nan|inf)([\\s|),]|$)", std::regex::icase);
+  return std::regex_search(text, word);
+}
+
 // The checks of every row: no signal, the status, the console text, no completion banner on a
-// failure, no sanitizer report, and no "nan" in the result files of a completed run.
+// failure, no sanitizer report; a completed run has its result files (a thermoset run writes
+// no flow-results file) and no "nan" or "inf" in any text file of the job folder.
 void vExpectOutcome(const std::string& name, const JobFixture& job, const testsupport::ProgramResult& r,
                     const Outcome& expected) {
   EXPECT_EQ(r.signal, 0) << name << "\n" << r.out;
@@ -446,10 +521,16 @@ void vExpectOutcome(const std::string& name, const JobFixture& job, const testsu
   EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << name << "\n" << r.out;
   EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << name << "\n" << r.out;
   if (expected.status == 0) {
+    const bool thermoset = job.read(".MAL") == examplejob::thermosetMaterialDataText();
     for (const char* ext : {".FR<d>", ".PR<d>", ".FT<d>"}) {
       const std::string file = withDigit(ext, job.program);
+      if (thermoset && file.rfind(".FT", 0) == 0) continue;
       EXPECT_TRUE(testsupport::fileExists(job.path(file))) << name << " " << file;
-      EXPECT_EQ(job.read(file).find("nan"), std::string::npos) << name << " " << file;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(job.dir.file("job"))) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || ext == ".3DS" || ext.rfind(".FFB", 0) == 0) continue;  // binary files
+      EXPECT_FALSE(bHoldsNonFinite(testsupport::readFile(entry.path().string()))) << name << " " << entry.path();
     }
   }
 }

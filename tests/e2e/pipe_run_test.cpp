@@ -94,6 +94,44 @@ TEST(PipeRun, ExampleJobRunsToItsResultsFile) {
   EXPECT_FALSE(testsupport::fileExists(job.path(".PI2.part")));
 }
 
+// A run stopped by a pipe line it refuses, or by a manifold whose flows overflow, leaves no
+// pipe-results file, though the run before it wrote one: the cooling solver would take the
+// old file for this run's flows.
+TEST(PipeRun, StoppedRunLeavesNoResultsFile) {
+  const std::string line = "\n1 1 6 0 100 25 4.18e+07 60000 1 0.01\n";
+  struct Row {
+    const char* name;
+    std::string pipeLine;
+    std::string console;
+  };
+  const Row rows[] = {
+      {"heat capacity 0", "\n1 1 6 0 100 25 0 60000 1 0.01\n",
+       "\n !! Error D5026 !!  Pipe line 1: the heat capacity, conductivity, density and viscosity must be positive\n"},
+      {"conductivity not a number", "\n1 1 6 0 100 25 4.18e+07 nan 1 0.01\n",
+       "\n !! Error D5021 !!  Pipe record 1 of '"},
+      {"inlet pressure beyond the double range", "\n1 1 6 1 1e305 25 4.18e+07 60000 1 0.01\n",
+       "\n !! Error D5026 !!  Pipe line 1: the inlet pressure is beyond the range of numbers\n"},
+      {"flow beyond the flow law", "\n1 1 6 0 1e308 25 4.18e+07 60000 1 0.01\n",
+       "\n !! Error D4020 !!  Manifold no.  1: the pressure solution ends with flows that are not finite (element "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    JobFixture job;
+    ASSERT_EQ(runPipe(job, {job.base, "1@"}).exitStatus, 0);
+    ASSERT_TRUE(testsupport::fileExists(job.path(".PI2")));
+    std::string prc = job.read(".PRC");
+    const size_t at = prc.find(line);
+    ASSERT_NE(at, std::string::npos);
+    writeFile(job.path(".PRC"), prc.replace(at, line.size(), row.pipeLine));
+    const auto r = runPipe(job, {job.base, "1@"});
+    EXPECT_EQ(r.exitStatus, 1) << r.out;
+    EXPECT_NE(r.out.find(row.console), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Analysis is Completed"), std::string::npos);
+    EXPECT_FALSE(testsupport::fileExists(job.path(".PI2")));
+    EXPECT_FALSE(testsupport::fileExists(job.path(".PI2.part")));
+  }
+}
+
 TEST(PipeRun, CommandLineRules) {
   JobFixture job;
   auto usage = runPipe(job, {job.base});

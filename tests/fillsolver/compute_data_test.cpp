@@ -195,7 +195,7 @@ TEST(ComputeData, ItemWithoutLabelKeepsItsPlaceAndValue) {
 
 TEST(ComputeData, NonFiniteAndHugeValues) {
   // The three range checks count a nan or an infinity as out of range; the other items refuse
-  // it by name; integers are held at the int range before they are taken.
+  // it by name; an integer item beyond the int range is no integer and is refused by name too.
   struct Case {
     const char* code;
     const char* oldValue;
@@ -211,8 +211,10 @@ TEST(ComputeData, NonFiniteAndHugeValues) {
       {"30009", "0.05", "infinity", "\n !! Error C1005 !!  Unauthorized short-shot flow rate inf (0. ~ 1.).\n"},
       {"30004", "0.1", "nan", "\n !! Error !!  The value of item 30004 in '<cpu>' cannot be read\n"},
       {"30007", "50", "-1e400", "\n !! Error !!  The value of item 30007 in '<cpu>' cannot be read\n"},
-      {"30008", "20", "2147483648", "\n !! Error C1001 !!  Unauthorized full gapwise layers 2147483647 (4 ~ 31)\n"},
-      {"30008", "20", "-1e12", "\n !! Error C1001 !!  Unauthorized full gapwise layers -2147483648 (4 ~ 31)\n"},
+      {"30008", "20", "2147483648", "\n !! Error !!  The value of item 30008 in '<cpu>' cannot be read\n"},
+      {"30008", "20", "-1e12", "\n !! Error !!  The value of item 30008 in '<cpu>' cannot be read\n"},
+      {"30022", "1", "1e12", "\n !! Error !!  The value of item 30022 in '<cpu>' cannot be read\n"},
+      {"30001", "0", "-2147483649", "\n !! Error !!  The value of item 30001 in '<cpu>' cannot be read\n"},
   };
   for (const Case& c : cases) {
     InputRun t;
@@ -233,9 +235,9 @@ TEST(ComputeData, NonFiniteAndHugeValues) {
                                        install.run.settings.defaultComputePath + "' cannot be read\n"),
             std::string::npos);
 
-  // A sampling factor of 1e12 is the largest int.
+  // The ends of the int range are integers still.
   InputRun t;
-  t.write(".CPU", withItem("30022", "1", "1e12"));
+  t.write(".CPU", withItem("30022", "1", "2147483647.9"));
   vReadComputeData(t.run);
   EXPECT_EQ(t.run.compute.historySampling, 2147483647);
 }

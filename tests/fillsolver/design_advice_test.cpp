@@ -142,13 +142,14 @@ TEST(DesignAdvice, ShortShotFormReplacesAnEarlierFile) {
 }
 
 // A file that cannot be created (its folder missing) or not written (a full disk: a link to
-// /dev/full opens but refuses the write) is reported, and nothing is left in its place.
+// /dev/full in the place of the file written beside it opens but refuses the write) is
+// reported, and nothing is left in its place.
 TEST(DesignAdvice, AFileThatCannotBeCreatedIsReportedAndSkipped) {
   for (const bool fullDisk : {false, true}) {
     for (const bool shortShot : {false, true}) {
       AdviceRun a;
       a.run.settings.designAdvicePath = a.dir.file(fullDisk ? "part.ADV2" : "no-such-folder/part.ADV2");
-      if (fullDisk) ASSERT_EQ(::symlink("/dev/full", a.run.settings.designAdvicePath.c_str()), 0);
+      if (fullDisk) ASSERT_EQ(::symlink("/dev/full", (a.run.settings.designAdvicePath + ".part").c_str()), 0);
       if (shortShot) vWriteShortShotAdvise(a.run);
       else vWriteDesignAdvise(a.run, quietFill());
       EXPECT_FALSE(testsupport::fileExists(a.run.settings.designAdvicePath)) << fullDisk << shortShot;

@@ -182,10 +182,10 @@ TEST(ProcessData, MissingFileSectionAndItems) {
   // Items the section lacks keep 0; the profiles are still found by their title items.
   InputRun sparse;
   std::string text = examplejob::processDataText();
-  text = replaced(text, " Mould temperature         = 31003  unit = 2  value = 50\n", "");
+  text = replaced(text, " Max. flow rate            = 31005  unit = 4  value = 100\n", "");
   sparse.write(".PRC", text);
   vReadProcessData(sparse.run);
-  EXPECT_EQ(sparse.run.process.mouldTemperature, 0.0);
+  EXPECT_EQ(sparse.run.process.maxFlowRate, 0.0);
   EXPECT_DOUBLE_EQ(sparse.run.process.maxInjectionPressure, 1e9);
   EXPECT_EQ(sparse.run.process.ramSpeedCount, 3);
 }

@@ -290,9 +290,9 @@ TEST(ShellModelProcessing, ModelPrepOutputMissingShortOrStale) {
   const Case cases[] = {
       {"missing", nullptr, "\n !! Error D1026 !!  Model processing output file '" + path + "' not found \n"},
       {"short", &oneShort,
-       "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 97 of 98 element records \n"},
+       "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 97 of 98 element records; record 98 cannot be read \n"},
       {"misnumbered", &misnumbered,
-       "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 59 of 98 element records \n"},
+       "\n !! Error D1027 !!  Model processing output file '" + path + "' holds 59 of 98 element records; record 60 cannot be read \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

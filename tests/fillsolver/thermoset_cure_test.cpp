@@ -346,11 +346,15 @@ TEST(ThermosetExampleJob, FillsToTheEndOfFilling) {
 }
 
 // The thermoset example job with its packing: after the fill the run packs under pressure
-// control until the 90 % conversion target is reached, and its filling, packing and stress
-// files pass the grammar of the results files.
+// control until the 90 % conversion target is reached (the total packing time raised from
+// the example's 1 s to 60 s, which ends the run otherwise), and its filling, packing and
+// stress files pass the grammar of the results files.
 TEST(ThermosetExampleJob, PacksUntilTheConversionTarget) {
   InputRun t;
   writeThermosetJob(t, true);
+  std::string prc = examplejob::thermosetProcessDataText();
+  const size_t item = prc.find("= 31009"), value = prc.find("value = ", item) + 8;
+  t.write(".PRC", prc.replace(value, prc.find('\n', value) - value, "60"));
   ASSERT_FALSE(t.stops([](FillRun& r) {
     vReadInputData(r);
     vCheckAndSetup(r);

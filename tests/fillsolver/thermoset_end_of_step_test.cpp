@@ -205,6 +205,40 @@ TEST(ThermosetEndOfStep, ScriptedRunsEndByTimeOrByConversionWithTheirTables) {
   }
 }
 
+// A run by conversion whose target is never reached (or a run without a known criterion)
+// ends at the total packing time all the same: at the 15th packing step of 0.1 s, with its
+// packing results written.
+TEST(ThermosetEndOfStep, EveryRunEndsAtTheTotalPackingTime) {
+  for (int criterion : {1, 0}) {
+    SCOPED_TRACE(strFormat("criterion %d", criterion));
+    ThermosetRun t(criterion, 1);
+    FillRun& r = t.run;
+    InjectionState& st = r.state;
+    int step = 0;
+    for (const ScriptStep& v : script(criterion)) {
+      st.time = v.time;
+      st.packingTime = v.packingTime;
+      st.fillFraction = v.fillFraction;
+      st.unfilledNodeCount = v.unfilled;
+      st.iterationCount = v.iterations;
+      st.conversionReached = 0;
+      for (int k = 1; k <= kNodes; ++k) {
+        if (step == 0 || r.fields.nodeState[k] != 2) r.fields.nodeState[k] = v.states[static_cast<size_t>(k - 1)];
+        r.fields.thicknessMean[k] = r.fields.nodeState[k] >= 1 ? 0.01f : 0.0f;
+      }
+      vSetPressures(r, 1e7 * (1.0 + step));
+      vEndOfStepThermoset(r);
+      ++step;
+      if (st.stopRequested == 1) break;
+    }
+    EXPECT_EQ(st.stopRequested, 1);
+    EXPECT_EQ(st.stepCount, 18);
+    EXPECT_DOUBLE_EQ(st.packingTime, 1.5);
+    EXPECT_TRUE(testsupport::fileExists(r.settings.packResultsPath));
+    EXPECT_TRUE(testsupport::fileExists(r.settings.partTemperaturePath));
+  }
+}
+
 // The conversion smoothing on the fixture (triangles 1-2-3 and 1-3-4, runner 4-5, connector
 // 2-4): each element's mean shared back with equal weight per element at a node. Node
 // conversions 0.1 k give element means 0.2, 0.2667, 0.45, 0.3; node 1 (two elements) gets
