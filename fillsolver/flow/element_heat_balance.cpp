@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "flow/gate_windows.h"
+#include "flow/pressure_solution.h"
 #include "material/material_models.h"
 #include "model/mesh_graph.h"
 
@@ -72,7 +73,7 @@ HeatSettings heatSettings(const FillRun& run) {
   HeatSettings s;
   s.layers = run.compute.layerCount;
   s.thermoset = run.material.materialKind == 2;
-  s.filling = run.state.unfilledNodeCount > 0;
+  s.filling = bMeltFlowsThisStep(run);
   s.secondMaterial = run.process.twoMaterial == 1 && run.state.secondMaterialActive == 1;
   s.gasRule = !s.thermoset && run.process.twoMaterial == 1;
   s.timeStep = run.state.timeStep;
@@ -133,6 +134,66 @@ void vCornerFlow(const FillRun& run, const HeatSettings& s, const LayerTable<flo
   layers.speed[n] = 0.0;
   for (int j = n - 1; j >= 1; --j)
     layers.speed[j] = layers.speed[j + 1] + 0.5 * spacing * (shearRate[j] + shearRate[j + 1]);
+}
+
+// The corner column carries the element's flow: the layer speeds of the corner's own
+// viscosities, scaled so that their gap integral is the flow of the element's fluidity under
+// its gradient. The element fluidity is the mean of its corners' and sets the element's flow
+// in the pressure solution; a corner colder than the others (the first column past a gate
+// held at the melt temperature) would otherwise carry a small part of that flow, and its melt
+// would stand nearly still there.
+void vCarryElementFlow(LayerColumn& speed, int n, double spacing, double halfGapFlow) {
+  double carried = 0.0;
+  for (int j = 1; j <= n; ++j) carried += (j == 1 || j == n ? 0.5 : 1.0) * speed[j] * spacing;
+  if (!(carried > 0.0) || !(halfGapFlow > 0.0)) return;
+  const double scale = halfGapFlow / carried;
+  for (int j = 1; j <= n; ++j) speed[j] *= scale;
+}
+
+// Whether corner k of triangle e lies downstream in it: ahead of the centroid along the flow
+// (against the pressure gradient), so that the melt reaches it through the triangle.
+bool bDownstreamCorner(const FillRun& run, int e, int k) {
+  const MeshModel& m = run.mesh;
+  const SolutionFields& f = run.fields;
+  const std::array<int, 3> nodes = {std::abs(m.node1[e]), std::abs(m.node2[e]), std::abs(m.node3[e])};
+  std::array<double, 3> P{};
+  for (int c = 0; c < 3; ++c) P[c] = f.pressure[f.equationIndex[nodes[c]]];
+  TriangleGradient grad;
+  if (!(dTriangleGradientB(run, P[0], P[1], P[2], e, grad) > 0.0)) return false;
+  double along = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    const double dx = m.nodeX[k] - m.nodeX[nodes[c]], dy = m.nodeY[k] - m.nodeY[nodes[c]], dz = m.nodeZ[k] - m.nodeZ[nodes[c]];
+    along -= dx * grad.direction[1] + dy * grad.direction[2] + dz * grad.direction[3];
+  }
+  return along > 0.0;
+}
+
+bool bCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, int k) {
+  const MeshModel& m = run.mesh;
+  return !s.filling || (run.fields.nodeState[k] >= 1 && (bMarkedAtNode(m, k, e) || m.gateNodeCode[k] > 1));
+}
+
+// The upwind linearisation of a triangle's convection gives its advective change to the
+// corners the melt reaches through it and nothing to the corner it comes from, whose column
+// keeps the conduction alone. A node's temperature is the mean over all its triangles, so
+// the convection it receives is scaled by its volume in the triangles that take part over
+// its volume in those it lies downstream in (2 inside a mesh along the flow, 1 where every
+// triangle feeds it): the node's melt is renewed at the rate of the flow through it.
+double dInflowFactor(const FillRun& run, const HeatSettings& s, int k) {
+  const MeshModel& m = run.mesh;
+  const SolutionFields& f = run.fields;
+  if (k > m.nodeElementList.rowCount()) return 1.0;
+  double all = 0.0, downstream = 0.0;
+  for (int entry : m.nodeElementList.row(k)) {
+    const int e = std::abs(entry);
+    if (e > run.state.activeElementCount || m.node3[e] == 0) continue;
+    const int a = std::abs(m.node1[e]), b = std::abs(m.node2[e]), c = std::abs(m.node3[e]);
+    if (!(f.nodeState[a] > 1 || f.nodeState[b] > 1 || f.nodeState[c] > 1) || !bCornerTakesPart(run, s, e, k)) continue;
+    const double w = m.thickness[e] * m.elementSize[e] / 3.0;
+    all += w;
+    if (bDownstreamCorner(run, e, k)) downstream += w;
+  }
+  return downstream > 0.0 ? all / downstream : 1.0;
 }
 
 // What layer j of a corner column adds to its row: the conduction number F = lambda dt /
@@ -296,7 +357,7 @@ void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out) {
 
   for (int slot = 0; slot < 3; ++slot) {
     const int k = nodes[slot];
-    if (!(!s.filling || (f.nodeState[k] >= 1 && (bMarkedAtNode(mesh, k, e) || mesh.gateNodeCode[k] > 1)))) continue;
+    if (!bCornerTakesPart(run, s, e, k)) continue;
     CornerHeat& c = newCorner(out, k, w);
     const double Pk = P[slot];
 
@@ -304,10 +365,13 @@ void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out) {
     LayerColumn tau{};
     for (int j = 1; j <= n; ++j) tau[j] = (j - 1) * dz * G;  // depth from the mid-plane, z0 = 0
     vCornerFlow(run, s, f.layerFraction, k, Pk, tau, dz, layers, c);
+    // Half-gap flow per width of the element: G times its fluidity, the integral of z² / eta.
+    vCarryElementFlow(layers.speed, n, dz, G * f.elementFluidity[e]);
+    const double inflow = s.filling && bDownstreamCorner(run, e, k) ? dInflowFactor(run, s, k) : 1.0;
 
     LayerColumn A{}, R{}, B{};
     for (int j = 1; j <= n; ++j) {
-      const double advection = -gradientProduct[j] * convectionScale * layers.speed[j];
+      const double advection = -gradientProduct[j] * convectionScale * layers.speed[j] * inflow;
       const LayerRow row = layerRow(run, s, layers, j, k, Pk, dz, advection, lowest[j], highest[j], out.closedValve == 1);
       A[j] = row.convection;
       R[j] = row.conduction;

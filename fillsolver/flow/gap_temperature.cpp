@@ -7,6 +7,7 @@
 
 #include "flow/element_fluidity.h"
 #include "flow/element_heat_balance.h"
+#include "flow/pressure_solution.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void vElementColumns(FillRun& run) {
 void vAverageNodes(FillRun& run, bool thermoplastic) {
   SolutionFields& f = run.fields;
   const int n = run.compute.layerCount;
-  const bool filled = run.state.unfilledNodeCount <= 0;
+  const bool filled = !bMeltFlowsThisStep(run);
   const float melt = static_cast<float>(run.process.meltTemperature[1]);
   for (int i = 1; i <= run.state.activeNodeCount; ++i) {
     if (f.nodeState[i] == -1) continue;
@@ -124,7 +125,7 @@ void vGateTemperatures(FillRun& run) {
   const float gateWall = static_cast<float>(0.5 * (m.gateWallTemperature[0] + m.gateWallTemperature[1]));
   for (int i = 1; i <= run.state.activeNodeCount; ++i) {
     if (m.gateNodeCode[i] <= 0) continue;
-    if (run.state.unfilledNodeCount > 0) {
+    if (bMeltFlowsThisStep(run)) {
       for (int j = 1; j <= n; ++j) {
         const int mat = secondMaterial && f.layerFractionIterate[j][i] >= 0.5f ? 2 : 1;
         const float melt = static_cast<float>(p.meltTemperature[mat]);

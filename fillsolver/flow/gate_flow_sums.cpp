@@ -29,7 +29,7 @@ void vGateFlowSum(FillRun& run) {
     double inflow = 0.0;
     for (int entry : m.nodeElementList.row(i)) {
       const int e = std::abs(entry);
-      if (e > st.activeElementCount || m.elementType[e] < -1) continue;
+      if (e > st.activeElementCount || !bInFlow(m.elementType[e])) continue;
       if (quick) vElementFluidityQuickFill(run, e);
       else vElementFluidity(run, e);
       inflow += dElementNodeFlux(run, i, e);

@@ -6,8 +6,7 @@
 struct InjectionState {
   double time = 0.0;             // analysis time
   double timeStep = 0.0;         // dt of the pass
-  double lastTimeStep = 0.0;     // dt of the last pass before division by timeScale
-  double timeScale = 0.0;        // divisor of the time advance (1 or the shell volume ratio)
+  double lastTimeStep = 0.0;     // dt of the last pass
   double runTime = 0.0;          // second time accumulator advanced like time
   double previousRunTime = 0.0;  // runTime at the start of the last filling pass
   int stepCount = 0;

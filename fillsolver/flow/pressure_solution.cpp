@@ -31,6 +31,15 @@ bool bRigidFilledCavity(const FillRun& run) {
   return false;
 }
 
+// The last solution in this step's numbering: the nodes the step filled stand at the front
+// pressure 0 (the numbering carried the other pressures along).
+void vLastFrontPressures(FillRun& run) {
+  SolutionFields& f = run.fields;
+  for (int i = 1; i <= run.state.activeNodeCount; ++i) {
+    if (f.filledLastStep[i] == 1 && f.nodeState[i] == 2) f.pressure[static_cast<size_t>(f.equationIndex[i])] = 0.0;
+  }
+}
+
 double& rPressureOf(FillRun& run, int node) {
   return run.fields.pressure[static_cast<size_t>(run.fields.equationIndex[node])];
 }
@@ -52,7 +61,7 @@ void vLinkAndValveFluidity(FillRun& run) {
   const double link = run.compute.quickFill == 1 ? 10.0 * tmax : tmax;
   for (int l = 1; l <= count; ++l) {
     const int e = f.activeElements[l];
-    if (m.elementType[e] == -1) f.elementFluidity[e] = link;
+    if (bFlowConnector(m.elementType[e])) f.elementFluidity[e] = link;
   }
   const double fillPercent = run.state.fillFraction * 100.0;
   for (int l = 1; l <= count; ++l) {
@@ -112,6 +121,15 @@ bool bFiniteSolution(const FillRun& run) {
 }
 
 }  // namespace
+
+bool bLastNodesFilledThisStep(const FillRun& run) {
+  const InjectionState& st = run.state;
+  if (st.unfilledNodeCount != 0 || run.history.fillEnded != 0 || run.material.materialKind == 2) return false;
+  const auto& filled = run.fields.filledLastStep;
+  return std::any_of(filled.begin() + 1, filled.begin() + st.activeNodeCount + 1, [](int v) { return v == 1; });
+}
+
+bool bMeltFlowsThisStep(const FillRun& run) { return run.state.unfilledNodeCount > 0 || bLastNodesFilledThisStep(run); }
 
 void vNumberEquations(FillRun& run) {
   SolutionFields& f = run.fields;
@@ -252,7 +270,8 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
   const MeshModel& m = run.mesh;
   const int nodes = st.activeNodeCount;
 
-  if (bRigidFilledCavity(run)) {
+  const bool lastFront = bLastNodesFilledThisStep(run);
+  if (!lastFront && bRigidFilledCavity(run)) {
     // A melt that cannot be compressed stands at the gate pressure once the cavity is full.
     for (int k = 1; k <= nodes; ++k) f.pressure[k] = f.previousPressure[k] = st.gatePressure;
     st.flowRate = st.massFlowRate = 0.0;
@@ -267,9 +286,22 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
   // this solution, which the compressibility terms read them by.
   auto mark = Clock::now();
   vNumberEquations(run);
+  if (lastFront) vLastFrontPressures(run);
   std::copy(f.pressure.begin() + 1, f.pressure.begin() + nodes + 1, f.stepStartPressure.begin() + 1);
   if (st.fillFraction >= p.switchOverFraction && st.stepCount > 0 && run.history.switchOverSaved == 0) {
     for (int i = 1; i <= nodes; ++i) f.switchOverNodePressure[i] = rPressureOf(run, i);
+  }
+  if (lastFront) {
+    std::copy(f.pressure.begin() + 1, f.pressure.begin() + nodes + 1, f.previousPressure.begin() + 1);
+    st.iterationNumber = 0;
+    vGateFlowUpdate(run);
+    if (st.controlMode == 2) {
+      for (int i = 1; i <= nodes; ++i) {
+        if (m.gateNodeCode[i] > 0) rPressureOf(run, i) = st.gatePressure;
+      }
+    }
+    t.numbering += since(mark);
+    return;
   }
 
   PressureMatrix matrix;

@@ -18,6 +18,14 @@ void vSolvePressureStep(FillRun& run);
 // The same, adding the wall time of its phases to `times` (the benchmark).
 void vSolvePressureStep(FillRun& run, PressureSolveTimes* times);
 
+// The step whose inflow filled the last nodes of a thermoplastic fill, before the end of
+// fill closes it: the melt has just reached them. The pressure of that instant is the last
+// solution, in which they were the front (at 0); a solution without any front node would have
+// no outlet for the injected flow, so that step keeps it.
+bool bLastNodesFilledThisStep(const FillRun& run);
+// The melt flows in this step: nodes are unfilled, or the step's inflow filled the last of
+// them. The heat solution convects and heats by shear while it does.
+bool bMeltFlowsThisStep(const FillRun& run);
 // Filled nodes (state above 1) get equations 1..equationCount in ascending node order with
 // their pressure carried along, front nodes the following numbers with p = 0.
 void vNumberEquations(FillRun& run);

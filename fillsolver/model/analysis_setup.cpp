@@ -206,23 +206,21 @@ void vReportVolumes(FillRun& run) {
   if (s.modelStyle != 0) {
     // A closed skin encloses about half its element volume (both skins hold the wall); an open
     // skin encloses nothing, and its total would be the inlet links' 1e-40 cm lengths alone,
-    // which would stretch the time scale past any fill time. Such a total counts as none.
+    // which would stretch the model's flow past any bound. Such a total counts as none.
     if (v >= 0.0 && runner + v > kEnclosedVolumeFloor * cavity) {
-      // Both skins count in the cavity volume: the time advance runs at half that pace.
-      st.timeScale = cavity / (runner + v) * 0.5;
+      // Both skins count in the cavity volume: the model takes the part's flow times this
+      // ratio (dModelFlowFactor).
       vVolumeLines(run, "   Total Volume..........=%8.2lf cm3 (%6.2lf Ounces)\n", runner + v,
                    "       Part Volume.......=%8.2lf cm3 (%6.2lf Ounces)\n", v);
       run.mesh.shellVolumeRatio = cavity / (runner + v);
     } else {
       // Inward normals (or a skin enclosing nothing): half the summed element volume.
-      st.timeScale = 1.0;
       vVolumeLines(run, "   *Total VOlume..........=%8.2lf cm3 (%6.2lf Ounces)\n", cavity / 2.0,
                    "       *Part VOlume.......=%8.2lf cm3 (%6.2lf Ounces)\n", cavity / 2.0 - runner);
       const double half = (cavity - runner) * 0.5 + runner;
       run.mesh.shellVolumeRatio = half > 0.0 ? cavity / half : 1.0;
     }
   } else {
-    st.timeScale = 1.0;
     vVolumeLines(run, "   Total Volume..........=%8.2lf cm3 (%6.2lf Ounces)\n", cavity,
                  "       Part Volume.......=%8.2lf cm3 (%6.2lf Ounces)\n", cavity - runner);
   }

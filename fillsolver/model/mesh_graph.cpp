@@ -104,12 +104,21 @@ MeshGraphKey currentKey(const FillRun& run) {
   return {run.mesh.connectivityRevision, run.state.activeElementCount, run.state.activeNodeCount};
 }
 
+// Tables built for the same connectivity and at least the wanted counts serve as they are:
+// the inlet node and links that injection control adds and drops from step to step belong to
+// the connectivity from the set-up on, and the readers skip what lies beyond the step's
+// counts. A rebuild would also clear the reached marks the flow keeps in the lists.
+bool bCovers(const MeshGraphKey& built, const MeshGraphKey& wanted) {
+  return built.revision == wanted.revision && built.elementCount >= wanted.elementCount &&
+         built.nodeCount >= wanted.nodeCount;
+}
+
 }  // namespace
 
 void vNodeElementLists(FillRun& run) {
   MeshModel& m = run.mesh;
   const MeshGraphKey key = currentKey(run);
-  if (m.nodeElementKey != key) {
+  if (!bCovers(m.nodeElementKey, key)) {
     const int nodeCount = run.state.activeNodeCount;
     const int elementCount = run.state.activeElementCount;
     CompressedRows& list = m.nodeElementList;
@@ -123,7 +132,7 @@ void vNodeElementLists(FillRun& run) {
     vAllocateNodeElementLists(run);
     m.nodeElementKey = key;
   }
-  if (m.edgeNeighbourKey != key) vTriangleEdgeNeighbours(run);
+  if (!bCovers(m.edgeNeighbourKey, key)) vTriangleEdgeNeighbours(run);
 }
 
 void vTriangleEdgeNeighbours(FillRun& run) {
@@ -171,8 +180,8 @@ void vNodeAdjacency(FillRun& run) {
   const CompressedRows& incident = m.nodeElementList;
 
   // A row takes every triangle holding the node (whatever its type), then the two-node flow
-  // and link elements (type -1 and above); connectors below -1 stay outside the pressure
-  // equation. mark[j] == i: j is already in row i.
+  // elements, links and skin connectors (bInFlow); connectors of other types stay outside the
+  // pressure equation. mark[j] == i: j is already in row i.
   std::vector<int> mark(static_cast<size_t>(nodeCount) + 1, 0);
   CompressedRows& adjacency = m.nodeAdjacency;
   adjacency.offset.assign(static_cast<size_t>(nodeCount) + 2, 0);
@@ -195,7 +204,7 @@ void vNodeAdjacency(FillRun& run) {
     m.adjacencyTriangleCount[i] = static_cast<int>(adjacency.entries.size()) - rowStart;
     for (int entry : incident.row(i)) {
       const int e = std::abs(entry);
-      if (!bTriangle(m, e) && m.elementType[e] >= -1) {
+      if (!bTriangle(m, e) && bInFlow(m.elementType[e])) {
         add(i, std::abs(m.node1[e]));
         add(i, std::abs(m.node2[e]));
       }

@@ -108,7 +108,7 @@ struct MeshModel {
   int maxEdgeNeighbours = 0;
   std::array<std::vector<int>, 3> edgeNeighbourCount;  // triangles sharing local edge k
   // nodeAdjacency row i: node i itself, the nodes of the triangles holding it, then those of
-  // its two-node elements of type -1 and above (the pattern of row i of the pressure matrix);
+  // its two-node elements in the flow (bInFlow), the pattern of row i of the pressure matrix;
   // adjacencyTriangleCount[i]: the length of the row before the two-node elements' nodes.
   CompressedRows nodeAdjacency;
   std::vector<int> adjacencyTriangleCount;
@@ -122,6 +122,13 @@ struct MeshModel {
   long nonZeroEstimate = 0;
   int tinyElementCount = 0;
 };
+
+// A two-node connector that joins the flow: an inlet link or a corner or gate-region connector
+// (-1), or a connector of the plain pairing pass between the two skins (-2). Both carry the
+// melt as links do (the largest fluidity of the step, a negligible volume); connectors of other
+// negative types stay outside the flow.
+inline bool bFlowConnector(int elementType) { return elementType == -1 || elementType == -2; }
+inline bool bInFlow(int elementType) { return elementType >= 0 || bFlowConnector(elementType); }
 
 // Every writer of element nodes calls this, so the mesh-graph tables built from the old
 // connectivity are rebuilt at their next use.

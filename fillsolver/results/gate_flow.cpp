@@ -38,7 +38,7 @@ void vWriteGateFlow(FillRun& run, const ElementNodeFlow& flow) {
       double sum = 0.0;
       for (int entry : m.nodeElementList.row(node)) {
         const int e = std::abs(entry);
-        if (m.elementType[static_cast<size_t>(e)] < -1) continue;
+        if (!bInFlow(m.elementType[static_cast<size_t>(e)])) continue;
         if (const std::optional<double> q = flow(run, node, e)) sum += std::fabs(*q);
       }
       f.nodeInflow[n] = sum;

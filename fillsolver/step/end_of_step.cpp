@@ -73,6 +73,18 @@ StepStart stepStart(FillRun& run, int n) {
   return out;
 }
 
+// The filling is complete once the melt has filled the cavity: every node filled, or the
+// injected volume at the cavity volume. A node the melt cannot reach (no front is left)
+// does not hold the filling back when it is the only one unfilled. A reached node is not
+// yet full: the last front nodes fill by their inflow as every other node did.
+bool bFillComplete(const FillRun& run, int n, double filled) {
+  const InjectionState& st = run.state;
+  if (st.unfilledNodeCount == 0 || filled >= 0.9999) return true;
+  if (st.unfilledNodeCount > 1) return false;
+  const auto& state = run.fields.nodeState;
+  return std::none_of(state.begin() + 1, state.begin() + n + 1, [](int v) { return v == 1; });
+}
+
 // The filling is over; the whole cavity is full and filled, and injection control
 // moves to its packing branch.
 void vCloseFilling(FillRun& run, int n) {
@@ -156,7 +168,7 @@ void vProgressOutput(FillRun& run, int s, int n, int filledCount, double filled)
     h.tenths = iTenths(run, n);
     h.progressMode = 2;
   }
-  if (st.unfilledNodeCount == 0 && (s == 1 || s % 5 == 1)) {
+  if (st.unfilledNodeCount == 0 && h.fillEnded == 1 && (s == 1 || s % 5 == 1)) {
     vLogMessage(rs, 100, " \n");
     h.tenths = iTenths(run, n);
     vLogMessage(rs, 100, "     The post-filling stage= %-3ld%%\n", static_cast<long>(h.tenths) * 10);
@@ -602,10 +614,11 @@ void vEndOfStepThermoplastic(FillRun& run) {
   vProgressOutput(run, s, n, filledCount, filled);
   if (s >= 1) vRecordStepHistory(run);
   st.stepCount = s + 1;
-  if (st.unfilledNodeCount > 0) ++st.fillStepCount;
+  // The step whose inflow filled the last nodes is still a filling step.
+  if (st.unfilledNodeCount > 0 || h.fillEnded == 0) ++st.fillStepCount;
   else ++st.packingStepCount;
 
-  h.fillComplete = (filledCount == n || filled >= 0.9999 || st.unfilledNodeCount <= 1) ? 1 : 0;
+  h.fillComplete = bFillComplete(run, n, filled) ? 1 : 0;
   if (h.fillComplete == 1 && h.fillEnded == 0) vEndOfFilling(run, n);
   if (h.fillComplete == 1) st.filledVolume = st.cavityVolume;
   if (filledCount >= h.nextSnapshotFilled && h.fillEnded == 0) vFillSnapshot(run, n);

@@ -128,12 +128,13 @@ void vFillingStep(FillRun& run) {
       if (st.gatePressure <= kGatePressureFloor) st.gatePressure = kGatePressureFloor;
     }
     st.fillFraction = st.filledVolume / st.cavityVolume + 1e-10;
-    const bool plainStep = (p.ramSpeedMode == 2 && st.controlMode == 1) || st.unfilledNodeCount == 0;
-    const double increment = plainStep ? st.timeStep : st.timeStep / st.timeScale;
+    // The step is the model's volume over the model's flow: the time of the part.
     st.lastTimeStep = st.timeStep;
-    st.time += increment;
-    st.runTime += increment;
+    st.time += st.timeStep;
+    st.runTime += st.timeStep;
     if (!(st.fillFraction >= p.switchOverFraction && st.controlMode == 1)) break;
+    // A pass that filled the last nodes ends the filling; the end of fill switches to packing.
+    if (st.unfilledNodeCount == 0) break;
     // The pass that crossed the switch-over is followed by a pressure-controlled pass.
     vInjectionControl(run);
     if (st.controlMode != 2) break;
@@ -193,7 +194,7 @@ void vFlowRateStep(FillRun& run) {
     for (int i = 1; i <= nodes; ++i) sum += f.nodeVolume[i] * f.nodeFill[i];
     st.filledVolumeSum = sum;
     const double rate =
-        st.controlMode == 2 ? std::min(st.flowRate, run.process.maxFlowRate) : st.flowRate;
+        st.controlMode == 2 ? std::min(st.flowRate, run.process.maxFlowRate * dModelFlowFactor(run)) : st.flowRate;
     st.timeStep = rate > 0.0 ? (sum - st.filledVolume) / rate : 0.0;
     st.filledVolume = sum;
   }
@@ -228,12 +229,22 @@ void vPressureStep(FillRun& run) {
     if (st.initialFlowRate < 1e-5) st.initialFlowRate = 30.0;
     if (run.compute.shortShotFraction >= st.flowRate / st.initialFlowRate) vShortShot(run, firstInlet);
   }
+  // The first pressure pass fills the open inlets (the front nodes of the start); a gate that
+  // opens later fills at its opening, and leaves the unfilled count with its fill time and
+  // fill-order number as every filled node does.
+  const bool firstPass = st.unfilledNodeCount == st.activeNodeCount;
   for (int i = 1; i <= nodes; ++i) {
     if (m.gateNodeCode[i] <= 0) continue;
+    if (!firstPass && f.nodeState[i] < 2) {
+      f.nodeFillTime[i] = static_cast<float>(st.time);
+      f.equationIndex[i] = ++f.fillOrderCount;
+      f.filledLastStep[i] = 1;
+      --st.unfilledNodeCount;
+    }
     f.nodeState[i] = 2;
     f.nodeFill[i] = 1.0;  // the inlet holds melt from now on
   }
-  if (st.unfilledNodeCount == st.activeNodeCount) st.unfilledNodeCount -= st.openGateCount;
+  if (firstPass) st.unfilledNodeCount -= st.openGateCount;
   vFlowRateStep(run);
 }
 
@@ -245,13 +256,13 @@ void vUpdateFillState(FillRun& run) {
   vMarkNewlyFilled(run);
   int count = 0;
   for (int e = 1; e <= st.activeElementCount; ++e) {
-    if (m.elementType[e] < -1) continue;
+    if (!bInFlow(m.elementType[e])) continue;
     const int nn = iNodeCount(m, e);
     bool reached = false;
     for (int k = 0; k < nn; ++k) reached = reached || f.nodeState[iSlotNode(m, e, k)] == 2;
     if (!reached) continue;
     double share;
-    if (m.elementType[e] == -1) share = 1e-30;
+    if (bFlowConnector(m.elementType[e])) share = 1e-30;
     else if (nn == 2) share = std::numbers::pi / 2.0 * m.thickness[e] * m.thickness[e] / 4.0 * m.elementSize[e];
     else share = m.thickness[e] * m.elementSize[e] / 3.0;
     f.activeElements[++count] = e;

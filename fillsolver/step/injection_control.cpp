@@ -46,8 +46,7 @@ int iFillingBranch(FillRun& run) {
   switch (p.ramSpeedMode) {
     case 1: {
       const double speed = dProfileValue(p.ramStroke, p.ramSpeed, p.ramSpeedCount, st.fillFraction);
-      // A shell model fills both skins: its cavity volume counts the gap twice.
-      st.flowRate = speed * p.maxFlowRate * (run.settings.modelStyle != 0 ? 2.0 : 1.0);
+      st.flowRate = speed * p.maxFlowRate * dModelFlowFactor(run);
       mode = 1;
       break;
     }
@@ -197,4 +196,10 @@ void vInjectionControl(FillRun& run) {
       if (m.gateNodeCode[i] > 1 && run.fields.nodeState[i] < 1) run.fields.nodeState[i] = 1;
     }
   }
+}
+
+double dModelFlowFactor(const FillRun& run) {
+  if (run.settings.modelStyle == 0) return 1.0;
+  const double ratio = run.mesh.shellVolumeRatio;
+  return ratio > 0.0 ? ratio : 2.0;
 }

@@ -8,6 +8,12 @@
 #include "run/fill_run.h"
 
 void vInjectionControl(FillRun& run);
+// The model's flow per flow into the part. A shell model meshes both skins of the wall and its
+// side walls: its cavity volume is shellVolumeRatio times the part's, and a part flow Q fills it
+// in the part's fill time, with the front of each skin at the part's speed and the pressure of
+// the part's flow, when the model takes Q x shellVolumeRatio. The clock then advances by the
+// model's own steps (volume over flow), as it does for a surface model (factor 1).
+double dModelFlowFactor(const FillRun& run);
 // timeStep of a packing pass after the fill, from 0.01 s right after it up to 1 s.
 void vPackingStepFactor(FillRun& run);
 

@@ -25,7 +25,7 @@ void vQuickFillStep(FillRun& run) {
   }
   // A link passes the inflow of one end to the other.
   for (int e = 1; e <= st.activeElementCount; ++e) {
-    if (m.elementType[e] != -1 || m.node3[e] != 0) continue;
+    if (!bFlowConnector(m.elementType[e]) || m.node3[e] != 0) continue;
     const int a = iSlotNode(m, e, 0), b = iSlotNode(m, e, 1);
     if (f.nodeState[a] <= 0 || f.nodeState[b] <= 0) continue;
     if (inflow[b] < kNoInflow) inflow[b] = inflow[a];
@@ -72,7 +72,7 @@ void vQuickFillStep(FillRun& run) {
           h += c / dd * inflow[node];
         }
       }
-    } else if (m.elementType[e] == -1) {
+    } else if (bFlowConnector(m.elementType[e])) {
       int count = 0;
       for (int k = 0; k < nn; ++k) {
         const int node = iSlotNode(m, e, k);

@@ -11,6 +11,7 @@
 #include "mesh_fixture.h"
 #include "model/model_allocation.h"
 #include "shell_texts.h"
+#include "step/injection_control.h"
 #include "test_support.h"
 
 namespace {
@@ -65,8 +66,8 @@ TEST(AnalysisSetup, ClosedBoxWithOutwardNormalsEnclosesItsVolume) {
             "       Sprue/Runer Volume=    0.00 cm3 (  0.00 Ounces)\n"
             "\n");
   EXPECT_NEAR(s.run.state.cavityVolume, 20.8, 1e-12);
-  EXPECT_NEAR(s.run.state.timeScale, 20.8 / 20.0 * 0.5, 1e-12);
   EXPECT_NEAR(s.run.mesh.shellVolumeRatio, 20.8 / 20.0, 1e-12);
+  EXPECT_NEAR(dModelFlowFactor(s.run), 20.8 / 20.0, 1e-12);
   EXPECT_DOUBLE_EQ(s.run.mesh.maxExtent, 10.0);
   EXPECT_DOUBLE_EQ(s.run.mesh.minExtent, 0.2);
   // Each corner holds a third of the volume of each of its triangles.
@@ -92,8 +93,8 @@ TEST(AnalysisSetup, InwardNormalsGiveTheStarredHalfVolumeLines) {
                      "\n"),
             std::string::npos)
       << out;
-  EXPECT_EQ(s.run.state.timeScale, 1.0);
   EXPECT_NEAR(s.run.mesh.shellVolumeRatio, 2.0, 1e-12);
+  EXPECT_NEAR(dModelFlowFactor(s.run), 2.0, 1e-12);
 }
 
 // A model that encloses nothing (a runner of zero length and a flat, zero-area triangle):
@@ -108,14 +109,14 @@ TEST(AnalysisSetup, AModelWithoutVolumeTakesTheStarredBranchWithFiniteRatios) {
   SetupRun s(b);
   vAnalysisSetup(s.run);
   EXPECT_NE(s.console().find("   *Total VOlume..........=    0.00 cm3 (  0.00 Ounces)\n"), std::string::npos);
-  EXPECT_EQ(s.run.state.timeScale, 1.0);
   EXPECT_TRUE(std::isfinite(s.run.mesh.shellVolumeRatio));
+  EXPECT_TRUE(std::isfinite(dModelFlowFactor(s.run)));
   EXPECT_EQ(s.run.mesh.tinyElementCount, 1);
 }
 
 // Two open parallel skins (a plate without its rim) enclose nothing; the type-2 gate's inlet
-// link adds a volume of about 1e-35 cm³. The total is no volume, so the time scale stays 1
-// instead of the element volume over that link volume.
+// link adds a volume of about 1e-35 cm³. The total is no volume, so the model's flow is twice
+// the part's (both skins) instead of the element volume over that link volume.
 TEST(AnalysisSetup, AnOpenSkinWithAnInletLinkTakesTheStarredBranch) {
   MeshBuilder b;
   for (double z : {0.0, 0.2}) {
@@ -130,7 +131,7 @@ TEST(AnalysisSetup, AnOpenSkinWithAnInletLinkTakesTheStarredBranch) {
   vAnalysisSetup(s.run);
   EXPECT_GT(s.run.mesh.runnerVolume, 0.0);
   EXPECT_NE(s.console().find("   *Total VOlume..........=    0.10 cm3 (  0.00 Ounces)\n"), std::string::npos);
-  EXPECT_EQ(s.run.state.timeScale, 1.0);
+  EXPECT_NEAR(dModelFlowFactor(s.run), 2.0, 1e-9);
 }
 
 // Line elements only: no triangle, so no mean area and no enclosed volume; the runner

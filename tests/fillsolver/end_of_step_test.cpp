@@ -117,14 +117,15 @@ TEST(EndOfStep, StripFillPrintsTheProgressTableAndEndsWithTheResults) {
   // Volume conservation: the injected volume at the end of filling is the cavity's.
   EXPECT_DOUBLE_EQ(f.run.state.filledVolume, f.run.state.cavityVolume);
   // The end-of-fill pressures are kept without packing too (the stress profile of such a run
-  // reads them): at the gate, the Hele-Shaw inlet pressure of the last front position,
-  // p = Q x_f / (2 W S), S = H³/3 (1 + 1 / (2 (L - 1)²)) / eta with H = h / 2 and 9 layers.
-  ASSERT_GE(steps.back().frontColumn, 1);
+  // reads them): those of the melt reaching the end of the strip, the last row's inlet
+  // pressure at the gate and there the Hele-Shaw inlet pressure of a front at x_f = L,
+  // p = Q L / (2 W S), S = H³/3 (1 + 1 / (2 (L - 1)²)) / eta with H = h / 2 and 9 layers.
   const double halfGap = 0.1, fluidity = halfGap * halfGap * halfGap / 3.0 * (1.0 + 1.0 / 128.0) / 1000.0;
-  const double front = 10.0 * steps.back().frontColumn / 40;
   const ResultHistory& h = f.run.history;
-  EXPECT_NEAR(h.endOfFillPressure[static_cast<size_t>(h.savedEquationIndex[1])], 2.0 * front / (2.0 * fluidity),
-              1e-6 * 2.0 * front / (2.0 * fluidity));
+  const double gate = h.endOfFillPressure[static_cast<size_t>(h.savedEquationIndex[1])];
+  const double heleShaw = 2.0 * 10.0 / (2.0 * fluidity);
+  EXPECT_NEAR(gate, steps.back().inletPressure, 1e-9 * heleShaw);
+  EXPECT_NEAR(gate, heleShaw, 1e-6 * heleShaw);
 
   const CheckedGrammarFile fill = checkResultsGrammar(testsupport::readFile(f.run.settings.fillResultsPath));
   EXPECT_TRUE(fill.ok()) << (fill.faults.empty() ? "" : fill.faults.front());

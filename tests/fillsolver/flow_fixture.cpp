@@ -6,6 +6,7 @@
 
 #include "flow/element_fluidity.h"
 #include "model/analysis_setup.h"
+#include "modelprep_job.h"
 #include "model/mesh_graph.h"
 #include "flow/pressure_solution.h"
 #include "step/end_of_step.h"
@@ -135,6 +136,42 @@ MeshBuilder discMesh(double r, double h, int rings, int sectors) {
   return b;
 }
 
+void vExampleCrossWlf(FillRun& r) {
+  MaterialData& m = r.material;
+  m.viscosityModel[1] = m.viscosityModel[2] = 7;
+  const double d[8] = {0, 3.49e12, 373.15, 0, 28.36, 51.6, 3.8e5, 0.2881};
+  for (int k = 1; k <= 7; ++k) m.viscosityCoef[1][k] = m.viscosityCoef[2][k] = d[k];
+  r.compute.relaxationCap = d[7];
+}
+
+void vMouldWalls(FillRun& run, double wall) {
+  for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = static_cast<float>(wall);
+  run.mesh.gateWallTemperature = {wall, wall};
+}
+
+MeshBuilder shellMesh(const examplejob::ShellShape& shape) {
+  MeshBuilder b;
+  for (const auto& p : shape.nodes) b.node(p[0], p[1], p[2]);
+  for (const auto& e : shape.elements) b.elements.push_back({e.node1, e.node2, e.node3, e.node3 ? 0.2 : e.thickness, e.type});
+  for (std::size_t i = 0; i < shape.boundaryCodes.size(); ++i)
+    if (shape.boundaryCodes[i] >= 2) b.gate(static_cast<int>(i + 1), shape.boundaryCodes[i], shape.boundaryCodes[i]);
+  return b;
+}
+
+std::function<void(FillRun&)> shellModel(const examplejob::ShellShape& shape, const std::function<void(FillRun&)>& more) {
+  return [shape, more](FillRun& r) {
+    r.settings.modelStyle = 1;
+    r.mesh.thicknessFactor = r.mesh.coordinateFactor = 1.0;
+    std::fill(r.mesh.thicknessRatio.begin(), r.mesh.thicknessRatio.end(), 1.0);
+    testsupport::writeFile(r.settings.baseName + ".PG2", examplejob::geometryFileText(shape));
+    r.platform.runProgram = [](const std::string&, const std::vector<std::string>& argv) {
+      std::string message;
+      return modelprep::iRunModelPrep(std::vector<std::string>(argv.begin() + 1, argv.end()), message);
+    };
+    if (more) more(r);
+  };
+}
+
 void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state) {
   InjectionState& st = run.state;
   SolutionFields& f = run.fields;
@@ -169,13 +206,14 @@ std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps, const std::functio
     r.controlMode = st.controlMode;
     r.unfilled = st.unfilledNodeCount;
     r.gatePressure = st.gatePressure;
-    int first = -1, last = -1;
+    int first = -1, last = -1, fronts = 0;
     for (int i = 1; i <= run.mesh.modelNodeCount; ++i) {
       if (run.fields.nodeState[i] != 1) continue;
       if (first < 0) first = (i - 1) / 2;
       last = (i - 1) / 2;
+      ++fronts;
     }
-    r.frontColumn = first == last ? first : -1;
+    r.frontColumn = first == last && fronts == 2 ? first : -1;
     vEndOfStepThermoplastic(run);
     r.inletPressure = st.inletPressure;
     steps.push_back(r);

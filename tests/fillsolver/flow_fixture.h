@@ -10,6 +10,7 @@
 #include "flow/pressure_assembly.h"
 #include "mesh_fixture.h"
 #include "run/fill_run.h"
+#include "shell_shapes.h"
 #include "test_support.h"
 
 struct FlowSettings {
@@ -46,6 +47,21 @@ MeshBuilder stripMesh(double lx, double w, double h, int nx);
 // A disc of radius r around a centre node (the inlet) in rings of `sectors` triangles.
 MeshBuilder discMesh(double r, double h, int rings, int sectors);
 
+// The example material's shear-thinning Cross-WLF melt (model 7) for both materials, with
+// the relaxation held at its power-law index.
+void vExampleCrossWlf(FillRun& r);
+
+// Walls of every element and of the gate at `wall` (K), for a fill against a cold mould.
+void vMouldWalls(FillRun& run, double wall);
+
+// A shell model of `shape` (the triangles 0.2 cm thick in the geometry file) for FlowRun: the
+// mesh records, and the adjustment that makes the run a shell-build run whose set-up pairs the
+// skins, with the model-processing program run in-process on the part-geometry file written
+// beside the job. `more` adjusts the run further.
+MeshBuilder shellMesh(const examplejob::ShellShape& shape);
+std::function<void(FillRun&)> shellModel(const examplejob::ShellShape& shape,
+                                         const std::function<void(FillRun&)>& more = nullptr);
+
 // Holds the fill state given by `state(i)` (2 filled, 1 front, -1 not reached) and the
 // active elements that follow from it, with the given control.
 void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state);
@@ -54,7 +70,7 @@ void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state);
 struct StepRecord {
   double time = 0.0, filledVolume = 0.0, inletPressure = 0.0, flowRate = 0.0, fillFraction = 0.0, gatePressure = 0.0;
   int controlMode = 0, unfilled = 0;
-  int frontColumn = -1;  // strips: the column of every front node, -1 when they lie in several
+  int frontColumn = -1;  // strips: the column whose two nodes are the front, else -1
 };
 // Runs the time-step loop of a thermoplastic run (filling step, pressure, end of step) until
 // it ends, recording each step; `each` sees the run after every pressure solution.

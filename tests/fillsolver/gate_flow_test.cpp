@@ -16,8 +16,9 @@
 namespace {
 
 // A runner 1-2-3-4 along x (1 cm segments, type 2) carrying a steady flow Q: through each
-// segment the flux into its downstream node is +Q and into its upstream node -Q. A connector
-// of type -2 at node 2 does not count; a link of type -1 at node 4 (flux 1.5) does.
+// segment the flux into its downstream node is +Q and into its upstream node -Q. An element
+// of type -3 (outside the flow) at node 2 does not count; a link of type -1 at node 4 (flux
+// 1.5) does.
 TEST(GateFlow, RowsGiveTheFlowThroughFilledMonitorNodes) {
   testsupport::TempDir dir;
   FillRun run;
@@ -26,7 +27,7 @@ TEST(GateFlow, RowsGiveTheFlowThroughFilledMonitorNodes) {
   b.line(1, 2, 0.5, 2);
   b.line(2, 3, 0.5, 2);
   b.line(3, 4, 0.5, 2);
-  b.line(2, 5, 0.1, -2);
+  b.line(2, 5, 0.1, -3);
   b.line(4, 5, 0.1, -1);
   b.vBuild(run);
   vNodeElementLists(run);
@@ -64,7 +65,7 @@ TEST(GateFlow, RowsGiveTheFlowThroughFilledMonitorNodes) {
             "0.500000  5.000000  5.000000  3.250000  \n");
   EXPECT_DOUBLE_EQ(run.fields.nodeInflow[2], 2 * q);
   EXPECT_DOUBLE_EQ(run.fields.nodeInflow[4], q + 1.5);
-  // Only the elements holding a filled monitor node are asked, never the type -2 connector.
+  // Only the elements holding a filled monitor node are asked, never the one outside the flow.
   EXPECT_EQ(calls, 2 + 2 + (2 + 2 + 2));
 }
 

@@ -61,18 +61,25 @@ TEST(InjectionControl, PackingProfileAndTheEndOfHolding) {
   }
 }
 
-TEST(InjectionControl, ShellDoublesTheStrokeProfileFlowOnly) {
+// A shell model takes the stroke profile's flow times its volume ratio (twice when the set-up
+// has not set one); the time profile's flow is the model's cavity volume over the fill time
+// already.
+TEST(InjectionControl, ShellScalesTheStrokeProfileFlowByItsVolumeRatio) {
   for (int ram : {1, 2}) {
     for (int style : {0, 1}) {
-      ControlRun t([&](FillRun& r) {
-        r.process.ramSpeedMode = ram;
-        r.process.fillTime = 2.0;
-      });
-      t.run.settings.modelStyle = style;
-      vInjectionControl(t.run);
-      const double expected = ram == 1 ? 2.0 * (style != 0 ? 2.0 : 1.0) : t.run.state.cavityVolume / 2.0;
-      EXPECT_DOUBLE_EQ(t.run.state.flowRate, expected) << "ram mode " << ram << ", style " << style;
-      EXPECT_EQ(t.run.state.controlMode, 1);
+      for (double ratio : {0.0, 2.24}) {
+        ControlRun t([&](FillRun& r) {
+          r.process.ramSpeedMode = ram;
+          r.process.fillTime = 2.0;
+        });
+        t.run.settings.modelStyle = style;
+        t.run.mesh.shellVolumeRatio = ratio;
+        vInjectionControl(t.run);
+        const double factor = style == 0 ? 1.0 : ratio > 0.0 ? ratio : 2.0;
+        const double expected = ram == 1 ? 2.0 * factor : t.run.state.cavityVolume / 2.0;
+        EXPECT_DOUBLE_EQ(t.run.state.flowRate, expected) << "ram mode " << ram << ", style " << style;
+        EXPECT_EQ(t.run.state.controlMode, 1);
+      }
     }
   }
 }

@@ -78,7 +78,7 @@ TEST(ElementCoefficients, SliversLinksAndDegenerateElements) {
   b.triangle(1, 2, 4);  // 2 zero area
   b.triangle(5, 5, 5);  // 3 one point
   b.line(1, 5, 0.3, -1);  // 4 link
-  b.line(2, 5, 0.3, -2);  // 5 connector outside the flow
+  b.line(2, 5, 0.3, -2);  // 5 skin connector
   b.line(5, 5, 0.4, 0);   // 6 zero-length runner
   b.line(1, 2, 0.4, 2);   // 7 runner with its own wall temperature
   FillRun run;
@@ -254,7 +254,7 @@ struct GraphFixture {
     b.triangle(1, 2, 3);    // 2
     b.triangle(2, 4, 3);    // 3
     b.triangle(3, 2, 6);    // 4 standing on edge 2-3
-    b.line(2, 7, 10, -2);   // 5 connector outside the pressure equation
+    b.line(2, 7, 10, -2);   // 5 skin connector of the plain pass (in the pressure equation)
     b.line(7, 4, 10, -1);   // 6 link
     b.vBuild(run);
   }
@@ -342,20 +342,20 @@ TEST(MeshGraph, AdjacencyRowsStartWithTheNodeAndListTriangleNodesFirst) {
   const MeshModel& g = f.run.mesh;
   EXPECT_EQ(row(g.nodeAdjacency, 1), (std::vector<int>{1, 2, 3, 5}));
   EXPECT_EQ(triangleCount(g, 1), 3);
-  // Node 2: its triangles in element order; the connector of type -2 adds nothing.
-  EXPECT_EQ(row(g.nodeAdjacency, 2), (std::vector<int>{2, 1, 3, 4, 6}));
+  // Node 2: its triangles in element order, then the skin connector's far end.
+  EXPECT_EQ(row(g.nodeAdjacency, 2), (std::vector<int>{2, 1, 3, 4, 6, 7}));
   EXPECT_EQ(triangleCount(g, 2), 5);
   EXPECT_EQ(row(g.nodeAdjacency, 4), (std::vector<int>{4, 2, 3, 7}));
   EXPECT_EQ(row(g.nodeAdjacency, 5), (std::vector<int>{5, 1}));
   EXPECT_EQ(triangleCount(g, 5), 1);
-  EXPECT_EQ(row(g.nodeAdjacency, 7), (std::vector<int>{7, 4}));
-  const int lengths[] = {4, 5, 5, 4, 2, 3, 2};
+  EXPECT_EQ(row(g.nodeAdjacency, 7), (std::vector<int>{7, 2, 4}));
+  const int lengths[] = {4, 6, 5, 4, 2, 3, 3};
   long long sum = 0;
   for (int v : lengths) sum += v;
   EXPECT_EQ(g.nonZeroEstimate, sum + 10);
   EXPECT_EQ(g.minRowLength, 2);
-  EXPECT_EQ(g.maxRowLength, 5);
-  EXPECT_EQ(g.maxAdjacency, 5);
+  EXPECT_EQ(g.maxRowLength, 6);
+  EXPECT_EQ(g.maxAdjacency, 6);
 }
 
 TEST(MeshGraph, CentroidEdgeDistancesOfARightTriangle) {

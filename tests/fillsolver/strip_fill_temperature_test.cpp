@@ -4,15 +4,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "flow/gap_temperature.h"
+#include "flow/pressure_solution.h"
 #include "flow_fixture.h"
+#include "gap_reference.h"
+#include "model/mesh_graph.h"
 #include "input/mesh_input.h"
 #include "input/settings_input.h"
 #include "modelprep_job.h"
 #include "results/fill_snapshot.h"
 #include "run/run_control.h"
+#include "step/end_of_step.h"
+#include "step/filling_step.h"
 
 namespace {
+
+// Constant specific heat cp (erg/(g K)) and conductivity lambda (erg/(s cm K)) and the
+// transition temperature (K) of material 1.
+void vThermalMaterial(FillRun& r, double cp, double lambda, double transition) {
+  MaterialData& m = r.material;
+  m.specificHeatModel[1] = m.conductivityModel[1] = 1;
+  m.specificHeatCoef[1][1] = cp;
+  m.conductivityCoef[1][1] = lambda;
+  m.transitionTemperature[1][1] = transition;
+}
+
+// The strip fills: diffusivity 1e-3 cm²/s at density 1, transition temperature 373 K.
+void vStripThermalMaterial(FillRun& r) { vThermalMaterial(r, 2e7, 2e4, 373.0); }
 
 // A 10 cm strip of 0.2 cm gap filled at 2 cm³/s (1 s) against a wall 180 K below the melt,
 // diffusivity 1e-3 cm²/s. A layer moving at u_j has, at the end of the fill, lost heat for
@@ -25,16 +45,9 @@ TEST(StripFillTemperature, BulkTemperatureFallsAlongTheUpstreamFlowPath) {
   const double melt = 500.0, wall = 320.0;
   const int nx = 20;
   FlowRun f(stripMesh(10.0, 1.0, 0.2, nx), {.viscosity = 1000.0, .layers = 6, .flowRate = 2.0, .meltTemperature = melt},
-            [](FillRun& r) {
-              MaterialData& m = r.material;
-              m.specificHeatModel[1] = m.conductivityModel[1] = 1;
-              m.specificHeatCoef[1][1] = 2e7;
-              m.conductivityCoef[1][1] = 2e4;
-              m.transitionTemperature[1][1] = 373.0;
-            });
+            vStripThermalMaterial);
   FillRun& run = f.run;
-  for (int e = 1; e <= run.mesh.elementCount; ++e) run.mesh.wallTemperatureA[e] = run.mesh.wallTemperatureB[e] = wall;
-  run.mesh.gateWallTemperature = {wall, wall};
+  vMouldWalls(run, wall);
   vRunTimeSteps(run);
 
   const SolutionFields& s = run.fields;
@@ -99,3 +112,140 @@ TEST(StripFillTemperature, ExampleJobFillsNonIsothermally) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strip of the first test with sequential gates: its two inlets fed through links from
+// the common injection node under flow-rate control, then, past 50 % of the fill, opened
+// directly under pressure control, so the step's element and node counts change. `refresh`
+// asks for the node-element lists after every pressure solution with the step's counts, as the
+// fibre stage does. Returns the layer temperatures and the reached marks of the lists after
+// every step.
+struct StepTrace {
+  std::vector<float> layers;
+  std::vector<int> marks;
+};
+
+std::vector<StepTrace> sequentialGateFill(bool refresh) {
+  const double melt = 500.0, wall = 320.0;
+  const int nx = 20;
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, nx), {.viscosity = 1000.0, .layers = 6, .flowRate = 2.0, .meltTemperature = melt},
+            [](FillRun& r) {
+              vStripThermalMaterial(r);
+              r.process.gateSequenceMode = 1;
+              r.process.switchOverFraction = 0.5;
+              r.process.holdingTime = 100.0;
+              r.process.maxInjectionPressure = 1e9;
+              r.compute.shortShotFraction = 0.0;
+            });
+  FillRun& run = f.run;
+  vMouldWalls(run, wall);
+  std::vector<StepTrace> trace;
+  for (int k = 0; k < 1000 && run.history.fillEnded == 0; ++k) {
+    vFillingStep(run);
+    vSolvePressureStep(run);
+    vSolveGapTemperature(run);
+    if (refresh) vNodeElementLists(run);
+    vEndOfStepThermoplastic(run);
+    StepTrace t;
+    for (int j = 1; j <= run.compute.layerCount; ++j)
+      t.layers.insert(t.layers.end(), run.fields.layerTemperature[j].begin() + 1,
+                      run.fields.layerTemperature[j].begin() + run.mesh.modelNodeCount + 1);
+    t.marks = run.mesh.nodeElementList.entries;
+    trace.push_back(std::move(t));
+  }
+  EXPECT_EQ(run.history.fillEnded, 1);
+  return trace;
+}
+
+}  // namespace
+
+// The lists keep the marks of the elements the melt has reached (the heat balance's
+// participating corners) when a stage asks for them again with other step counts: the run
+// with the refresh after every step is the run without, bit for bit.
+TEST(StripFillTemperature, ListRefreshWithSequentialGatesKeepsTheReachedMarks) {
+  const std::vector<StepTrace> plain = sequentialGateFill(false);
+  const std::vector<StepTrace> refreshed = sequentialGateFill(true);
+  ASSERT_EQ(plain.size(), refreshed.size());
+  ASSERT_GT(plain.size(), 5u);
+  for (size_t k = 0; k < plain.size(); ++k) {
+    EXPECT_EQ(plain[k].marks, refreshed[k].marks) << "step " << k + 1;
+    EXPECT_EQ(plain[k].layers, refreshed[k].layers) << "step " << k + 1;
+  }
+}
+
+namespace {
+
+// The cold strip of the comparison: a melt of the example material at 230 °C into a mould at
+// 50 °C, 1 cm³/s through a strip 10 x 2 x 0.2 cm gated along its end, 13 layers.
+constexpr double kColdMelt = 503.15, kColdWall = 323.15;
+
+void vColdStripMaterial(FillRun& r) {
+  vThermalMaterial(r, 2.1e7, 1.8e4, 378.15);
+  vExampleCrossWlf(r);
+  r.process.mouldTemperature = kColdWall;
+  r.process.packingRequested = 0;
+}
+
+StripReferenceSpec coldReference(const MaterialData& material) {
+  return {.material = &material, .meltTemperature = kColdMelt, .wallTemperature = kColdWall, .gap = 0.2,
+          .flowPerWidth = 0.5, .gapPoints = 101, .step = 5e-3};
+}
+
+// The layer temperatures of the node at (x, 1) on the upper face at the end of the fill.
+std::vector<double> coldStripColumn(bool shell, int cells, double x) {
+  examplejob::ShellShape shape = shell ? examplejob::thinBox(10.0, 2.0, 0.2, cells, 4, 1)
+                                       : examplejob::midPlanePlate(10.0, 2.0, cells, 4, 0.2);
+  for (std::size_t i = 0; i < shape.nodes.size(); ++i)
+    if (shape.nodes[i][0] == 0.0) shape.boundaryCodes[i] = 2;
+  FlowRun f(shellMesh(shape), {.layers = 13, .flowRate = 1.0, .meltTemperature = kColdMelt},
+            shell ? shellModel(shape, vColdStripMaterial) : std::function<void(FillRun&)>(vColdStripMaterial));
+  FillRun& run = f.run;
+  vMouldWalls(run, kColdWall);
+  vRunTimeSteps(run);
+  EXPECT_EQ(run.history.fillEnded, 1);
+  const MeshModel& m = run.mesh;
+  std::vector<double> column;
+  for (int i = 1; i <= m.modelNodeCount; ++i) {
+    if (std::fabs(m.nodeX[i] - x) > 1e-9 || std::fabs(m.nodeY[i] - 1.0) > 1e-9 || (shell && m.nodeZ[i] < 0.1)) continue;
+    for (int j = 1; j <= run.compute.layerCount; ++j) column.push_back(run.fields.layerTemperature[j][i]);
+  }
+  return column;
+}
+
+}  // namespace
+
+// The reference itself: a Newtonian melt without shear heating far from the gate loses heat
+// to the walls at the Nusselt number of developed flow between plates at a constant wall
+// temperature, Nu = 7.541 on the hydraulic diameter 2h: the bulk excess over the wall decays
+// as exp(-Nu lambda x / (rho cp u h²)).
+TEST(StripFillTemperature, ReferenceMarchGivesTheNusseltNumberOfDevelopedFlow) {
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, 2), {.viscosity = 1000.0, .meltTemperature = kColdMelt},
+            [](FillRun& r) { vThermalMaterial(r, 2.1e7, 1.8e4, 378.15); });
+  StripReferenceSpec spec = coldReference(f.run.material);
+  spec.flowPerWidth = 0.05;  // 0.25 cm/s: developed within a few mm
+  spec.viscousHeating = false;
+  const auto st = marchStrip(spec, {2.0, 4.0}, 0.0);
+  const double density = 1.0, mean = 0.05 / 0.2;
+  const double rate = 7.541 * 1.8e4 / (density * 2.1e7 * mean * 0.2 * 0.2);
+  const double measured = std::log((st[0].bulkTemperature - kColdWall) / (st[1].bulkTemperature - kColdWall)) / 2.0;
+  EXPECT_NEAR(measured, rate, 0.01 * rate);
+}
+
+// The cold strip against the reference: 1 cm from the gate the melt that keeps flowing past
+// holds the core at the melt temperature (its transit takes 0.3 s, a Fourier number of 0.03);
+// the filling solver's centre temperature there is the reference's within 2 K on cells of
+// 0.25 cm for the surface model, within 2.5 K for the shell model (whose gate across the end
+// wall needs finer cells: 1.2 K on cells of 0.125 cm, as the surface model).
+TEST(StripFillTemperature, ColdStripCoreNearTheGateFollowsTheReference) {
+  FlowRun material(stripMesh(10.0, 1.0, 0.2, 2), {}, vColdStripMaterial);
+  const StripReferenceSpec spec = coldReference(material.run.material);
+  const std::vector<double> reference = atLayers(spec, marchStrip(spec, {1.0}, 0.0).front(), 13);
+  EXPECT_NEAR(reference[0], kColdMelt, 1.0);
+  for (const bool shell : {false, true}) {
+    const std::vector<double> column = coldStripColumn(shell, 40, 1.0);
+    ASSERT_EQ(column.size(), 13u);
+    EXPECT_NEAR(column[0], reference[0], shell ? 2.5 : 2.0) << (shell ? "shell" : "surface");
+    EXPECT_NEAR(column[12], kColdWall, 1e-3);
+  }
+}

@@ -4,6 +4,7 @@
 // square-root law x_f² = 4 S P0 t / h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -42,15 +43,20 @@ TEST(StripFill, ConstantFlowRateFillsVolumeOverFlowRate) {
     if (r.frontColumn < 1) continue;  // the front is not one column of the strip
     ++straightFronts;
     const double xf = kLength * r.frontColumn / nx;
-    EXPECT_NEAR(r.inletPressure, q * xf / (2.0 * kWidth * s), 1e-6 * q * xf / (2.0 * kWidth * s));
+    EXPECT_NEAR(r.inletPressure, q * xf / (2.0 * kWidth * s), 1e-6 * q * xf / (2.0 * kWidth * s))
+        << "front column " << r.frontColumn << ", " << r.unfilled << " unfilled";
   }
   EXPECT_GE(straightFronts, nx / 2);
-  // The fill ends when every node is reached: all but the last column are full by then.
-  const double lastColumn = f.run.fields.nodeVolume[2 * nx + 1] + f.run.fields.nodeVolume[2 * nx + 2];
-  EXPECT_NEAR(steps.back().filledVolume, f.run.state.cavityVolume - lastColumn, 1e-9);
-  for (int c = 1; c < nx; ++c) {
+  // The fill ends when the melt has filled the cavity, at V / Q; the last column fills by its
+  // inflow like the others and takes its real fill time.
+  const double cavity = f.run.state.cavityVolume;
+  EXPECT_NEAR(steps.back().filledVolume, cavity, 1e-9 * cavity);
+  EXPECT_NEAR(steps.back().time, cavity / q, 1e-9 * cavity / q);
+  for (int c = 1; c <= nx; ++c) {
     EXPECT_LT(f.run.fields.nodeFillTime[1 + 2 * (c - 1)], f.run.fields.nodeFillTime[1 + 2 * c]) << "column " << c;
   }
+  EXPECT_LE(std::max(f.run.fields.nodeFillTime[2 * nx + 1], f.run.fields.nodeFillTime[2 * nx + 2]),
+            static_cast<float>(cavity / q));
 }
 
 TEST(StripFill, ConstantGatePressureFollowsTheSquareRootLaw) {
@@ -79,7 +85,8 @@ TEST(StripFill, ConstantGatePressureFollowsTheSquareRootLaw) {
     if (r.frontColumn < 10) continue;
     const double xf = kLength * r.frontColumn / nx;
     // The gate delivers 2 S P0 W / x_f, and the filled length grows by it.
-    EXPECT_NEAR(r.flowRate, 2.0 * s * p0 * kWidth / xf, 1e-6 * 2.0 * s * p0 * kWidth / xf);
+    EXPECT_NEAR(r.flowRate, 2.0 * s * p0 * kWidth / xf, 1e-6 * 2.0 * s * p0 * kWidth / xf)
+        << "front column " << r.frontColumn << ", " << r.unfilled << " unfilled";
     const double filledLength = r.filledVolume / (kWidth * kGap);
     EXPECT_NEAR(filledLength * filledLength, 4.0 * s * p0 * r.time / kGap, 0.05 * filledLength * filledLength);
   }
@@ -184,7 +191,8 @@ TEST(StripFill, GatesOfUnequalVolumeFillWithoutNaN) {
 }
 
 // QuickFill: a filling step takes one pressure iteration on the consistency at the elements'
-// shear-rate estimates, and the fill still takes volume over flow rate.
+// shear-rate estimates, and the fill still takes volume over flow rate. The step that fills
+// the last nodes keeps the pressures of the last front and solves nothing.
 TEST(StripFill, QuickFillSolvesOncePerStep) {
   const double q = 2.0;
   FlowRun f(stripMesh(kLength, kWidth, kGap, 10), {.viscosity = 3e4, .powerLawIndex = 0.5, .flowRate = q},
@@ -197,7 +205,7 @@ TEST(StripFill, QuickFillSolvesOncePerStep) {
             });
   bool finite = true;
   const auto steps = vRunSteps(f.run, 10000, [&](const FillRun& r) {
-    EXPECT_EQ(r.state.iterationNumber, 1);
+    EXPECT_EQ(r.state.iterationNumber, r.state.unfilledNodeCount > 0 ? 1 : 0);
     for (int k = 1; k <= r.fields.equationCount; ++k) finite = finite && std::isfinite(r.fields.pressure[k]);
   });
   EXPECT_TRUE(finite);
@@ -207,22 +215,13 @@ TEST(StripFill, QuickFillSolvesOncePerStep) {
   EXPECT_GT(f.run.fields.elementShearRate[1], 0.0);
 }
 
-// A shear-thinning Cross-WLF melt: the viscosity of the example material.
-void vCrossWlfMelt(FillRun& r) {
-  MaterialData& m = r.material;
-  m.viscosityModel[1] = m.viscosityModel[2] = 7;
-  const double d[8] = {0, 3.49e12, 373.15, 0, 28.36, 51.6, 3.8e5, 0.2881};
-  for (int k = 1; k <= 7; ++k) m.viscosityCoef[1][k] = m.viscosityCoef[2][k] = d[k];
-  r.compute.relaxationCap = d[7];
-}
-
 // The same run on 1, 2, 4 and 8 threads: the parallel fluidity and assembly loops change no
 // bit of the pressures.
 TEST(StripFill, PressuresAreBitIdenticalForEveryThreadCount) {
   std::vector<double> reference;
   for (int threads : {1, 2, 4, 8}) {
     // 600 triangles: the loops take up to 8 threads once 512 elements are active.
-    FlowRun f(discMesh(5.0, kGap, 8, 40), {.flowRate = 20.0, .tolerance = 1e-4, .threads = threads}, vCrossWlfMelt);
+    FlowRun f(discMesh(5.0, kGap, 8, 40), {.flowRate = 20.0, .tolerance = 1e-4, .threads = threads}, vExampleCrossWlf);
     std::vector<double> trace;
     int iterations = 0;
     vRunSteps(f.run, 10000, [&](const FillRun& r) {
@@ -238,3 +237,39 @@ TEST(StripFill, PressuresAreBitIdenticalForEveryThreadCount) {
 }
 
 }  // namespace
+
+// A second gate in the middle of the strip opens at 40 % of the fill under pressure control
+// (x = 5 cm, still unreached then): it fills at its opening and leaves the unfilled count with
+// its fill time, so the count is the number of unfilled nodes in every step and the fill ends
+// with every node filled and the cavity volume injected.
+TEST(StripFill, AGateOpeningUnderPressureControlIsCountedAsFilled) {
+  const int nx = 20;
+  MeshBuilder mesh = stripMesh(kLength, kWidth, kGap, nx);
+  const int mid[2] = {1 + nx, 2 + nx};  // the two nodes at x = 5 cm
+  for (int node : mid) mesh.gate(node, 2, 2);
+  FlowRun f(mesh, {.viscosity = kEta}, [&](FillRun& r) {
+    r.process.ramSpeedMode = 0;
+    r.process.switchOverFraction = 0.0;
+    r.process.maxInjectionPressure = 2e7;
+    r.process.maxFlowRate = 1e6;
+    r.compute.shortShotFraction = 0.0;
+    for (int node : mid) {
+      r.mesh.gateWindowStart1[node] = r.mesh.gateWindowStart2[node] = 40;
+      r.mesh.gateWindowEnd2[node] = 100;
+    }
+  });
+  double openedAt = -1.0;
+  const auto steps = vRunSteps(f.run, 10000, [&](const FillRun& r) {
+    int unfilled = 0;
+    for (int i = 1; i <= r.mesh.modelNodeCount; ++i) unfilled += r.fields.nodeState[i] != 2 ? 1 : 0;
+    EXPECT_EQ(r.state.unfilledNodeCount, unfilled) << "t " << r.state.time;
+    if (openedAt < 0.0 && r.fields.nodeState[mid[0]] == 2) openedAt = r.state.time;
+  });
+  ASSERT_GT(openedAt, 0.0);
+  EXPECT_EQ(f.run.history.fillEnded, 1);
+  EXPECT_NEAR(steps.back().filledVolume, f.run.state.cavityVolume, 1e-9 * f.run.state.cavityVolume);
+  for (int node : mid) {
+    EXPECT_GT(f.run.fields.nodeFillTime[node], 0.0f);
+    EXPECT_LT(f.run.fields.nodeFillTime[node], openedAt);
+  }
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Mould models for the mould-system tests and benchmark: the record the system reads, built
+// from hand-made boundary elements. Part-triangle and cooling-surface normals point out of the
+// steel (into the part or the coolant cavity), mould-exterior normals away from the box centre.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "influence_matrix.h"
+#include "kernel_fixtures.h"
+
+namespace mouldfixtures {
+
+using kernelfixtures::shapeTriangles;
+
+constexpr double kSteelConductivity = 3e6;  // erg/(s·cm·K)
+
+// Element arrays sized for the elements; fluids, coefficients and starts set by the caller.
+inline MouldSystemInput mouldInput(std::vector<BoundaryElement> elements, double ambient, double coolant) {
+  MouldSystemInput in;
+  in.elements = std::move(elements);
+  const std::size_t E = in.elements.size();
+  in.filmCoefficient.assign(E, 0.0);
+  in.fluidTemperature.assign(E, 0.0);
+  in.startWallTemperature.assign(E, 0.0f);
+  in.mouldConductivity = kSteelConductivity;
+  in.ambientTemperature = ambient;
+  in.coolantTemperature = coolant;
+  for (const BoundaryElement& e : in.elements)
+    if (e.kind == kPartTriangle || e.kind == kRunner || e.kind == kCoolingSurface) ++in.meltSideCount;
+  return in;
+}
+
+// Sets fluid, film coefficient and start wall temperature of every element of one kind.
+inline void setKind(MouldSystemInput& in, int kind, double fluid, double film, double start) {
+  for (std::size_t e = 0; e < in.elements.size(); ++e)
+    if (in.elements[e].kind == kind) {
+      in.fluidTemperature[e] = fluid;
+      in.filmCoefficient[e] = film;
+      in.startWallTemperature[e] = static_cast<float>(start);
+    }
+}
+
+inline void renumber(std::vector<BoundaryElement>& elements) {
+  for (std::size_t e = 0; e < elements.size(); ++e) elements[e].number = static_cast<int>(e) + 1;
+}
+
+inline BoundaryElement reversed(BoundaryElement e) {
+  std::swap(e.node[1], e.node[2]);
+  e.normal = -1.0 * e.normal;
+  return e;
+}
+
+// A box of triangles lx x ly x lz at `origin`, normals into the box (out of the steel around it).
+inline std::vector<BoundaryElement> cavity(int kind, Vec3 origin, double lx, double ly, double lz, int nx, int ny,
+                                           int nz) {
+  std::vector<BoundaryElement> t =
+      shapeTriangles(examplejob::thinBox(lx, ly, lz, nx, ny, nz, {.outward = false}), kind, 1);
+  for (BoundaryElement& e : t)
+    for (Vec3& p : e.node) p = p + origin;
+  return t;
+}
+
+// The mould exterior: a cube of edge `edge` about `centre` in n x n squares per face (12 n²
+// triangles), normals outward.
+inline std::vector<BoundaryElement> mouldBox(Vec3 centre, double edge, int n = 1) {
+  std::vector<BoundaryElement> t = shapeTriangles(examplejob::thinBox(edge, edge, edge, n, n, n), kMouldExterior, 1);
+  for (BoundaryElement& e : t)
+    for (Vec3& p : e.node) p = p + Vec3{centre.x - edge / 2, centre.y - edge / 2, centre.z - edge / 2};
+  return t;
+}
+
+// Concentric spheres: the inner one (radius a, `levels` subdivisions) a cooling surface with
+// its normals towards the centre, the outer one (radius b) the mould exterior, normals outward.
+inline std::vector<BoundaryElement> concentricSpheres(double a, double b, int levels) {
+  std::vector<BoundaryElement> e;
+  for (const BoundaryElement& t : kernelfixtures::icosphere(levels, a, kCoolingSurface)) e.push_back(reversed(t));
+  for (const BoundaryElement& t : kernelfixtures::icosphere(levels, b, kMouldExterior)) e.push_back(t);
+  renumber(e);
+  return e;
+}
+
+// The thin-box case: a closed lx x ly x lz part (cells of `cell` cm) with a coolant cavity of
+// the part's plan 0.5 cm above and one 0.5 cm below it (when asked), straight channels of
+// radius 0.3 cm at 1.5 cm below the part (when asked) and a mould box (12 triangles by default). Element
+// order: part triangles, runners, channels, cooling surfaces, mould exterior.
+struct ThinBoxCase {
+  double lx = 4, ly = 2, lz = 0.2, cell = 0.5;
+  bool cavityAbove = true, cavityBelow = true;
+  int channels = 0, channelSegments = 8;
+  int runnerSegments = 0;  // a runner of radius 0.2 cm along the part's edge y = 0, 0.5 cm off
+  double boxEdge = 20;
+  int boxSquares = 1;  // squares along a box edge
+};
+
+inline std::vector<BoundaryElement> thinBoxModel(const ThinBoxCase& c) {
+  const int nx = std::max(1, static_cast<int>(std::lround(c.lx / c.cell)));
+  const int ny = std::max(1, static_cast<int>(std::lround(c.ly / c.cell)));
+  const int nz = std::max(1, static_cast<int>(std::lround(c.lz / c.cell)));
+  std::vector<BoundaryElement> e = cavity(kPartTriangle, {0, 0, 0}, c.lx, c.ly, c.lz, nx, ny, nz);
+  for (int s = 0; s < c.runnerSegments; ++s)
+    e.push_back(kernelfixtures::line(kRunner, 0, {c.lx * s / c.runnerSegments, -0.5, c.lz / 2},
+                                     {c.lx * (s + 1) / c.runnerSegments, -0.5, c.lz / 2}, 0.2));
+  for (int k = 0; k < c.channels; ++k) {
+    const double y = c.ly * (k + 0.5) / c.channels;
+    for (int s = 0; s < c.channelSegments; ++s)
+      e.push_back(kernelfixtures::line(kChannel, 0, {-1.0 + (c.lx + 2.0) * s / c.channelSegments, y, -1.5},
+                                       {-1.0 + (c.lx + 2.0) * (s + 1) / c.channelSegments, y, -1.5}, 0.3));
+  }
+  const int cz = std::max(1, static_cast<int>(std::lround(0.5 / c.cell)));
+  if (c.cavityAbove) {
+    auto t = cavity(kCoolingSurface, {0, 0, c.lz + 0.5}, c.lx, c.ly, 0.5, nx, ny, cz);
+    e.insert(e.end(), t.begin(), t.end());
+  }
+  if (c.cavityBelow) {
+    auto t = cavity(kCoolingSurface, {0, 0, -1.0}, c.lx, c.ly, 0.5, nx, ny, cz);
+    e.insert(e.end(), t.begin(), t.end());
+  }
+  auto box = mouldBox({c.lx / 2, c.ly / 2, c.lz / 2}, c.boxEdge, c.boxSquares);
+  e.insert(e.end(), box.begin(), box.end());
+  renumber(e);
+  return e;
+}
+
+}  // namespace mouldfixtures
