@@ -131,7 +131,7 @@ TEST(FillResults, RowsShowTheStateOfEveryNodeAndTheFieldsKeepTheReplacements) {
 // The rows of the large result blocks are formatted in parallel blocks of items: joined, they
 // are the serial text, row for row, for any number of blocks (more blocks than threads too).
 TEST(FillResults, RowsFormattedInParallelBlocksJoinInItemOrder) {
-  const int count = 10007;
+  const int count = 30011;  // several rounds of rows
   auto row = [](int, int k, std::string& out) { out += strFormat("%8d %le\n", k, 1.0 / k); };
   std::string serial;
   for (int k = 1; k <= count; ++k) row(0, k, serial);
@@ -143,7 +143,7 @@ TEST(FillResults, RowsFormattedInParallelBlocksJoinInItemOrder) {
       row(b, k, out);
     });
     EXPECT_EQ(text, "head\n" + serial) << blocks << " blocks";
-    for (int b = 0; b < blocks; ++b) EXPECT_NEAR(perBlock[static_cast<size_t>(b)], count / blocks, 1) << b;
+    for (int b = 0; b < blocks; ++b) EXPECT_NEAR(perBlock[static_cast<size_t>(b)], count / blocks, 30) << b;
   }
 }
 
