@@ -2,6 +2,7 @@
 
 #include "part_geometry_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -169,6 +170,57 @@ modelprep::SkinMesh skinMesh(const ShellShape& shape) {
   }
   for (const auto& e : shape.elements) mesh.elements.push_back({e.node1, e.node2, e.node3, e.thickness});
   return mesh;
+}
+
+ShellShape gatedThinBox() {
+  ShellShape box = thinBox(10.0, 10.0, 0.2, 4, 4, 1);
+  int centre = 0;
+  for (std::size_t i = 0; i < box.nodes.size(); ++i)
+    if (box.nodes[i][0] == 5.0 && box.nodes[i][1] == 5.0 && box.nodes[i][2] == 0.2) centre = static_cast<int>(i + 1);
+  const int inlet = addRunner(box, centre, 0, 0, 1, 2.0, 2, 0.5);
+  box.boundaryCodes[static_cast<std::size_t>(inlet - 1)] = 2;
+  for (auto& e : box.elements)
+    if (e.node3 == 0) e.type = 2;  // as the geometry reader marks a runner of some diameter
+  return box;
+}
+
+shellmodel::ShellModel shellModelOf(const ShellShape& shape, double correction) {
+  using namespace shellmodel;
+  ShellModel m;
+  m.nodeCount = static_cast<int>(shape.nodes.size());
+  m.partElementCount = m.elementCount = static_cast<int>(shape.elements.size());
+  m.elementRoom = 3 * m.partElementCount;
+  m.thicknessCorrection = correction > 0.0 ? 1 : 0;
+  vResizeShellNodes(m, m.nodeCount);
+  vResizeShellElements(m, m.elementCount);
+  std::array<double, 3> lo{1e30, 1e30, 1e30}, hi{-1e30, -1e30, -1e30};
+  for (int i = 1; i <= m.nodeCount; ++i) {
+    const auto& p = shape.nodes[static_cast<std::size_t>(i - 1)];
+    m.nodeX[i] = p[0];
+    m.nodeY[i] = p[1];
+    m.nodeZ[i] = p[2];
+    for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+    const int code = i <= static_cast<int>(shape.boundaryCodes.size()) ? shape.boundaryCodes[i - 1] : 0;
+    m.gateNodeCode[i] = code;
+  }
+  const double ranges[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+  m.minExtent = *std::min_element(ranges, ranges + 3);
+  m.maxExtent = *std::max_element(ranges, ranges + 3);
+  std::vector<int> inTriangle(m.nodeCount + 1, 0), inLine(m.nodeCount + 1, 0);
+  for (int e = 1; e <= m.elementCount; ++e) {
+    const auto& el = shape.elements[static_cast<std::size_t>(e - 1)];
+    m.node1[e] = el.node1;
+    m.node2[e] = el.node2;
+    m.node3[e] = el.node3;
+    m.elementType[e] = el.type;
+    m.thickness[e] = m.fileThickness[e] = el.node3 ? 0.2 : el.thickness;
+    m.thicknessRatio[e] = correction > 0.0 ? 1.0 / correction : 1.0;
+    for (int node : {el.node1, el.node2, el.node3})
+      if (node != 0) (el.node3 ? inTriangle : inLine)[node] = 1;
+  }
+  for (int i = 1; i <= m.nodeCount; ++i) m.gateRegionNode[i] = inTriangle[i] && inLine[i] ? 1 : 0;
+  vShellTriangleNormals(m);
+  return m;
 }
 
 }  // namespace examplejob

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "part_geometry_file.h"
+#include "shell_model.h"
 #include "skin_pairing.h"
 
 namespace examplejob {
@@ -53,6 +54,11 @@ ShellShape thinBox(double lx, double ly, double lz, int nx, int ny, int nz, cons
 int addRunner(ShellShape& shape, int fromNode, double dx, double dy, double dz, double length, int segments,
               double diameter);
 
+// A closed box 10 x 10 x 0.2 cm (4 x 4 squares on the large faces: 50 nodes, 96 triangles)
+// and a sprue of two elements (diameter 0.5 cm) from the centre of the top face, of type 2 as
+// the geometry reader marks a runner of some diameter; its far end is the inlet gate (code 2).
+ShellShape gatedThinBox();
+
 // Appends the nodes and elements of `part`, moved by `offset` (cm), to `shape`: a further part
 // of the same model that shares no node with the parts before it.
 void appendShape(ShellShape& shape, const ShellShape& part, const std::array<double, 3>& offset);
@@ -71,6 +77,12 @@ struct GeometryFileLayout {
 // further real 0, the correction value if any), node records (coordinates divided by the
 // coordinate factor, boundary code).
 std::string geometryFileText(const ShellShape& shape, const GeometryFileLayout& layout = {});
+
+// The shape as a shell program hands it to the shell-model processing: nodes, elements (the
+// triangles 0.2 cm thick, the line elements of their diameter), the types of the shape, the
+// extents, gate-region nodes where a line element meets a triangle, the triangle normals, and
+// room for 3E elements; `correction` a correction value closing every element line (0: none).
+shellmodel::ShellModel shellModelOf(const ShellShape& shape, double correction = 0.0);
 
 // The shape as the model-processing program sees it after reading its part-geometry file.
 modelprep::SkinMesh skinMesh(const ShellShape& shape);

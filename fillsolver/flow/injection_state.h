@@ -20,7 +20,9 @@ struct InjectionState {
   double switchOverPressure = 0.0;
   double heldGatePressure = 0.0;
   int pressureHoldActive = 0;
-  double packingTime = 0.0;
+  double packingTime = 0.0;     // time since the switch to the packing profile, at the end of the step
+  int packingClockStarted = 0;  // 1 once the packing branch has run
+  double switchTime = 0.0;      // analysis time of the switch to the packing profile
   double cavityVolume = 0.0;
   double filledVolume = 0.0;
   double filledVolumeSum = 0.0;
@@ -45,4 +47,9 @@ struct InjectionState {
   int iterationCount = 0;
   int conversionReached = 0;
   int crossingWarned = 0;  // 1 once warning C1003 was printed
+  // Pressure solutions that ended at the iteration limit without meeting the tolerance: their
+  // count, the first one's step (1-based, as the progress table numbers it) and its change.
+  int unconvergedStepCount = 0;
+  int firstUnconvergedStep = 0;
+  double firstUnconvergedChange = 0.0;
 };

@@ -20,6 +20,9 @@ constexpr double kValueStart = 0.0;
 // The capacity sums run over the layers of the half gap (or the radius); the node volume of
 // the filling is the whole gap (or the whole section), so the sum counts twice.
 constexpr double kWholeGap = 2.0;
+// Below this share of the step-start pressure the iterate counts as the step start: the
+// secant of ln ρ takes the derivative there instead of a difference of nearly equal logarithms.
+constexpr double kSecantSpan = 1e-9;
 
 bool bFilled(const SolutionFields& f, int node) { return f.nodeState[node] > 1; }
 
@@ -109,15 +112,28 @@ void vAssembleElement(const FillRun& run, int e, double M[9], double R[3]) {
   const bool twoMaterial = run.process.twoMaterial == 1 && st.secondMaterialActive == 1;
   for (int j = 0; j < nn; ++j) {
     const int node = iSlotNode(m, e, j);
-    const double ps = std::max(f.stepStartPressure[static_cast<size_t>(f.equationIndex[node])], kDensityPressureFloor);
+    const size_t k = static_cast<size_t>(f.equationIndex[node]);
+    const double ps = std::max(f.stepStartPressure[k], kDensityPressureFloor);
+    // The iterate: an open inlet under pressure control stands at the gate pressure (its entry
+    // holds its inflow).
+    const double iterate = st.controlMode == 2 && m.gateNodeCode[node] > 0 ? st.gatePressure : f.pressure[k];
+    const double pk = std::max(iterate, kDensityPressureFloor);
+    const bool secant = std::fabs(pk - ps) > kSecantSpan * ps;
     double cSum = 0.0, rSum = 0.0;
     for (int i = 1; i <= layers; ++i) {
       const int mat = twoMaterial && f.layerFraction[i][node] >= 0.5f ? 2 : 1;
       const TaitCoefficients& tait = run.material.tait[mat];
-      double rho = 0.0, drho = 0.0, rho0 = 0.0, unused = 0.0, tt = 0.0;
+      double rho = 0.0, drho = 0.0, rho0 = 0.0, rhoK = 0.0, unused = 0.0, tt = 0.0;
       vTaitDensity(tait, ps, f.layerTemperature[i][node], tait.model, FibreMixing{}, rho, drho, tt);
       vTaitDensity(tait, ps, f.layerTemperatureOld[i][node], tait.model, FibreMixing{}, rho0, unused, tt);
-      const double beta = drho / rho;
+      // ln ρ is linear in p between the step start and the iterate (the secant), so that the
+      // converged step stores exactly the mass the equation of state gives; at the step start
+      // itself the slope is the derivative.
+      double beta = drho / rho;
+      if (secant) {
+        vTaitDensity(tait, pk, f.layerTemperature[i][node], tait.model, FibreMixing{}, rhoK, unused, tt);
+        beta = (std::log(rhoK) - std::log(rho)) / (pk - ps);
+      }
       const double weight = (i == 1 || i == layers) ? 0.5 : 1.0;
       const double radius = triangle ? 1.0 : (i - 1) * dx;
       cSum += weight * radius * beta * dx / st.timeStep;

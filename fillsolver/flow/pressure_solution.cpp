@@ -14,10 +14,10 @@
 #include "message.h"
 #include "sparse_system.h"
 #include "samg_codes.h"
+#include "step/injection_control.h"
 
 namespace {
 
-constexpr double kHoldingEndPad = 0.01;  // s beyond holding time plus one step
 // A failed solve leaves the pressures as they were; the same system is solved once more
 // (it may differ after the inlet update), and a second failure ends the run.
 constexpr int kFailedSolveLimit = 2;
@@ -118,6 +118,19 @@ bool bFiniteSolution(const FillRun& run) {
     if (!std::isfinite(s[static_cast<size_t>(k)])) return false;
   }
   return true;
+}
+
+// A step whose iteration ended at its limit without meeting the tolerance: counted for the
+// run's summary; the first one is also told at once.
+void vNoteUnconvergedStep(FillRun& run) {
+  InjectionState& st = run.state;
+  if (st.unconvergedStepCount++ > 0) return;
+  st.firstUnconvergedStep = st.stepCount + 1;
+  st.firstUnconvergedChange = st.largestPressureChange;
+  vLogMessage(run.settings, 100,
+              "\n ** Warning **  The pressure iteration of step %d ended at its limit of %d iterations with a relative "
+              "change of %.2le\n",
+              st.firstUnconvergedStep, run.compute.maxIterations, st.firstUnconvergedChange);
 }
 
 }  // namespace
@@ -232,10 +245,16 @@ void vGateFlowUpdate(FillRun& run) {
       f.pressure[k] = f.previousPressure[k] = st.gatePressure;
     }
     vGateFlowSum(run);
+    // The flow of the ln ρ equation turns into the mass the equation of state stores over the
+    // step with the logarithmic mean of the density between the inlet's step-start pressure
+    // and the gate pressure; the density at the gate pressure alone overstates a rise.
     const double rho = dInletDensity(run, st.gatePressure);
     double mass = 0.0;
     for (int i = 1; i <= nodes; ++i) {
-      if (m.gateNodeCode[i] > 0) mass -= f.nodeInflow[i] * rho;
+      if (m.gateNodeCode[i] <= 0) continue;
+      const double start = dInletDensity(run, f.stepStartPressure[static_cast<size_t>(f.equationIndex[i])]);
+      const double span = std::log(rho) - std::log(start);
+      mass -= f.nodeInflow[i] * (std::fabs(span) > 1e-12 ? (rho - start) / span : rho);
     }
     st.massFlowRate = mass;
     st.flowChange = dRelativeChange(mass - st.packingMassFlow, mass);
@@ -319,7 +338,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
   int failures = 0;
   st.iterationNumber = 1;
   while (st.iterationNumber <= c.maxIterations) {
-    if (p.packingRequested == 1 && st.packingTime >= st.timeStep + p.holdingTime + kHoldingEndPad) {
+    if (p.packingRequested == 1 && bHoldingOver(run)) {
       st.massFlowRate = st.flowRate = 1e-10;
       st.flowChange = st.largestPressureChange = 1e-5;
       for (int k = 1; k <= nodes; ++k) f.pressure[k] = f.previousPressure[k] = 0.0;
@@ -388,9 +407,14 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
     ++st.iterationNumber;
   }
   vReleaseSamgHierarchy();  // the next solution has a pattern of its own
+  if (!holdingOver && st.converged != 1 && st.iterationNumber > c.maxIterations) vNoteUnconvergedStep(run);
   // Closed and sequential gates do not pull melt back: a negative pressure there is cleared.
+  // Once the cavity is full, a melt that the gate no longer feeds and that shrinks as it cools
+  // parts from the wall instead of pulling on it: its pressure is held at 0 (gauge) at every
+  // node but the open inlets, whose entries hold their inflows here.
+  const bool full = st.unfilledNodeCount <= 0;
   for (int i = 1; i <= nodes; ++i) {
-    if (m.gateNodeCode[i] >= 0 || f.nodeState[i] <= 1) continue;
+    if (f.nodeState[i] <= 1 || m.gateNodeCode[i] > 0 || (m.gateNodeCode[i] == 0 && !full)) continue;
     const size_t k = static_cast<size_t>(f.equationIndex[i]);
     if (f.previousPressure[k] < 0.0) f.pressure[k] = f.previousPressure[k] = 0.0;
   }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "step/injection_control.h"
+
 namespace {
 
 // The element's nodes: three for a triangle, two for a two-node element.
@@ -54,7 +56,8 @@ void vLayerStressIncrement(FillRun& run) {
   const SolutionFields& f = run.fields;
   ResidualStressFields& r = run.stress;
   const int n = run.compute.layerCount;
-  const bool loading = run.state.packingTime >= run.process.holdingTime + run.state.timeStep + 0.01;
+  // The layers load the part once the holding is over.
+  const bool loading = bHoldingOver(run);
   const bool twoMaterial = run.process.twoMaterial == 1;
   for (int e = 1; e <= mesh.elementCount; ++e) {
     int nodes[3];

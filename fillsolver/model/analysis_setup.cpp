@@ -11,7 +11,7 @@
 #include "model/mesh_graph.h"
 #include "message.h"
 #include "model/model_allocation.h"
-#include "shell/shell_processing.h"
+#include "shell/fill_shell_model.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ void vStartingValues(FillRun& run) {
   st.fillFraction = 0.0;
   st.filledVolume = 0.0;
   st.packingTime = 0.0;
+  st.packingClockStarted = 0;
   st.runTime = 0.0;
   st.previousRunTime = 1e20;
   st.fillThreshold = 0.5;

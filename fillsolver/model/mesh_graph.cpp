@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mesh_topology.h"
 #include "model/model_allocation.h"
+#include "triangle_geometry.h"
 #include "vec3.h"
 
 namespace {
@@ -16,21 +18,9 @@ Vec3 position(const MeshModel& m, int node) {
 }
 
 // The three slots of element e by magnitude (slot 2 is 0 for a two-node element).
-std::array<int, 3> slots(const MeshModel& m, int e) {
-  return {std::abs(m.node1[e]), std::abs(m.node2[e]), std::abs(m.node3[e])};
-}
+std::array<int, 3> slots(const MeshModel& m, int e) { return meshtopology::slots(m, e); }
 
 bool bTriangle(const MeshModel& m, int e) { return m.node3[e] != 0; }
-
-// Calls visit(i) once for every node i of element e (a node in two slots counts once).
-template <class Visit>
-void forEachDistinctNode(const MeshModel& m, int e, Visit&& visit) {
-  const std::array<int, 3> s = slots(m, e);
-  for (int k = 0; k < 3; ++k) {
-    if (s[k] == 0 || (k > 0 && s[k] == s[0]) || (k > 1 && s[k] == s[1])) continue;
-    visit(s[k]);
-  }
-}
 
 // The sliver rule: a triangle whose area is small against its longest and mean edge (a
 // needle or a flat triangle) gives unusable coefficients of its own.
@@ -45,7 +35,7 @@ void vElementGeometryCoefficients(FillRun& run, int e) {
   MeshModel& m = run.mesh;
   if (bTriangle(m, e)) {
     const Vec3 p1 = position(m, m.node1[e]), p2 = position(m, m.node2[e]), p3 = position(m, m.node3[e]);
-    const double area = 0.5 * norm(cross(p2 - p1, p1 - p3));
+    const double area = dTriangleArea(p1, p2, p3);
     m.elementSize[e] = area;
     const double l12 = norm(p2 - p1), l13 = norm(p1 - p3), l23 = norm(p3 - p2);
     const double longest = std::max({l12, l13, l23});
@@ -88,13 +78,11 @@ void vElementAreaNormal(FillRun& run) {
   for (int e = 1; e <= elementCount; ++e) {
     if (!bTriangle(m, e)) continue;
     const Vec3 p1 = position(m, m.node1[e]), p2 = position(m, m.node2[e]), p3 = position(m, m.node3[e]);
-    m.elementSize[e] = 0.5 * norm(cross(p1 - p3, p2 - p1));
-    const Vec3 n = cross(p2 - p1, p3 - p2);
-    const double length = norm(n);
-    const double s = length > 0.0 ? 1.0 / length : 0.0;
-    m.normalX[e] = s * n.x;
-    m.normalY[e] = s * n.y;
-    m.normalZ[e] = s * n.z;
+    m.elementSize[e] = dTriangleArea(p1, p2, p3);
+    const Vec3 n = triangleUnitNormal(p1, p2, p3);
+    m.normalX[e] = n.x;
+    m.normalY[e] = n.y;
+    m.normalZ[e] = n.z;
   }
 }
 
@@ -122,12 +110,7 @@ void vNodeElementLists(FillRun& run) {
     const int nodeCount = run.state.activeNodeCount;
     const int elementCount = run.state.activeElementCount;
     CompressedRows& list = m.nodeElementList;
-    list.startCount(nodeCount);
-    for (int e = 1; e <= elementCount; ++e) forEachDistinctNode(m, e, [&](int i) { list.count(i); });
-    list.startFill();
-    // Elements are visited in ascending order, so every row comes out ascending.
-    for (int e = 1; e <= elementCount; ++e) forEachDistinctNode(m, e, [&](int i) { list.push(i, e); });
-    list.endFill();
+    vBuildNodeElementRows(m, nodeCount, elementCount, list);
     m.maxElementsPerNode = list.longestRow() + 1;
     vAllocateNodeElementLists(run);
     m.nodeElementKey = key;
@@ -137,39 +120,9 @@ void vNodeElementLists(FillRun& run) {
 
 void vTriangleEdgeNeighbours(FillRun& run) {
   MeshModel& m = run.mesh;
-  const int elementCount = run.state.activeElementCount;
-  const CompressedRows& list = m.nodeElementList;
-  // One walk counts, the second records: both visit the same candidates in the same order.
-  auto walk = [&](int e, auto&& record) {
-    const std::array<int, 3> s = slots(m, e);
-    for (int k = 0; k < 3; ++k) {
-      const int first = s[k], second = s[(k + 1) % 3];
-      for (int entry : list.row(first)) {
-        const int u = std::abs(entry);
-        if (u == e || !bTriangle(m, u)) continue;
-        for (int slot : slots(m, u)) {
-          if (slot == second) record(k, u);
-        }
-      }
-    }
-  };
-  int largest = 0;
-  for (int e = 1; e <= elementCount; ++e) {
-    if (!bTriangle(m, e)) continue;
-    int n = 0;
-    walk(e, [&](int, int) { ++n; });
-    largest = std::max(largest, n);
-  }
-  m.maxEdgeNeighbours = largest;
-  vAllocateNeighbourArrays(run, largest);
-  auto& table = m.elementNeighbours;
-  for (int e = 1; e <= elementCount; ++e) {
-    if (!bTriangle(m, e)) continue;
-    walk(e, [&](int k, int u) {
-      table[++table[0][e]][e] = u;
-      ++m.edgeNeighbourCount[k][e];
-    });
-  }
+  m.maxEdgeNeighbours = iBuildTriangleEdgeNeighbours(m, run.state.activeElementCount, m.nodeElementList,
+                                                     m.elementNeighbours, m.edgeNeighbourCount,
+                                                     [&](int largest) { vAllocateNeighbourArrays(run, largest); });
   m.edgeNeighbourKey = currentKey(run);
 }
 

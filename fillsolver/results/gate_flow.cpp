@@ -7,6 +7,7 @@
 #include "file_handle.h"
 #include "format.h"
 #include "message.h"
+#include "run/variant.h"
 
 void vWriteGateFlowHead(FillRun& run) {
   const MeshModel& m = run.mesh;
@@ -43,8 +44,10 @@ void vWriteGateFlow(FillRun& run, const ElementNodeFlow& flow) {
       }
       f.nodeInflow[n] = sum;
       // What enters a filled node through some of its elements leaves it through the others,
-      // so the magnitudes add up to twice the flow through the node.
-      rate = 0.5 * sum;
+      // so the magnitudes add up to twice the flow through the node. A shell model carries the
+      // part's flow times its volume ratio; the row gives the part's flow, as the progress
+      // rows do.
+      rate = dPartFlowRate(run.variant, 0.5 * sum, run.mesh.shellVolumeRatio);
     }
     iFilePrintf(file.get(), "%lf  ", rate);
   }

@@ -23,6 +23,8 @@ using ElementNodeFlow = std::function<std::optional<double>(FillRun& run, int no
 
 // Appends one row: for a filled monitor node (nodeState above 1) the flow is half the sum of
 // |element flow| over the elements of type -1 or more that hold the node (the node-element
-// lists), the sum left in the node's nodeInflow entry; a node not yet filled shows 0. A file
+// lists), the sum (in the model's flow) left in the node's nodeInflow entry; the row shows the
+// part's flow, that flow over the shell model's volume ratio (dPartFlowRate, as the progress
+// rows); a node not yet filled shows 0. A file
 // that cannot be opened for appending gets no row (its head was reported when it failed).
 void vWriteGateFlow(FillRun& run, const ElementNodeFlow& flow);

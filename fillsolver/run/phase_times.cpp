@@ -12,6 +12,7 @@ std::string phaseTimesText(const RunPhaseTimes& t) {
   line("input", t.input);
   line("setup", t.setup);
   line("shell_processing", t.shellProcessing);
+  line("shell_model_copy", t.shellModelCopy);
   line("filling_step", t.fillingStep);
   line("pressure", t.pressure);
   line("numbering", s.numbering);

@@ -21,6 +21,7 @@ struct PressureSolveTimes {
 struct RunPhaseTimes {
   double input = 0.0;            // settings, material and geometry files
   double shellProcessing = 0.0;  // part of the set-up: skin pairing and thicknesses
+  double shellModelCopy = 0.0;   // part of shellProcessing: the mesh into the ShellModel and back
   double setup = 0.0;            // checks and set-up before the first step, shell processing included
   double fillingStep = 0.0;      // injection control and front advance
   double pressure = 0.0;         // the whole pressure solution, split in `solution`

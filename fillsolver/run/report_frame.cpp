@@ -52,6 +52,14 @@ void vWriteEndOfRun(FillRun& run) {
     }
   }
   vLogMessage(s, 2, "<BR>&nbsp;\n");
+  const InjectionState& st = run.state;
+  if (st.unconvergedStepCount > 0) {
+    vLogMessage(s, 1,
+                "\n ** Warning **  %d step%s ended at the iteration limit of %d without meeting the pressure "
+                "tolerance; the first was step %d with a relative change of %.2le\n",
+                st.unconvergedStepCount, st.unconvergedStepCount == 1 ? "" : "s", run.compute.maxIterations,
+                st.firstUnconvergedStep, st.firstUnconvergedChange);
+  }
   vLogMessage(s, 1, "\n ** CPU Time     **  : %.2lf sec\n", dRunSeconds(run.platform, s.startClock));
   vLogMessage(s, 1, " Report File - %s\n", s.reportPath.c_str());
   vWriteRunClosing(s, sCompletionBanner(run.variant, run.compute.quickFillActive));

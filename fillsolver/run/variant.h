@@ -22,7 +22,8 @@ struct FillVariant {
   bool hasDesignAdvice;
   // A shell model meshes both skins of the wall, so its cavity volume and the flow rates of the
   // solution count the gap twice over; the flow shown per step (the Mrate column of the
-  // progress row) and stored in the step history (`historyFlowRate`) is divided by the mesh's
+  // progress row), stored in the step history (`historyFlowRate`) and written per monitor node
+  // in the gate-flow file is divided by the mesh's
   // `shellVolumeRatio` to give the flow into the part. A surface mesh (one triangle per wall)
   // needs no correction and never sets that ratio.
   bool flowPerShellVolumeRatio;

@@ -98,7 +98,7 @@ void vCloseFilling(FillRun& run, int n) {
     f.nodeState[i] = 2;
   }
   st.unfilledNodeCount = 0;
-  vInjectionControl(run);
+  vInjectionControl(run, false);
 }
 
 // The gate-flow rows take the flux into a monitor node as the pressure equation forms it,
@@ -576,7 +576,7 @@ void vEndOfStepThermoset(FillRun& run) {
   if (h.fillEnded == 0 && (nearlyFull || firstFullStep)) vEndOfThermosetFilling(run, n);
   if (filledCount >= h.nextSnapshotFilled && st.unfilledNodeCount > 0) vThermosetSnapshot(run, n);
 
-  if (st.unfilledNodeCount == 0 && st.packingTime < p.holdingTime) {
+  if (st.unfilledNodeCount == 0 && !bHoldingOver(run)) {
     vSmoothConversion(run);
     vFixGateTemperatures(run);
     vCopyHoldEndFields(run, n);
@@ -633,7 +633,7 @@ void vEndOfStepThermoplastic(FillRun& run) {
       vWriteNodeHistories(run);
       h.nextPackingSampleTime += p.totalPackingTime / 80.0;
     }
-    if (st.packingTime < p.holdingTime) vKeepHoldEndCopies(run, n);
+    if (!bHoldingOver(run)) vKeepHoldEndCopies(run, n);
     if (st.packingTime >= p.totalPackingTime) {
       vCompleteNodalResults(run, 1);
       vWritePackResults(run);

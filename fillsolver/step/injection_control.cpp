@@ -1,36 +1,61 @@
 #include "step/injection_control.h"
 
+#include <algorithm>
+
 #include "flow/gate_windows.h"
 #include "message.h"
 
 namespace {
 
-constexpr double kHoldingEndPad = 0.01;  // s
-
 // Packing: the gate pressure follows the packing profile over the holding time, as a share
 // of the maximum injection pressure (mode 1) or of the switch-over pressure (mode 2); once
-// the holding time and one step have passed, the gate is released (pressure 0).
-int iPackingBranch(FillRun& run) {
+// the holding time has passed, the gate is released (pressure 0).
+//
+// The packing clock runs on the analysis clock from the switch: a step reads the profile at
+// the time since the switch at its start, and `packingTime` is that time at the end of the
+// step. After the fill the step of the packing table that would pass the end of the holding
+// time or of the packing is shortened to end on it. During a pressure-controlled fill the
+// step's length is not known before the front has moved: the clock stands at the step's start.
+int iPackingBranch(FillRun& run, bool stepFollows) {
   InjectionState& st = run.state;
   const ProcessConditions& p = run.process;
+  if (st.packingClockStarted == 0) {
+    st.packingClockStarted = 1;
+    st.switchTime = st.time;
+  }
+  const double since = st.time - st.switchTime;
   ++st.packingStepCount;
-  if (st.unfilledNodeCount == 0) vPackingStepFactor(run);
-  st.packingTime += st.timeStep;
+  double end = since;
+  if (st.unfilledNodeCount == 0) {
+    vPackingStepFactor(run);
+    end = since + st.timeStep;
+    double mark = end;
+    for (double m : {p.holdingTime, p.totalPackingTime}) {
+      if (since < m - kPackingClockTolerance && end >= m - kPackingClockTolerance) mark = std::min(mark, m);
+    }
+    if (mark < end) {
+      st.timeStep = mark - since;
+      end = mark;
+    }
+  }
+  st.packingTime = stepFollows ? end : since;
   // Without a holding time the whole profile has passed at once.
-  const double r = p.holdingTime > 0.0 ? st.packingTime / p.holdingTime
+  const double r = p.holdingTime > 0.0 ? since / p.holdingTime
                    : p.pressureProfileCount >= 1 ? p.profileTime[static_cast<size_t>(p.pressureProfileCount)]
                                                  : 0.0;
   const double factor = dProfileValue(p.profileTime, p.profilePressure, p.pressureProfileCount, r);
   if (p.pressureProfileMode == 1) st.gatePressure = p.maxInjectionPressure * factor;
   else if (p.pressureProfileMode == 2) st.gatePressure = st.switchOverPressure * factor;
   if (st.gatePressure > p.maxInjectionPressure) st.gatePressure = p.maxInjectionPressure;
-  if (st.packingTime >= p.holdingTime + st.timeStep + kHoldingEndPad) {
+  if (bHoldingOver(run)) {
     st.gatePressure = 0.0;
     const MeshModel& m = run.mesh;
     for (int i = 1; i <= st.activeNodeCount; ++i) {
       if (m.gateNodeCode[i] > 0) run.fields.pressure[static_cast<size_t>(run.fields.equationIndex[i])] = 0.0;
     }
   }
+  // The short-shot reference of a fill under the packing profile from its first step.
+  if (st.unfilledNodeCount > 0 && st.fillStepCount == 1) st.initialFlowRate = st.flowRate;
   return 2;
 }
 
@@ -123,7 +148,11 @@ void vPackingStepFactor(FillRun& run) {
   }
 }
 
-void vInjectionControl(FillRun& run) {
+bool bHoldingOver(const FillRun& run) {
+  return run.state.packingTime > run.process.holdingTime + kPackingClockTolerance;
+}
+
+void vInjectionControl(FillRun& run, bool stepFollows) {
   InjectionState& st = run.state;
   ProcessConditions& p = run.process;
   MeshModel& m = run.mesh;
@@ -139,10 +168,9 @@ void vInjectionControl(FillRun& run) {
     p.ramSpeedMode = 0;
   }
   st.fillFraction = u > 0.0 ? st.filledVolume / u + 1e-30 : 1.0;
-  // A switch-over fraction below 0.001 fills the whole cavity under pressure control (the
-  // mode is forced to 2 below): packing then starts once nothing is unfilled.
-  const bool switched = p.switchOverFraction >= 0.001 ? st.fillFraction >= p.switchOverFraction : v == 0;
-  int mode = (switched && st.stepCount >= 1) ? iPackingBranch(run) : iFillingBranch(run);
+  // A switch-over fraction of 0 puts the gate on the packing profile from the first step on.
+  int mode = (st.fillFraction >= p.switchOverFraction && st.stepCount >= 1) ? iPackingBranch(run, stepFollows)
+                                                                            : iFillingBranch(run);
 
   // Common tail: the model's own counts and gate codes, then the rules of the step.
   const int nodeCount = m.modelNodeCount, elementCount = m.modelElementCount;

@@ -7,7 +7,14 @@
 
 #include "run/fill_run.h"
 
-void vInjectionControl(FillRun& run);
+// `stepFollows` is false for the call at the end of the fill, after which no step is taken
+// in the same pass: the packing clock then reads the end of the step just taken.
+void vInjectionControl(FillRun& run, bool stepFollows = true);
+// Ends of the packing clock closer than this count as reached (s): the sums of step lengths
+// that land on the holding time and on the total packing time carry rounding.
+inline constexpr double kPackingClockTolerance = 1e-9;
+// The holding time has passed: the step now taken (or just taken) ends after it.
+bool bHoldingOver(const FillRun& run);
 // The model's flow per flow into the part. A shell model meshes both skins of the wall and its
 // side walls: its cavity volume is shellVolumeRatio times the part's, and a part flow Q fills it
 // in the part's fill time, with the front of each skin at the part's speed and the pressure of

@@ -3,6 +3,7 @@
 // warpage solvers read them, the weld-line program's start and the progress table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ TEST(FillPackRun, ExampleJobFillsPacksAndWritesEveryResultFile) {
   const auto r = job.run();
   ASSERT_EQ(r.exitStatus, 0) << r.out;
   EXPECT_NE(r.out.find("###  Shell FILLHOLD V2016 Analysis is Completed   ###\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("iteration limit"), std::string::npos) << r.out;  // every step converges
   for (const char* ext : {".FR2", ".FT2", ".PR2", ".PT2", ".FS2", ".RS2", ".QX2", ".FFB2", ".ADV2", ".GX2", ".PX2"}) {
     EXPECT_TRUE(testsupport::fileExists(job.path(ext))) << ext;
   }
@@ -55,6 +57,29 @@ TEST(FillPackRun, ExampleJobFillsPacksAndWritesEveryResultFile) {
   }
   EXPECT_GE(rows, 16);
   EXPECT_EQ(count(log, header), (rows - 1) / 15 + 1);
+  // Holding at 80 MPa for the 1 s of the job from the end of the fill, packing for its 2 s
+  // (the rows give the time to a millisecond).
+  {
+    std::vector<std::pair<double, double>> times;  // time, inlet pressure of each row
+    size_t fillRows = 0;
+    std::istringstream all(log);
+    for (std::string line; std::getline(all, line);) {
+      if (line == "# PACK ANALYSIS #") fillRows = times.size();
+      int step = 0;
+      double time = 0.0, pressure = 0.0;
+      if (std::regex_match(line, row) && std::sscanf(line.c_str(), "%d %lf %lf", &step, &time, &pressure) == 3) {
+        times.emplace_back(time, pressure);
+      }
+    }
+    ASSERT_GT(fillRows, 0u);
+    ASSERT_GT(times.size(), fillRows + 2);
+    const double fillEnd = times[fillRows - 1].first;
+    double heldUntil = fillEnd;
+    for (size_t k = fillRows; k < times.size() && times[k].second == 80.0; ++k) heldUntil = times[k].first;
+    EXPECT_NEAR(heldUntil - fillEnd, 1.0, 1.1e-3);
+    EXPECT_NEAR(times.back().first - fillEnd, 2.0, 1.1e-3);
+    EXPECT_EQ(times.back().second, 0.1);  // released: the gate at its 0.1 MPa floor
+  }
   EXPECT_NE(r.out.find(log.substr(0, 400)), std::string::npos);  // the console has the same lines
 
   // The weld-line program was started once, with a blank and the part-geometry file.

@@ -50,9 +50,10 @@ TEST(MeshRun, ExampleReportAndGateFlowHead) {
   // The head, then one row per filling step below 99 % of the volume: time, then the flow
   // through each monitor node: the gate, the sprue's end, shows half the flux of its one
   // element, which carries the model's whole injection rate, the part's 100 cm³/s times the
-  // model's volume ratio 2.158 (both skins, the side walls and the sprue over the enclosed
-  // volume); to 1 %, since the row takes the fluidity of the temperatures after the step's
-  // pressure solution. The corner of the top face shows 0 until the melt has filled it.
+  // model's volume ratio (both skins, the side walls and the sprue over the enclosed volume);
+  // the row divides by the ratio, so it shows half the part's flow, 50 cm³/s; to 1 %, since the
+  // row takes the fluidity of the temperatures after the step's pressure solution. The corner
+  // of the top face shows 0 until the melt has filled it.
   const std::string gateFlow = job.read(".QX2");
   ASSERT_EQ(gateFlow.substr(0, 12), "2\n31   1   \n");
   const std::regex row("\\d+\\.\\d{6}  (\\d+\\.\\d{6})  (\\d+\\.\\d{6})  ");
@@ -61,7 +62,7 @@ TEST(MeshRun, ExampleReportAndGateFlowHead) {
   for (std::string line; std::getline(rows, line); ++rowCount) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(line, m, row)) << line;
-    EXPECT_NEAR(std::stod(m[1]), 100.0 * 2.158 / 2.0, 1.0) << line;
+    EXPECT_NEAR(std::stod(m[1]), 100.0 / 2.0, 0.5) << line;
     if (rowCount == 0) EXPECT_EQ(m[2].str(), "0.000000") << line;
   }
   EXPECT_GE(rowCount, 5);

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "job_fixture.h"
 
@@ -88,6 +90,29 @@ TEST(SurfaceRun, SurfaceRunWritesOnlyItsOwnFiles) {
   ASSERT_EQ(shell.exitStatus, 0) << shell.out;
   EXPECT_NE(job.read(".KD2").find("   No. of Nodes...................= 31\n"), std::string::npos);
   EXPECT_NE(job.read(".KD2").find(" ** Shell FILLHOLD Report/Record File **"), std::string::npos);
+}
+
+// The gate-flow rows of the part's two models: the gate of either model (the sprue's end of the
+// shell model, the gate node of the surface model) is fed through one element, and both rows
+// show half the part's 100 cm³/s through it (before the shell's row divided by its volume ratio
+// it read 108). Within 3 % at every row: a row takes the fluidity of the temperatures after its
+// step's pressure solution (the surface rows move by up to 2.2 %, the shell's by 0.6 %).
+TEST(SurfaceRun, GateFlowRowsOfBothModelsGiveThePartsFlow) {
+  std::vector<double> gate[2];
+  for (const FillProgram program : {FillProgram::Shell, FillProgram::Surface}) {
+    JobFixture job(program);
+    ASSERT_EQ(job.run().exitStatus, 0);
+    std::istringstream rows(job.read(program == FillProgram::Shell ? ".QX2" : ".QX1"));
+    std::string line;
+    std::getline(rows, line);
+    std::getline(rows, line);
+    for (double time = 0.0, flow = 0.0; rows >> time >> flow && std::getline(rows, line);)
+      gate[program == FillProgram::Shell ? 0 : 1].push_back(flow);
+  }
+  ASSERT_GE(gate[0].size(), 5u);
+  ASSERT_GE(gate[1].size(), 5u);
+  for (const auto& rows : gate)
+    for (double flow : rows) EXPECT_NEAR(flow, 0.5 * 100.0, 0.03 * 50.0);
 }
 
 TEST(SurfaceRun, QuickFillRunEndsWithItsOwnBanner) {

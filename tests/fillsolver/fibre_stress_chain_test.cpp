@@ -62,7 +62,7 @@ TEST(FibreStressChain, ProfileCarriesOrientedStressesThatTheReadersAccept) {
     temperature -= 2.0;
     vResidualStressStep(run);
     for (int e = 1; e <= m.elementCount; ++e) {
-      if (step <= 6) {  // 6 < 5 + 1 + 0.01
+      if (step <= 5) {  // the steps that end within the holding time of 5 s
         EXPECT_EQ(run.stress.stressResultant1[e], 0.0f) << step;
         EXPECT_EQ(run.stress.stressResultant2[e], 0.0f) << step;
       } else {
@@ -71,11 +71,11 @@ TEST(FibreStressChain, ProfileCarriesOrientedStressesThatTheReadersAccept) {
       }
     }
   }
-  // Four loaded steps of 2 K: the stresses grow linearly with the cooling.
+  // Five loaded steps of 2 K: the stresses grow linearly with the cooling.
   const float after = run.stress.stressResultant1[3];
   run.state.packingTime = 11.0;
   vResidualStressStep(run);
-  EXPECT_NEAR(run.stress.stressResultant1[3], after * 5.0f / 4.0f, 1e-4 * after);
+  EXPECT_NEAR(run.stress.stressResultant1[3], after * 6.0f / 5.0f, 1e-4 * after);
 
   vWriteResidualStressProfile(run);
   std::vector<InMoldStressRecord> read;

@@ -190,12 +190,14 @@ void vPrescribeFillState(FillRun& run, const std::function<int(int)>& state) {
   vUpdateFillState(run);
 }
 
-std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps, const std::function<void(const FillRun&)>& each) {
+std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps, const std::function<void(const FillRun&)>& each,
+                                  const std::function<void(FillRun&)>& before) {
   std::vector<StepRecord> steps;
   InjectionState& st = run.state;
   for (int k = 0; k < maxSteps; ++k) {
     vFillingStep(run);
     if (st.stopRequested == 1) break;
+    if (before) before(run);
     vSolvePressureStep(run);
     if (each) each(run);
     StepRecord r;

@@ -73,9 +73,11 @@ struct StepRecord {
   int frontColumn = -1;  // strips: the column whose two nodes are the front, else -1
 };
 // Runs the time-step loop of a thermoplastic run (filling step, pressure, end of step) until
-// it ends, recording each step; `each` sees the run after every pressure solution.
+// it ends, recording each step; `each` sees the run after every pressure solution, `before`
+// may change it between the filling step and the pressure solution (a prescribed cooling).
 std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps = 10000,
-                                  const std::function<void(const FillRun&)>& each = nullptr);
+                                  const std::function<void(const FillRun&)>& each = nullptr,
+                                  const std::function<void(FillRun&)>& before = nullptr);
 
 // A strip (stripMesh) filled to column frontColumn - 1: equations numbered, the pressures
 // falling linearly from gatePressure at column 0 to 0 at the front (roughly as a step starts),

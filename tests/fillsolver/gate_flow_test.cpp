@@ -11,6 +11,7 @@
 #include "input_fixture.h"
 #include "mesh_fixture.h"
 #include "model/mesh_graph.h"
+#include "run/variant.h"
 #include "test_support.h"
 
 namespace {
@@ -67,6 +68,21 @@ TEST(GateFlow, RowsGiveTheFlowThroughFilledMonitorNodes) {
   EXPECT_DOUBLE_EQ(run.fields.nodeInflow[4], q + 1.5);
   // Only the elements holding a filled monitor node are asked, never the one outside the flow.
   EXPECT_EQ(calls, 2 + 2 + (2 + 2 + 2));
+
+  // A shell model carries the part's flow times its volume ratio (2.5 here): its rows give the
+  // part's flow, as the progress rows do; a surface model's rows are its flow as it is. The
+  // node inflow keeps the model's sum.
+  m.shellVolumeRatio = 2.5;
+  run.state.time = 0.75;
+  vWriteGateFlow(run, flow);
+  run.variant = kSurfaceVariant;
+  run.state.time = 1.0;
+  vWriteGateFlow(run, flow);
+  const std::string text = testsupport::readFile(run.settings.gateFlowPath);
+  EXPECT_EQ(text.substr(text.find("0.750000")),
+            "0.750000  2.000000  2.000000  1.300000  \n"
+            "1.000000  5.000000  5.000000  3.250000  \n");
+  EXPECT_DOUBLE_EQ(run.fields.nodeInflow[2], 2 * q);
 }
 
 // A file that cannot be created (its folder missing) or not written (a full disk: a link to

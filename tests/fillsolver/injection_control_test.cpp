@@ -31,34 +31,78 @@ struct ControlRun : FlowRun {
 
 TEST(InjectionControl, PackingProfileAndTheEndOfHolding) {
   struct Case {
+    const char* what;
     int mode;
-    double holdingTime, packingTime;
-    double expected;  // gate pressure
+    double holdingTime;
+    bool filled;   // the fill is over: the step comes from the packing table (0.1 s here)
+    double since;  // time since the switch at the start of the step
+    double gatePressure, timeStep, packingTime;
   };
-  // Profile: 0.5 of the reference over the whole holding time; the reference is the maximum
-  // pressure 4e7 (mode 1) or the switch-over pressure 2e7 (mode 2); mode 3 keeps 1e7. Holding
-  // ends one step and 0.01 s after the holding time; without a holding time the profile's end
-  // value holds for that step.
-  for (const Case& c : {Case{1, 2.0, 0.5, 2e7}, Case{2, 2.0, 0.5, 1e7}, Case{3, 2.0, 0.5, 1e7},
-                        Case{1, 2.0, 2.2, 0.0}, Case{1, 0.0, 0.0, 2e7}, Case{1, 0.0, 0.1, 0.0}}) {
+  // Profile 0.6 - 0.4 r over the holding time (r = since / holding), of the maximum pressure
+  // 4e7 (mode 1) or of the switch-over pressure 2e7 (mode 2); mode 3 keeps 1e7. The step that
+  // would pass the holding time (2 s) or the total packing time (3 s) ends on it; once the
+  // holding time has passed, the gate is released.
+  const Case cases[] = {
+      {"first packing step", 1, 2.0, true, 0.0, 2.4e7, 0.1, 0.1},
+      {"mid-holding", 1, 2.0, true, 1.0, 1.6e7, 0.1, 1.1},
+      {"switch-over reference", 2, 2.0, true, 1.0, 8e6, 0.1, 1.1},
+      {"gate pressure kept", 3, 2.0, true, 1.0, 1e7, 0.1, 1.1},
+      {"lands on the holding time", 1, 2.0, true, 1.95, 8.4e6, 0.05, 2.0},
+      {"released after the holding time", 1, 2.0, true, 2.0, 0.0, 0.1, 2.1},
+      {"lands on the total packing time", 1, 2.0, true, 2.95, 0.0, 0.05, 3.0},
+      {"no holding time", 1, 0.0, true, 0.0, 0.0, 0.1, 0.1},
+      {"pressure-controlled fill", 1, 2.0, false, 0.5, 2e7, 0.003, 0.5},
+  };
+  for (const Case& c : cases) {
     ControlRun t([&](FillRun& r) {
       r.process.pressureProfileMode = c.mode;
       r.process.holdingTime = c.holdingTime;
+      r.process.totalPackingTime = 3.0;
       r.process.maxInjectionPressure = 4e7;
       r.process.switchOverFraction = 0.5;
+      r.process.profilePressure = {0.0, 0.6, 0.2};
     });
     InjectionState& st = t.run.state;
-    st.stepCount = 3;
+    st.stepCount = 10;
+    st.fillStepCount = 3;  // the seventh step after the fill: 0.1 s
     st.filledVolume = 0.6 * st.cavityVolume;
-    st.timeStep = 0.1;
-    st.packingTime = c.packingTime;
+    if (c.filled) st.unfilledNodeCount = 0;
+    st.timeStep = 0.003;
+    st.packingClockStarted = 1;
+    st.switchTime = 0.25;
+    st.time = st.switchTime + c.since;
     st.switchOverPressure = 2e7;
     st.gatePressure = 1e7;
     vInjectionControl(t.run);
-    EXPECT_EQ(st.controlMode, 2);
-    EXPECT_TRUE(std::isfinite(st.gatePressure));
-    EXPECT_DOUBLE_EQ(st.gatePressure, c.expected) << "mode " << c.mode << " at " << c.packingTime + 0.1 << " s";
+    EXPECT_EQ(st.controlMode, 2) << c.what;
+    EXPECT_NEAR(st.gatePressure, c.gatePressure, 1e-6) << c.what;
+    EXPECT_NEAR(st.timeStep, c.timeStep, 1e-12) << c.what;
+    EXPECT_NEAR(st.packingTime, c.packingTime, 1e-12) << c.what;
   }
+}
+
+// The clock starts at the switch; the call at the end of the fill reads the end of the step
+// just taken, and the first packing step, at the same time, reads the profile at time 0.
+TEST(InjectionControl, PackingClockStartsAtTheSwitch) {
+  ControlRun t([](FillRun& r) {
+    r.process.holdingTime = 1.0;
+    r.process.totalPackingTime = 2.0;
+    r.process.maxInjectionPressure = 4e7;
+    r.process.profilePressure = {0.0, 0.6, 0.2};
+  });
+  InjectionState& st = t.run.state;
+  st.stepCount = st.fillStepCount = 9;
+  st.unfilledNodeCount = 0;
+  st.time = 0.75;
+  vInjectionControl(t.run, false);
+  EXPECT_EQ(st.switchTime, 0.75);
+  EXPECT_EQ(st.packingTime, 0.0);
+  EXPECT_DOUBLE_EQ(st.gatePressure, 2.4e7);
+  ++st.stepCount;
+  vInjectionControl(t.run);
+  EXPECT_DOUBLE_EQ(st.gatePressure, 2.4e7);
+  EXPECT_DOUBLE_EQ(st.timeStep, 0.01);
+  EXPECT_DOUBLE_EQ(st.packingTime, 0.01);
 }
 
 // A shell model takes the stroke profile's flow times its volume ratio (twice when the set-up

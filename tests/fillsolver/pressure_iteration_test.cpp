@@ -13,6 +13,9 @@
 #include "samg.h"
 #include "flow_fixture.h"
 #include "message.h"
+#include "format.h"
+#include "run/report_frame.h"
+#include "test_support.h"
 
 namespace {
 
@@ -133,6 +136,38 @@ TEST(PressureIteration, AfterTheHoldingTimeThePressureIsZero) {
   EXPECT_EQ(st.flowRate, 1e-10);
   EXPECT_EQ(st.massFlowRate, 1e-10);
   EXPECT_EQ(st.flowChange, 1e-5);
+}
+
+// A shear-thinning melt allowed two iterations per step: the steps that end at the limit
+// without meeting the tolerance are counted; the first is told at once with its change, and
+// the end of the run tells the count on the console and in the report. The run goes on.
+TEST(PressureIteration, StepsEndingAtTheIterationLimitAreCountedAndTold) {
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, 10), {.viscosity = 3e4, .powerLawIndex = 0.5, .maxIterations = 2});
+  int limited = 0, firstStep = 0;
+  double firstChange = 0.0;
+  vRunSteps(f.run, 10000, [&](const FillRun& r) {
+    if (r.state.converged == 1 || r.state.iterationNumber <= 2) return;  // met, or not iterated
+    if (limited++ == 0) {
+      firstStep = r.state.stepCount + 1;
+      firstChange = r.state.largestPressureChange;
+    }
+  });
+  EXPECT_EQ(f.run.state.stopRequested, 1);
+  ASSERT_GE(limited, 2);
+  EXPECT_EQ(f.run.state.unconvergedStepCount, limited);
+  vWriteEndOfRun(f.run);
+  const std::string console = f.console();
+  EXPECT_NE(console.find(strFormat("\n ** Warning **  The pressure iteration of step %d ended at its limit of 2 "
+                                             "iterations with a relative change of %.2le\n",
+                                             firstStep, firstChange)),
+            std::string::npos)
+      << console;
+  const std::string summary = strFormat(
+      "\n ** Warning **  %d steps ended at the iteration limit of 2 without meeting the pressure tolerance; the first "
+      "was step %d with a relative change of %.2le\n",
+      limited, firstStep, firstChange);
+  EXPECT_NE(console.find(summary), std::string::npos) << console;
+  EXPECT_NE(testsupport::readFile(f.run.settings.reportPath).find(summary), std::string::npos);
 }
 
 }  // namespace

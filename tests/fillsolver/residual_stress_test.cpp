@@ -34,8 +34,8 @@ void vLayerTemperatures(FillRun& run, double from, double to) {
 // Uniform cooling of equal layers held by the mould on every side: each layer takes the fully
 // constrained thermal stress E alpha |dT| / (1 - 2 nu) along both axes, the same in triangles and
 // two-node elements; the resultant is the trapezoid sum over the stress layers divided by their
-// count. Warming adds nothing, and nothing builds up before the holding time (plus a step and
-// 0.01 s) has passed.
+// count. Warming adds nothing, and nothing builds up in a step that ends within the holding
+// time.
 TEST(ResidualStress, UniformCoolingGivesTheConstrainedThermalStress) {
   struct Case {
     const char* what;
@@ -50,7 +50,8 @@ TEST(ResidualStress, UniformCoolingGivesTheConstrainedThermalStress) {
       {"two steps accumulate", 5, 12.0, 480, 460, 2, 2.0, 2 * 3.0 / 4.0},
       {"layer count 2: half the stress", 2, 12.0, 480, 460, 1, 1.0, 0.5},
       {"warming", 5, 12.0, 460, 480, 1, 0.0, 0.0},
-      {"still holding", 5, 11.0, 480, 460, 1, 0.0, 0.0},
+      {"the step that ends on the holding time", 5, 10.0, 480, 460, 1, 0.0, 0.0},
+      {"the first step after the holding time", 5, 11.0, 480, 460, 1, 1.0, 3.0 / 4.0},
   };
   const double sigma = kE * kAlpha * 20.0 / (1 - 2 * kNu);
   for (const Case& c : cases) {

@@ -63,18 +63,5 @@ struct ShellRun : InputRun {
   std::string path(const std::string& extension) const { return run.settings.baseName + extension; }
 };
 
-// The job of the end-to-end checks: a closed box 10 x 10 x 0.2 cm with 4 x 4 squares on the
-// large faces (50 nodes, 96 triangles) and a sprue of two elements (diameter 0.5 cm) from the
-// centre of the top face (type 2, as the geometry reader marks a runner of some diameter),
-// its far end the inlet gate.
-inline examplejob::ShellShape gatedThinBox() {
-  examplejob::ShellShape box = examplejob::thinBox(10.0, 10.0, 0.2, 4, 4, 1);
-  int centre = 0;
-  for (std::size_t i = 0; i < box.nodes.size(); ++i)
-    if (box.nodes[i][0] == 5.0 && box.nodes[i][1] == 5.0 && box.nodes[i][2] == 0.2) centre = static_cast<int>(i + 1);
-  const int inlet = examplejob::addRunner(box, centre, 0, 0, 1, 2.0, 2, 0.5);
-  box.boundaryCodes[static_cast<std::size_t>(inlet - 1)] = 2;
-  for (auto& e : box.elements)
-    if (e.node3 == 0) e.type = 2;  // as the geometry reader marks a runner of some diameter
-  return box;
-}
+// The closed thin box with a sprue of the end-to-end checks (shell_shapes.h).
+using examplejob::gatedThinBox;

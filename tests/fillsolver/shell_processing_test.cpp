@@ -5,11 +5,10 @@
 #include <cstring>
 #include <tuple>
 
-#include "shell/element_pairing.h"
+#include "shell/fill_shell_model.h"
 #include "model_prep.h"
 #include "shell_fixture.h"
 #include "shell_model_cache.h"
-#include "shell/shell_processing.h"
 #include "shell_texts.h"
 
 namespace {

@@ -192,25 +192,37 @@ StripReferenceSpec coldReference(const MaterialData& material) {
           .flowPerWidth = 0.5, .gapPoints = 101, .step = 5e-3};
 }
 
-// The layer temperatures of the node at (x, 1) on the upper face at the end of the fill.
-std::vector<double> coldStripColumn(bool shell, int cells, double x) {
+// The layer temperatures of the nodes at (x, 1) on the upper face at the end of the fill, for
+// each x asked. A `viscosity` above 0 makes the melt Newtonian (P) instead of the example's.
+std::vector<std::vector<double>> coldStripColumns(bool shell, int cells, const std::vector<double>& xs,
+                                                  double flowRate = 1.0, double viscosity = 0.0) {
   examplejob::ShellShape shape = shell ? examplejob::thinBox(10.0, 2.0, 0.2, cells, 4, 1)
                                        : examplejob::midPlanePlate(10.0, 2.0, cells, 4, 0.2);
   for (std::size_t i = 0; i < shape.nodes.size(); ++i)
     if (shape.nodes[i][0] == 0.0) shape.boundaryCodes[i] = 2;
-  FlowRun f(shellMesh(shape), {.layers = 13, .flowRate = 1.0, .meltTemperature = kColdMelt},
-            shell ? shellModel(shape, vColdStripMaterial) : std::function<void(FillRun&)>(vColdStripMaterial));
+  const std::function<void(FillRun&)> material = [viscosity](FillRun& r) {
+    vColdStripMaterial(r);
+    if (viscosity > 0.0) {
+      r.material.viscosityModel[1] = r.material.viscosityModel[2] = 1;
+      r.material.viscosityCoef[1][1] = r.material.viscosityCoef[2][1] = viscosity;
+    }
+  };
+  FlowRun f(shellMesh(shape), {.layers = 13, .flowRate = flowRate, .meltTemperature = kColdMelt},
+            shell ? shellModel(shape, material) : material);
   FillRun& run = f.run;
   vMouldWalls(run, kColdWall);
   vRunTimeSteps(run);
   EXPECT_EQ(run.history.fillEnded, 1);
   const MeshModel& m = run.mesh;
-  std::vector<double> column;
-  for (int i = 1; i <= m.modelNodeCount; ++i) {
-    if (std::fabs(m.nodeX[i] - x) > 1e-9 || std::fabs(m.nodeY[i] - 1.0) > 1e-9 || (shell && m.nodeZ[i] < 0.1)) continue;
-    for (int j = 1; j <= run.compute.layerCount; ++j) column.push_back(run.fields.layerTemperature[j][i]);
+  std::vector<std::vector<double>> columns(xs.size());
+  for (std::size_t c = 0; c < xs.size(); ++c) {
+    for (int i = 1; i <= m.modelNodeCount; ++i) {
+      if (std::fabs(m.nodeX[i] - xs[c]) > 1e-9 || std::fabs(m.nodeY[i] - 1.0) > 1e-9 || (shell && m.nodeZ[i] < 0.1))
+        continue;
+      for (int j = 1; j <= run.compute.layerCount; ++j) columns[c].push_back(run.fields.layerTemperature[j][i]);
+    }
   }
-  return column;
+  return columns;
 }
 
 }  // namespace
@@ -243,9 +255,33 @@ TEST(StripFillTemperature, ColdStripCoreNearTheGateFollowsTheReference) {
   const std::vector<double> reference = atLayers(spec, marchStrip(spec, {1.0}, 0.0).front(), 13);
   EXPECT_NEAR(reference[0], kColdMelt, 1.0);
   for (const bool shell : {false, true}) {
-    const std::vector<double> column = coldStripColumn(shell, 40, 1.0);
+    const std::vector<double> column = coldStripColumns(shell, 40, {1.0}).front();
     ASSERT_EQ(column.size(), 13u);
     EXPECT_NEAR(column[0], reference[0], shell ? 2.5 : 2.0) << (shell ? "shell" : "surface");
     EXPECT_NEAR(column[12], kColdWall, 1e-3);
   }
+}
+
+// The filling solver in developed flow: a Newtonian melt (1000 P, so that its shear heating is
+// below 0.1 K) at 0.25 cm/s through the cold strip, 20 cells. At the end of the 40 s fill the
+// melt has flowed past x = 2 to 3 cm for 28 s and more, over twice the conduction time of the
+// half gap (12 s); between those stations the bulk excess over the wall decays at the Nusselt
+// number of developed flow between plates at a constant wall temperature, as the reference
+// march does (its test above): within 5 % (the bulk from the parabolic profile on the 13 layers).
+TEST(StripFillTemperature, DevelopedNewtonianFlowLosesHeatAtTheNusseltNumber) {
+  const auto columns = coldStripColumns(false, 20, {2.0, 3.0}, 0.1, 1000.0);
+  std::vector<double> excess;
+  for (const auto& column : columns) {
+    ASSERT_EQ(column.size(), 13u);
+    double su = 0.0, sut = 0.0;
+    for (int j = 0; j < 13; ++j) {
+      const double z = j / 12.0, u = (j == 0 || j == 12 ? 0.5 : 1.0) * (1.0 - z * z);
+      su += u;
+      sut += u * (column[static_cast<size_t>(j)] - kColdWall);
+    }
+    excess.push_back(sut / su);
+  }
+  const double density = 1.0, mean = 0.05 / 0.2;
+  const double rate = 7.541 * 1.8e4 / (density * 2.1e7 * mean * 0.2 * 0.2);  // 1/cm
+  EXPECT_NEAR(std::log(excess[0] / excess[1]), rate, 0.05 * rate);
 }

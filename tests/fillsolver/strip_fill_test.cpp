@@ -59,23 +59,37 @@ TEST(StripFill, ConstantFlowRateFillsVolumeOverFlowRate) {
             static_cast<float>(cavity / q));
 }
 
+// The steps of a run that must not stop: a stop fails the test and shows the console.
+std::vector<StepRecord> vStepsWithoutStop(FlowRun& f) {
+  try {
+    return vRunSteps(f.run);
+  } catch (const RunStop&) {
+    ADD_FAILURE() << f.console();
+    return {};
+  }
+}
+
+// Pressure control through the whole fill: a switch-over fraction of 0 puts the gate on the
+// packing profile from the first step on, here the maximum pressure p0 (the first step's too)
+// over a holding time longer than the fill.
+void vGateAtConstantPressure(FillRun& r, double p0) {
+  r.process.ramSpeedMode = 0;
+  r.process.switchOverFraction = 0.0;
+  r.process.maxInjectionPressure = p0;
+  r.process.maxFlowRate = 1e6;
+  r.process.profilePressure = {0.0, 1.0, 1.0};
+  r.process.holdingTime = 100.0;
+}
+
 TEST(StripFill, ConstantGatePressureFollowsTheSquareRootLaw) {
   const double p0 = 2e7;
   const int nx = 40;
   FlowRun f(stripMesh(kLength, kWidth, kGap, nx), {.viscosity = kEta}, [&](FillRun& r) {
-    r.process.ramSpeedMode = 0;
-    r.process.switchOverFraction = 0.0;
-    r.process.maxInjectionPressure = p0;
-    r.process.maxFlowRate = 1e6;
+    vGateAtConstantPressure(r, p0);
     // The first solution's front lies one element from the gate: its flow is no reference.
     r.compute.shortShotFraction = 0.0;
   });
-  std::vector<StepRecord> steps;
-  try {
-    steps = vRunSteps(f.run);
-  } catch (const RunStop&) {
-    FAIL() << f.console();
-  }
+  const std::vector<StepRecord> steps = vStepsWithoutStop(f);
   ASSERT_GE(steps.size(), 20u);
   EXPECT_EQ(f.run.state.stopRequested, 1);
   EXPECT_EQ(f.console().find("C2005"), std::string::npos);
@@ -90,6 +104,61 @@ TEST(StripFill, ConstantGatePressureFollowsTheSquareRootLaw) {
     const double filledLength = r.filledVolume / (kWidth * kGap);
     EXPECT_NEAR(filledLength * filledLength, 4.0 * s * p0 * r.time / kGap, 0.05 * filledLength * filledLength);
   }
+}
+
+// A switch-over fraction of 0 with a packing profile that rises from a quarter to the whole
+// of p0 over the holding time: from the first step on the gate pressure is the profile at the
+// time since the switch, through the fill and the packing; the gate delivers 2 S P W / x_f
+// at every step, so the front follows x_f² = 4 S / h ∫P dt, the square-root law of a rising
+// pressure, and the strip fills in the time the profile needs; every step meets the tolerance.
+TEST(StripFill, RisingProfileDrivesTheFillFromTheFirstStep) {
+  const double p0 = 2e7, holding = 2.0;
+  const int nx = 40;
+  FlowRun f(stripMesh(kLength, kWidth, kGap, nx), {.viscosity = kEta, .tolerance = 1e-6}, [&](FillRun& r) {
+    r.process.switchOverFraction = 0.0;
+    r.process.maxInjectionPressure = p0;
+    r.process.maxFlowRate = 1e6;  // the machine does not limit the flow
+    r.process.profilePressure = {0.0, 0.25, 1.0};
+    r.process.holdingTime = holding;
+    r.process.packingRequested = 1;
+    r.process.totalPackingTime = 2.5;
+    r.compute.shortShotFraction = 0.0;
+  });
+  const auto profile = [&](double since) { return p0 * (0.25 + 0.75 * since / holding); };
+  const std::vector<StepRecord> steps = vStepsWithoutStop(f);
+  ASSERT_GE(steps.size(), 20u);
+  const double switchTime = steps[0].time;  // the first step is the flow-rate start step
+  const double s = stripFluidity();
+  int packing = 0, straightFronts = 0;
+  for (size_t k = 1; k < steps.size(); ++k) {
+    const StepRecord& r = steps[k];
+    EXPECT_EQ(r.controlMode, 2) << k;
+    const double since = steps[k - 1].time - switchTime;
+    if (since < holding - 1e-9) EXPECT_NEAR(r.gatePressure, profile(since), 1e-9 * p0) << "step " << k + 1;
+    if (r.unfilled == 0) {
+      ++packing;
+      continue;
+    }
+    if (r.frontColumn < 10) continue;
+    ++straightFronts;
+    const double xf = kLength * r.frontColumn / nx;
+    EXPECT_NEAR(r.flowRate, 2.0 * s * r.gatePressure * kWidth / xf, 1e-6 * r.flowRate) << "step " << k + 1;
+    // The filled length against the pressures the gate applied, each over the step it drove.
+    const double filledLength = r.filledVolume / (kWidth * kGap);
+    double applied = 0.0;
+    for (size_t j = 1; j <= k; ++j) applied += steps[j - 1].gatePressure * (steps[j].time - steps[j - 1].time);
+    EXPECT_NEAR(filledLength * filledLength, 4.0 * s * applied / kGap, 0.01 * filledLength * filledLength)
+        << "step " << k + 1;
+    // The time the profile needs to fill that length, 1e6 dyn/cm² in the start step and then
+    // ∫P = p0 H (u / 4 + 3 u² / 8), u the time since the switch over H: within two steps, as
+    // the front moves on the pressure solved one step earlier at the profile of its start.
+    const double needed = filledLength * filledLength * kGap / (4.0 * s) - 1e6 * switchTime;
+    const double u = (-0.25 + std::sqrt(0.0625 + 1.5 * needed / (p0 * holding))) / 0.75;
+    EXPECT_NEAR(r.time, switchTime + u * holding, 2.0 * (r.time - steps[k - 1].time)) << "step " << k + 1;
+  }
+  EXPECT_GE(straightFronts, nx / 2);
+  EXPECT_GE(packing, 5);
+  EXPECT_EQ(f.run.state.unconvergedStepCount, 0);
 }
 
 TEST(StripFill, SwitchOverToPressureControlAtTheGivenFraction) {
@@ -134,10 +203,7 @@ TEST(StripFill, MaximumPressureWarnsOnceAndHoldsThePressure) {
 TEST(StripFill, ShortShotWhenTheFlowFallsToTheFraction) {
   const double p0 = 2e6;
   FlowRun f(stripMesh(kLength, kWidth, kGap, 20), {.viscosity = kEta}, [&](FillRun& r) {
-    r.process.ramSpeedMode = 0;
-    r.process.switchOverFraction = 0.0;
-    r.process.maxInjectionPressure = p0;
-    r.process.maxFlowRate = 1e6;
+    vGateAtConstantPressure(r, p0);
     r.compute.shortShotFraction = 0.5;
   });
   try {
@@ -248,10 +314,7 @@ TEST(StripFill, AGateOpeningUnderPressureControlIsCountedAsFilled) {
   const int mid[2] = {1 + nx, 2 + nx};  // the two nodes at x = 5 cm
   for (int node : mid) mesh.gate(node, 2, 2);
   FlowRun f(mesh, {.viscosity = kEta}, [&](FillRun& r) {
-    r.process.ramSpeedMode = 0;
-    r.process.switchOverFraction = 0.0;
-    r.process.maxInjectionPressure = 2e7;
-    r.process.maxFlowRate = 1e6;
+    vGateAtConstantPressure(r, 2e7);
     r.compute.shortShotFraction = 0.0;
     for (int node : mid) {
       r.mesh.gateWindowStart1[node] = r.mesh.gateWindowStart2[node] = 40;

@@ -198,9 +198,9 @@ TEST(ThermosetEndOfStep, ScriptedRunsEndByTimeOrByConversionWithTheirTables) {
       EXPECT_NE(pack.block("Pack_ResultsStr"), nullptr);
       EXPECT_TRUE(testsupport::fileExists(r.settings.residualStressPath));
       EXPECT_TRUE(testsupport::fileExists(r.settings.partTemperaturePath));
-      // The hold-end copies are those of the last holding step (packing time 0.2 s < 0.3 s):
-      // step 5, gate pressure 5e7.
-      EXPECT_DOUBLE_EQ(r.history.holdEndPressure[5], 5e7);
+      // The hold-end copies are those of the last holding step, the one that ends on the
+      // holding time of 0.3 s: step 6, gate pressure 6e7.
+      EXPECT_DOUBLE_EQ(r.history.holdEndPressure[5], 6e7);
     }
   }
 }

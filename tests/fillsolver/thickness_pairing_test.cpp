@@ -6,9 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "shell/element_pairing.h"
+#include "shell/fill_shell_model.h"
 #include "shell_fixture.h"
-#include "shell/thickness_passes.h"
 
 namespace {
 

@@ -1,29 +1,30 @@
-#include "shell/thickness_passes.h"
+#include "thickness_passes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "shell/centroid_bins.h"
-#include "model/mesh_graph.h"
-#include "shell/shell_geometry.h"
+#include "centroid_bins.h"
+#include "mesh_topology.h"
+#include "shell_geometry.h"
+
+namespace shellmodel {
 
 namespace {
 
 // The neighbour entries of triangle e (rows 1..m of the table).
 template <class Visit>
-void forEachNeighbour(const MeshModel& m, int e, Visit&& visit) {
+void forEachNeighbour(const ShellModel& m, int e, Visit&& visit) {
   const int count = m.elementNeighbours.empty() ? 0 : m.elementNeighbours[0][e];
   for (int r = 1; r <= count; ++r) visit(m.elementNeighbours[r][e]);
 }
 
 // Mean thickness over the triangles that pass `take`; `found` tells whether any did.
 template <class Take>
-double meanTriangleThickness(const FillRun& run, Take&& take, bool& found) {
-  const MeshModel& m = run.mesh;
+double meanTriangleThickness(const ShellModel& m, Take&& take, bool& found) {
   double sum = 0.0;
   int count = 0;
-  for (int e = 1; e <= run.state.activeElementCount; ++e) {
+  for (int e = 1; e <= m.elementCount; ++e) {
     if (!bIsTriangle(m, e) || !take(e)) continue;
     sum += m.thickness[e];
     ++count;
@@ -34,20 +35,36 @@ double meanTriangleThickness(const FillRun& run, Take&& take, bool& found) {
 
 }  // namespace
 
-void vBuildElementNeighbours(FillRun& run) { vNodeElementLists(run); }
-
-void vReleaseElementNeighbours(FillRun& run) {
-  MeshModel& m = run.mesh;
-  std::vector<std::vector<int>>().swap(m.elementNeighbours);
-  for (auto& v : m.edgeNeighbourCount) std::vector<int>().swap(v);
-  m.maxEdgeNeighbours = 0;
+void vBuildNodeElementList(ShellModel& m) {
+  if (m.nodeListRevision == m.connectivityRevision) return;
+  vBuildNodeElementRows(m, m.nodeCount, m.elementCount, m.nodeElementList);
+  m.nodeListRevision = m.connectivityRevision;
 }
 
-void vFillMissingThickness(FillRun& run) {
-  MeshModel& m = run.mesh;
-  const int elementCount = run.state.activeElementCount;
+void vBuildElementNeighbours(ShellModel& m) {
+  vBuildNodeElementList(m);
+  if (m.neighbourRevision == m.connectivityRevision) return;
+  iBuildTriangleEdgeNeighbours(m, m.elementCount, m.nodeElementList, m.elementNeighbours, m.edgeNeighbourCount,
+                               [&](int largest) {
+                                 const std::size_t entries = static_cast<std::size_t>(m.elementCount) + 2;
+                                 m.elementNeighbours.assign(static_cast<std::size_t>(largest) + 1,
+                                                            std::vector<int>(entries, 0));
+                                 for (auto& v : m.edgeNeighbourCount) v.assign(entries, 0);
+                               });
+  m.neighbourRevision = m.connectivityRevision;
+}
+
+void vReleaseElementNeighbours(ShellModel& m) {
+  std::vector<std::vector<int>>().swap(m.elementNeighbours);
+  for (auto& v : m.edgeNeighbourCount) std::vector<int>().swap(v);
+  m.neighbourRevision = -1;
+}
+
+void vFillMissingThickness(ShellModel& m) {
+  vBuildElementNeighbours(m);
+  const int elementCount = m.elementCount;
   bool any = false;
-  const double g = meanTriangleThickness(run, [&](int e) { return m.thickness[e] > 1e-12; }, any);
+  const double g = meanTriangleThickness(m, [&](int e) { return m.thickness[e] > 1e-12; }, any);
   std::vector<double> w(m.thickness.begin(), m.thickness.begin() + elementCount + 1);
   for (int e = 1; e <= elementCount; ++e) {
     if (!bIsTriangle(m, e) || !(m.thickness[e] < 1e-12)) continue;
@@ -64,9 +81,8 @@ void vFillMissingThickness(FillRun& run) {
   std::copy(w.begin() + 1, w.end(), m.thickness.begin() + 1);
 }
 
-void vCorrectThickElements(FillRun& run) {
-  MeshModel& m = run.mesh;
-  const int elementCount = run.state.activeElementCount;
+void vCorrectThickElements(ShellModel& m) {
+  const int elementCount = m.elementCount;
   const std::vector<double> o(m.thickness.begin(), m.thickness.begin() + elementCount + 1);
   std::vector<double> c(o.size(), 0.0);
   double cmin = 1e20, cmax = 1e-20, sum = 0.0;
@@ -123,6 +139,9 @@ void vCorrectThickElements(FillRun& run) {
     if (bIsTriangle(m, f) && m.thickElement[f] == 0) bins.add(f, triangleCentroid(m, f));
   }
   std::vector<double> corrected = o;
+  // The node classes are a work table of this pass and the pairing; a model may come without.
+  if (m.nodeThicknessClass.size() < static_cast<std::size_t>(m.nodeCount) + 1)
+    m.nodeThicknessClass.assign(static_cast<std::size_t>(m.nodeCount) + 1, 0);
   for (int e = 1; e <= elementCount; ++e) {
     if (!bIsTriangle(m, e)) continue;
     m.nodeThicknessClass[std::abs(m.node1[e])] = 0;
@@ -148,9 +167,9 @@ void vCorrectThickElements(FillRun& run) {
   std::copy(corrected.begin() + 1, corrected.end(), m.thickness.begin() + 1);
 }
 
-void vCorrectThicknessOutliers(FillRun& run) {
-  MeshModel& m = run.mesh;
-  const int elementCount = run.state.activeElementCount;
+void vCorrectThicknessOutliers(ShellModel& m) {
+  vBuildElementNeighbours(m);
+  const int elementCount = m.elementCount;
   // Pass 1 the thin outlier (w < 0.5 t_f at every neighbour), pass 2 the thick one.
   for (int pass = 1; pass <= 2; ++pass) {
     std::vector<double> w(m.thickness.begin(), m.thickness.begin() + elementCount + 1);
@@ -172,9 +191,9 @@ void vCorrectThicknessOutliers(FillRun& run) {
   }
 }
 
-void vLimitThicknessRange(FillRun& run) {
-  MeshModel& m = run.mesh;
-  const int elementCount = run.state.activeElementCount;
+void vLimitThicknessRange(ShellModel& m) {
+  vBuildElementNeighbours(m);
+  const int elementCount = m.elementCount;
   std::vector<double> w(m.thickness.begin(), m.thickness.begin() + elementCount + 1);
   for (int e = 1; e <= elementCount; ++e) {
     if (!bIsTriangle(m, e)) continue;
@@ -187,7 +206,7 @@ void vLimitThicknessRange(FillRun& run) {
   std::copy(w.begin() + 1, w.end(), m.thickness.begin() + 1);
 
   bool any = false;
-  const double tm = meanTriangleThickness(run, [](int) { return true; }, any);
+  const double tm = meanTriangleThickness(m, [](int) { return true; }, any);
   if (!any) return;
   w.assign(m.thickness.begin(), m.thickness.begin() + elementCount + 1);
   for (int e = 1; e <= elementCount; ++e) {
@@ -197,3 +216,5 @@ void vLimitThicknessRange(FillRun& run) {
   }
   std::copy(w.begin() + 1, w.end(), m.thickness.begin() + 1);
 }
+
+}  // namespace shellmodel

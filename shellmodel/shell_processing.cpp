@@ -1,15 +1,17 @@
-#include "shell/shell_processing.h"
+#include "shell_processing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/element_pairing.h"
-#include "model/mesh_graph.h"
+#include "element_pairing.h"
 #include "message.h"
-#include "shell/shell_geometry.h"
+#include "shell_geometry.h"
 #include "shell_model_cache.h"
-#include "shell/thickness_passes.h"
+#include "thickness_passes.h"
+#include "triangle_geometry.h"
+
+namespace shellmodel {
 
 namespace {
 
@@ -19,8 +21,7 @@ constexpr double kMinimumWall = 0.025;
 // The geometry file's thickness correction of the part triangles: the corrected file
 // thickness when every element line carried a correction value, else the current thickness
 // scaled by the ratio.
-void vApplyThicknessCorrection(FillRun& run) {
-  MeshModel& m = run.mesh;
+void vApplyThicknessCorrection(ShellModel& m) {
   for (int e = 1; e <= m.partElementCount; ++e) {
     if (!bIsTriangle(m, e)) continue;
     m.thickness[e] = m.thicknessCorrection == 1 ? m.fileThickness[e] * m.thicknessRatio[e]
@@ -38,18 +39,19 @@ enum class CacheVerdict {
 // Takes the processed model from the cache when the cache belongs to this mesh: the same
 // node and part-element counts, every node matching on all three axes and the same nodes in
 // every part element. Nothing of the model changes unless the whole cache is accepted.
-CacheVerdict eApplyShellCache(FillRun& run) {
-  MeshModel& m = run.mesh;
-  InjectionState& st = run.state;
+CacheVerdict eApplyShellCache(ShellModel& m, ShellJob& job) {
   ShellModelCache cache;
-  if (eReadShellCache(run.settings.shellCachePath, cache) != ShellCacheRead::Read) return CacheVerdict::Unusable;
-  const int nodeCount = st.activeNodeCount;
+  if (eReadShellCache(job.cachePath, cache) != ShellCacheRead::Read) return CacheVerdict::Unusable;
+  const int nodeCount = m.nodeCount;
   const int partElements = m.partElementCount;
   const int elementCount = static_cast<int>(cache.elements.size());
   if (static_cast<int>(cache.nodes.size()) != nodeCount || cache.partElementCount != partElements)
     return CacheVerdict::OtherMesh;
-  // More elements than the arrays hold: no model this run could have written.
-  if (elementCount < partElements || elementCount >= static_cast<int>(m.node1.size())) return CacheVerdict::Unusable;
+  // Fewer elements than the part, or more than a fixed room holds: no model this run could
+  // have written.
+  if (elementCount < partElements) return CacheVerdict::Unusable;
+  if (job.rules.elementRoom == ShellRules::ElementRoom::Fixed && elementCount > m.elementRoom)
+    return CacheVerdict::Unusable;
   for (int i = 1; i <= nodeCount; ++i) {
     const ShellCacheNode& n = cache.nodes[static_cast<std::size_t>(i - 1)];
     if (!(bShellCacheCoordinateMatches(m.nodeX[i], n.x) && bShellCacheCoordinateMatches(m.nodeY[i], n.y) &&
@@ -63,14 +65,15 @@ CacheVerdict eApplyShellCache(FillRun& run) {
 
   m.coordinateFactor = cache.coordinateFactor;
   m.thicknessFactor = cache.thicknessFactor;
-  st.activeElementCount = elementCount;
+  if (elementCount >= static_cast<int>(m.node1.size())) vResizeShellElements(m, elementCount);
+  m.elementCount = elementCount;
   for (int i = 1; i <= nodeCount; ++i) {
     const ShellCacheNode& n = cache.nodes[static_cast<std::size_t>(i - 1)];
     m.nodeX[i] = n.x;
     m.nodeY[i] = n.y;
     m.nodeZ[i] = n.z;
   }
-  vMeshConnectivityChanged(m);
+  vShellConnectivityChanged(m);
   for (int e = 1; e <= elementCount; ++e) {
     const ShellCacheElement& el = cache.elements[static_cast<std::size_t>(e - 1)];
     m.node1[e] = el.node1;
@@ -87,9 +90,9 @@ CacheVerdict eApplyShellCache(FillRun& run) {
       m.thickness[e] = el.thickness;
     }
   }
-  vLogMessage(run.settings, 2, "<br>\n");
-  vLogMessage(run.settings, 1, "\n # Shell model processing has been done ......\n\n");
-  vApplyThicknessCorrection(run);
+  vLogMessage(job.messages, 2, "<br>\n");
+  vLogMessage(job.messages, 1, "\n # Shell model processing has been done ......\n\n");
+  vApplyThicknessCorrection(m);
   return CacheVerdict::Accepted;
 }
 
@@ -97,7 +100,7 @@ CacheVerdict eApplyShellCache(FillRun& run) {
 // of the geometry file (shell_model_cache.h), so that a run reading the cache corrects them
 // once, as this fresh run does. With correction values on every element line the corrected
 // wall derives from the file thickness alone, and the file thickness is what is stored.
-std::vector<double> uncorrectedWalls(const MeshModel& m) {
+std::vector<double> uncorrectedWalls(const ShellModel& m) {
   std::vector<double> walls(m.thickness.begin(), m.thickness.begin() + m.partElementCount + 1);
   if (m.thicknessCorrection == 1) {
     for (int e = 1; e <= m.partElementCount; ++e)
@@ -106,47 +109,49 @@ std::vector<double> uncorrectedWalls(const MeshModel& m) {
   return walls;
 }
 
-void vWriteShellCache(FillRun& run, const std::vector<double>& partWalls) {
-  const MeshModel& m = run.mesh;
+void vWriteShellCache(const ShellModel& m, const ShellJob& job, const std::vector<double>& partWalls) {
+  const bool gateCodes = job.rules.cacheNodeFlag == ShellRules::CacheNodeFlag::GateCode;
   ShellModelCache cache;
   cache.partElementCount = m.partElementCount;
   cache.thicknessFactor = m.thicknessFactor;
   cache.coordinateFactor = m.coordinateFactor;
-  for (int i = 1; i <= run.state.activeNodeCount; ++i)
-    cache.nodes.push_back({m.nodeX[i], m.nodeY[i], m.nodeZ[i], m.gateNodeCode[i]});
-  for (int e = 1; e <= run.state.activeElementCount; ++e) {
+  cache.nodes.reserve(static_cast<std::size_t>(m.nodeCount));
+  for (int i = 1; i <= m.nodeCount; ++i)
+    cache.nodes.push_back({m.nodeX[i], m.nodeY[i], m.nodeZ[i], gateCodes ? m.gateNodeCode[i] : -1});
+  cache.elements.reserve(static_cast<std::size_t>(m.elementCount));
+  for (int e = 1; e <= m.elementCount; ++e) {
     const double t = e <= m.partElementCount ? partWalls[static_cast<std::size_t>(e)] : m.thickness[e];
     cache.elements.push_back({m.node1[e], m.node2[e], m.node3[e], t, iShellCachePairClass(m.elementType[e])});
   }
   // A cache that cannot be written only costs the next run the processing.
-  bWriteShellCache(run.settings.shellCachePath, cache);
+  bWriteShellCache(job.cachePath, cache);
 }
 
 }  // namespace
 
-void vFilterConnectors(FillRun& run) {
-  MeshModel& m = run.mesh;
-  InjectionState& st = run.state;
+void vFilterConnectors(ShellModel& m, const ShellRules& rules) {
   const int partElements = m.partElementCount;
-  const int elementCount = st.activeElementCount;
+  const int elementCount = m.elementCount;
+  const bool allTriangles = rules.walls == ShellRules::Walls::AllTriangles;
   double lengthSum = 0.0;
   int connectors = 0;
   for (int e = partElements + 1; e <= elementCount; ++e) {
     if (m.elementType[e] >= 0) continue;
-    m.elementSize[e] = nodeDistance(m, m.node1[e], m.node2[e]);
-    lengthSum += m.elementSize[e];
+    m.connectorLength[e] = nodeDistance(m, m.node1[e], m.node2[e]);
+    lengthSum += m.connectorLength[e];
     ++connectors;
   }
   const double meanLength = connectors > 0 ? lengthSum / connectors : 0.0;
 
-  vNodeElementLists(run);
+  vBuildNodeElementList(m);
   const auto& list = m.nodeElementList;
-  // Part flow elements holding a node, each counted once per node of the connector it holds.
+  // The part's wall elements holding a node (of non-negative type, or every triangle under
+  // Walls::AllTriangles), each counted once per node of the connector it holds.
   auto localWall = [&](int a, int b, double& sum, int& count) {
     auto visit = [&](int node, bool skipHoldersOfA) {
       for (int entry : list.row(node)) {
         const int f = std::abs(entry);
-        if (f > partElements || m.elementType[f] < 0) continue;
+        if (f > partElements || (allTriangles ? !bIsTriangle(m, f) : m.elementType[f] < 0)) continue;
         const int slots[3] = {std::abs(m.node1[f]), std::abs(m.node2[f]), std::abs(m.node3[f])};
         if (skipHoldersOfA && std::find(slots, slots + 3, a) != slots + 3) continue;
         for (int s : slots) {
@@ -165,7 +170,7 @@ void vFilterConnectors(FillRun& run) {
   int kept = 0;
   for (int e = partElements + 1; e <= elementCount; ++e) {
     if (m.elementType[e] >= 0) continue;
-    const double length = m.elementSize[e];
+    const double length = m.connectorLength[e];
     double sum = 0.0;
     int count = 0;
     localWall(std::abs(m.node1[e]), std::abs(m.node2[e]), sum, count);
@@ -179,16 +184,16 @@ void vFilterConnectors(FillRun& run) {
     m.node2[slot] = m.node2[e];
     m.node3[slot] = 0;
     m.elementType[slot] = m.elementType[e];
-    m.elementSize[slot] = length;
+    m.connectorLength[slot] = length;
     m.thickness[slot] = 0.0;
   }
   // The slots behind the kept connectors hold nothing any more.
   for (int e = partElements + kept + 1; e <= elementCount; ++e) {
     m.node1[e] = m.node2[e] = m.node3[e] = m.elementType[e] = 0;
-    m.thickness[e] = m.elementSize[e] = 0.0;
+    m.thickness[e] = m.connectorLength[e] = 0.0;
   }
-  st.activeElementCount = partElements + kept;
-  vMeshConnectivityChanged(m);
+  m.elementCount = partElements + kept;
+  vShellConnectivityChanged(m);
 }
 
 int iPairedElementOf(const ModelPrepRecord& record, int partElementCount) {
@@ -196,9 +201,9 @@ int iPairedElementOf(const ModelPrepRecord& record, int partElementCount) {
                                                                                : 0;
 }
 
-std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, ModelPrepOutput use, int required) {
-  RunSettings& s = run.settings;
-  const std::string& path = s.modelPrepOutputPath;
+std::vector<ModelPrepRecord> modelPrepRecords(ShellJob& job, int expected, ModelPrepOutput use, int required) {
+  MessageFiles& s = job.messages;
+  const std::string& path = job.modelPrepOutputPath;
   std::vector<ModelPrepRecord> records;
   // Whether the file in the job folder serves as it is; one that must match is read here.
   bool usable = false;
@@ -211,7 +216,7 @@ std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, ModelP
     usable = read = iCountModelPrepRecords(path) == expected && bReadModelPrepRecords(path, expected, records) &&
                     static_cast<int>(records.size()) == expected;
   }
-  if (!usable) vStartModelPrep(run.platform, s.modelPrepPath, s.modelPrepJobPath);
+  if (!usable) vStartModelPrep(job.platform, job.modelPrepDirectory, job.modelPrepJobPath);
   if (!read && !bReadModelPrepRecords(path, expected, records)) {
     vLogMessage(s, 1, "\n !! Error D1026 !!  Model processing output file '%s' not found \n", path.c_str());
     vStopRun();
@@ -227,81 +232,111 @@ std::vector<ModelPrepRecord> modelPrepRecords(FillRun& run, int expected, ModelP
   return records;
 }
 
-void vRunModelPrep(FillRun& run, ModelPrepOutput use) {
-  MeshModel& m = run.mesh;
-  InjectionState& st = run.state;
-  RunSettings& s = run.settings;
-  const int elementCount = st.activeElementCount;
+void vRunModelPrep(ShellModel& m, ShellJob& job, ModelPrepOutput use) {
+  MessageFiles& s = job.messages;
+  const int elementCount = m.elementCount;
   std::fill(m.pairedElement.begin(), m.pairedElement.end(), 0);
   vLogMessage(s, 1, "    Model Processing 1 ....\n");
-  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, elementCount, use, elementCount);
+  const std::vector<ModelPrepRecord> records = modelPrepRecords(job, elementCount, use, elementCount);
   for (int k = 1; k <= elementCount; ++k) {
     const ModelPrepRecord& r = records[static_cast<std::size_t>(k - 1)];
     m.pairedElement[k] = iPairedElementOf(r, m.partElementCount);
     m.thickness[k] = r.thickness;
   }
   std::fill(m.thickElement.begin() + 1, m.thickElement.begin() + elementCount + 1, 0);
-  vBuildElementNeighbours(run);
+  vBuildElementNeighbours(m);
 
   vLogMessage(s, 1, "    Model Processing 2 ....\n");
-  for (int pass = 0; pass < 5; ++pass) vFillMissingThickness(run);
-  vCorrectThickElements(run);
-  vCorrectThicknessOutliers(run);
-  vLimitThicknessRange(run);
+  for (int pass = 0; pass < 5; ++pass) vFillMissingThickness(m);
+  vCorrectThickElements(m);
+  vCorrectThicknessOutliers(m);
+  vLimitThicknessRange(m);
 
   vLogMessage(s, 1, "    Model Processing 3 ....\n");
-  vCheckPairAlignment(run);
+  vCheckPairAlignment(m);
 
   vLogMessage(s, 1, "    Model Processing 4 ....\n");
-  vPairOppositeElements(run);
+  vPairOppositeElements(m, job);
 
-  st.activeElementCount = m.elementCount;
   std::vector<int>().swap(m.nodeThicknessClass);
-  vReleaseElementNeighbours(run);
+  vReleaseElementNeighbours(m);
   vLogMessage(s, 1, "    Model Processing Complete \n");
 }
 
-void vProcessShellModel(FillRun& run, ModelPrepOutput use) {
-  MeshModel& m = run.mesh;
-  vLogMessage(run.settings, 2, "<br>\n");
-  vLogMessage(run.settings, 1, "\n # Shell model processing ......\n");
-  vRunModelPrep(run, use);
+void vProcessShellModel(ShellModel& m, ShellJob& job, ModelPrepOutput use) {
+  vLogMessage(job.messages, 2, "<br>\n");
+  vLogMessage(job.messages, 1, "\n # Shell model processing ......\n");
+  vRunModelPrep(m, job, use);
   for (int e = 1; e <= m.partElementCount; ++e) {
     if (!bIsTriangle(m, e)) continue;
     if (m.thickness[e] >= m.minExtent) m.thickness[e] = m.minExtent;
     if (m.thickness[e] <= kMinimumWall) m.thickness[e] = kMinimumWall;
   }
   const std::vector<double> walls = uncorrectedWalls(m);
-  vApplyThicknessCorrection(run);
-  vFilterConnectors(run);
-  vWriteShellCache(run, walls);
+  vApplyThicknessCorrection(m);
+  vFilterConnectors(m, job.rules);
+  vWriteShellCache(m, job, walls);
 }
 
-void vShellModelProcessing(FillRun& run) {
-  MeshModel& m = run.mesh;
-  InjectionState& st = run.state;
-  switch (eApplyShellCache(run)) {
+void vReadOppositeMap(ShellModel& m, ShellJob& job) {
+  const int partElements = m.partElementCount;
+  const std::vector<ModelPrepRecord> records = modelPrepRecords(job, partElements, ModelPrepOutput::Present, 0);
+  for (std::size_t k = 0; k < records.size(); ++k) m.pairedElement[k + 1] = iPairedElementOf(records[k], partElements);
+}
+
+void vShellModelProcessing(ShellModel& m, ShellJob& job) {
+  switch (eApplyShellCache(m, job)) {
     case CacheVerdict::Accepted: break;
-    case CacheVerdict::Unusable: vProcessShellModel(run, ModelPrepOutput::Matching); break;
+    case CacheVerdict::Unusable: vProcessShellModel(m, job, ModelPrepOutput::Matching); break;
     // The ".TKS" beside a cache of another mesh was written for that mesh too, whatever its
     // record count says: its thicknesses and pairs belong to the old nodes.
-    case CacheVerdict::OtherMesh: vProcessShellModel(run, ModelPrepOutput::Renew); break;
+    case CacheVerdict::OtherMesh: vProcessShellModel(m, job, ModelPrepOutput::Renew); break;
   }
-  vGateRegionProcessing(run);
-  m.elementCount = st.activeElementCount;
+  vReadOppositeMap(m, job);
+  if (job.rules.gateRegionConnectors) vGateRegionConnectors(m, job);
 
-  // Thickness floor: no flow triangle thinner than a tenth of the mean.
+  // Thickness floor: no wall triangle thinner than a tenth of the mean.
+  const bool allTriangles = job.rules.walls == ShellRules::Walls::AllTriangles;
+  auto floored = [&](int e) { return bIsTriangle(m, e) && (allTriangles || m.elementType[e] >= 0); };
   double sum = 0.0;
   int count = 0;
-  for (int e = 1; e <= st.activeElementCount; ++e) {
-    if (bIsTriangle(m, e) && m.elementType[e] >= 0) {
+  for (int e = 1; e <= m.elementCount; ++e) {
+    if (floored(e)) {
       sum += m.thickness[e];
       ++count;
     }
   }
   if (count == 0) return;
   const double mean = sum / count;
-  for (int e = 1; e <= st.activeElementCount; ++e) {
-    if (bIsTriangle(m, e) && m.elementType[e] >= 0 && m.thickness[e] / mean < 0.1) m.thickness[e] = 0.1 * mean;
+  for (int e = 1; e <= m.elementCount; ++e) {
+    if (floored(e) && m.thickness[e] / mean < 0.1) m.thickness[e] = 0.1 * mean;
   }
 }
+
+void vResizeShellElements(ShellModel& m, int count) {
+  const std::size_t n = static_cast<std::size_t>(count) + 1;
+  for (auto* v : {&m.node1, &m.node2, &m.node3, &m.elementType, &m.pairedElement, &m.thickElement, &m.gateRegionLink})
+    v->resize(n, 0);
+  for (auto* v : {&m.thickness, &m.fileThickness, &m.thicknessRatio, &m.normalX, &m.normalY, &m.normalZ,
+                  &m.connectorLength})
+    v->resize(n, 0.0);
+}
+
+void vResizeShellNodes(ShellModel& m, int count) {
+  const std::size_t n = static_cast<std::size_t>(count) + 1;
+  for (auto* v : {&m.nodeX, &m.nodeY, &m.nodeZ}) v->resize(n, 0.0);
+  for (auto* v : {&m.gateNodeCode, &m.gateRegionNode, &m.cornerNode, &m.connectorCount, &m.nodeThicknessClass})
+    v->resize(n, 0);
+}
+
+void vShellTriangleNormals(ShellModel& m) {
+  for (int e = 1; e <= m.elementCount; ++e) {
+    if (!bIsTriangle(m, e)) continue;
+    const Vec3 n = triangleUnitNormal(nodePosition(m, m.node1[e]), nodePosition(m, m.node2[e]), nodePosition(m, m.node3[e]));
+    m.normalX[e] = n.x;
+    m.normalY[e] = n.y;
+    m.normalZ[e] = n.z;
+  }
+}
+
+}  // namespace shellmodel

@@ -1,4 +1,4 @@
-#include "shell/element_pairing.h"
+#include "element_pairing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "compressed_rows.h"
-#include "shell/centroid_bins.h"
-#include "model/mesh_graph.h"
+#include "mesh_topology.h"
+#include "centroid_bins.h"
 #include "message.h"
-#include "shell/shell_geometry.h"
-#include "shell/shell_processing.h"
-#include "shell/thickness_passes.h"
+#include "shell_geometry.h"
+#include "shell_processing.h"
+#include "thickness_passes.h"
+
+namespace shellmodel {
 
 namespace {
 
 // The triangles holding node i, in ascending element number (node-element lists of the
 // mesh graph, which must be current).
 template <class Visit>
-void forEachTriangleAt(const MeshModel& m, int i, Visit&& visit) {
+void forEachTriangleAt(const ShellModel& m, int i, Visit&& visit) {
   const auto& list = m.nodeElementList;
   for (int entry : list.row(i)) {
     const int e = std::abs(entry);
@@ -27,7 +29,7 @@ void forEachTriangleAt(const MeshModel& m, int i, Visit&& visit) {
   }
 }
 
-bool bHoldsNode(const MeshModel& m, int e, int node) {
+bool bHoldsNode(const ShellModel& m, int e, int node) {
   return std::abs(m.node1[e]) == node || std::abs(m.node2[e]) == node || std::abs(m.node3[e]) == node;
 }
 
@@ -40,7 +42,7 @@ std::uint64_t pairKey(int a, int b) {
 
 // The two-node elements of negative type among 1..count, by node pair (the first in element
 // order for each pair).
-std::unordered_map<std::uint64_t, int> connectorsByPair(const MeshModel& m, int count) {
+std::unordered_map<std::uint64_t, int> connectorsByPair(const ShellModel& m, int count) {
   std::unordered_map<std::uint64_t, int> pairs;
   for (int e = 1; e <= count; ++e) {
     if (!bIsTriangle(m, e) && m.elementType[e] < 0)
@@ -54,7 +56,7 @@ std::unordered_map<std::uint64_t, int> connectorsByPair(const MeshModel& m, int 
 struct TriangleBox {
   double lower[3], upper[3];
 };
-TriangleBox triangleBox(const MeshModel& m, int g) {
+TriangleBox triangleBox(const ShellModel& m, int g) {
   const Vec3 p1 = nodePosition(m, m.node1[g]), p2 = nodePosition(m, m.node2[g]), p3 = nodePosition(m, m.node3[g]);
   TriangleBox box;
   for (int axis = 0; axis < 3; ++axis) {
@@ -73,7 +75,7 @@ TriangleBox triangleBox(const MeshModel& m, int g) {
 // are those of the mesh around it, however thick the wall is against the mesh.
 class TriangleBoxGrid {
  public:
-  TriangleBoxGrid(const MeshModel& m, int elementCount) {
+  TriangleBoxGrid(const ShellModel& m, int elementCount) {
     double smallest = 0.0;
     std::vector<std::pair<int, TriangleBox>> boxes;
     for (int g = 1; g <= elementCount; ++g) {
@@ -143,7 +145,7 @@ class TriangleBoxGrid {
 };
 
 // A triangle takes part in the pairing when it and its partner are unflagged triangles.
-int iPairPartner(const MeshModel& m, int e) {
+int iPairPartner(const ShellModel& m, int e) {
   if (!bIsTriangle(m, e) || m.thickElement[e] != 0) return 0;
   const int p = m.pairedElement[e];
   if (p <= 0 || !bIsTriangle(m, p) || m.thickElement[p] != 0) return 0;
@@ -152,29 +154,29 @@ int iPairPartner(const MeshModel& m, int e) {
 
 }  // namespace
 
-int iAppendConnector(FillRun& run, int& count, int node1, int node2, int type) {
-  MeshModel& m = run.mesh;
-  const int e = count + 1;
-  if (e >= static_cast<int>(m.node1.size())) {
-    vLogMessage(run.settings, 1, "\n !! Error !!  Too many connector elements for the model arrays\n");
+int iAppendConnector(ShellModel& m, ShellJob& job, int node1, int node2, int type) {
+  const int e = m.elementCount + 1;
+  if (job.rules.elementRoom == ShellRules::ElementRoom::Fixed && e > m.elementRoom) {
+    vLogMessage(job.messages, 1, "\n !! Error !!  Too many connector elements for the model arrays\n");
     vStopRun();
   }
+  if (e >= static_cast<int>(m.node1.size())) vResizeShellElements(m, e);
   m.node1[e] = node1;
   m.node2[e] = node2;
   m.node3[e] = 0;
   m.elementType[e] = type;
-  vMeshConnectivityChanged(m);
   m.thickness[e] = 0.0;
   m.pairedElement[e] = 0;
   m.thickElement[e] = 0;
   m.gateRegionLink[e] = 0;
-  count = e;
+  m.elementCount = e;
+  vShellConnectivityChanged(m);
   return e;
 }
 
-void vMarkCornerNodes(FillRun& run) {
-  MeshModel& m = run.mesh;
-  for (int i = 1; i <= run.state.activeNodeCount; ++i) {
+void vMarkCornerNodes(ShellModel& m) {
+  vBuildNodeElementList(m);
+  for (int i = 1; i <= m.nodeCount; ++i) {
     m.cornerNode[i] = 0;
     int first = 0;
     forEachTriangleAt(m, i, [&](int e) {
@@ -187,8 +189,8 @@ void vMarkCornerNodes(FillRun& run) {
   }
 }
 
-int vPointInTriangleBox(const FillRun& run, int g, double x, double y, double z) {
-  const TriangleBox box = triangleBox(run.mesh, g);
+int vPointInTriangleBox(const ShellModel& m, int g, double x, double y, double z) {
+  const TriangleBox box = triangleBox(m, g);
   const Vec3 point = {x, y, z};
   for (int axis = 0; axis < 3; ++axis) {
     const double p = component(point, axis);
@@ -197,9 +199,8 @@ int vPointInTriangleBox(const FillRun& run, int g, double x, double y, double z)
   return 1;
 }
 
-void vCheckPairAlignment(FillRun& run) {
-  MeshModel& m = run.mesh;
-  const int elementCount = run.state.activeElementCount;
+void vCheckPairAlignment(ShellModel& m) {
+  const int elementCount = m.elementCount;
   std::vector<int> hits(static_cast<std::size_t>(elementCount) + 1, 0);
   std::vector<int> chosen(static_cast<std::size_t>(elementCount) + 1, 0);
   for (int e = 1; e <= elementCount; ++e) {
@@ -227,14 +228,11 @@ void vCheckPairAlignment(FillRun& run) {
   }
 }
 
-void vPairOppositeElements(FillRun& run) {
-  MeshModel& m = run.mesh;
-  const int elementCount = run.state.activeElementCount;
-  const int nodeCount = run.state.activeNodeCount;
+void vPairOppositeElements(ShellModel& m, ShellJob& job) {
+  const int elementCount = m.elementCount;
+  const int nodeCount = m.nodeCount;
   std::fill(m.connectorCount.begin(), m.connectorCount.begin() + nodeCount + 1, 0);
-  m.elementCount = elementCount;
-  vNodeElementLists(run);
-  vMarkCornerNodes(run);
+  vMarkCornerNodes(m);
 
   const double reach = 3.0 * m.typicalThickness;  // L: no candidate node farther than this
   std::unordered_map<std::uint64_t, int> joined = connectorsByPair(m, elementCount);
@@ -255,7 +253,7 @@ void vPairOppositeElements(FillRun& run) {
       if (blocked) return;
       const Vec3 offset = triangleCentroid(m, g) - mid;
       const double d = norm(offset);
-      if (!(d < reach) || vPointInTriangleBox(run, g, mid.x, mid.y, mid.z) == 0) return;
+      if (!(d < reach) || vPointInTriangleBox(m, g, mid.x, mid.y, mid.z) == 0) return;
       // A midpoint on the centroid itself lies in the triangle's plane.
       blocked = d == 0.0 || std::fabs(dot((1.0 / d) * offset, unitNormal(m, g))) < 0.001;
     });
@@ -301,7 +299,7 @@ void vPairOppositeElements(FillRun& run) {
                  delta <= 2.0 * m.thickness[e];
         }
         if (!take || !(delta < 0.2 * m.maxExtent) || alreadyJoined(from, to) || !midpointFree(from, to)) continue;
-        const int c = iAppendConnector(run, m.elementCount, from, to, type);
+        const int c = iAppendConnector(m, job, from, to, type);
         joined.try_emplace(pairKey(from, to), c);
         ++m.connectorCount[from];
         ++m.connectorCount[to];
@@ -310,19 +308,10 @@ void vPairOppositeElements(FillRun& run) {
   }
 }
 
-void vGateRegionProcessing(FillRun& run) {
-  MeshModel& m = run.mesh;
-  InjectionState& st = run.state;
-  const int partElements = m.partElementCount;
-  // The pairs as modelprep wrote them; records that do not exist leave the pairs as they are.
-  const std::vector<ModelPrepRecord> records = modelPrepRecords(run, partElements, ModelPrepOutput::Present, 0);
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    m.pairedElement[k + 1] = iPairedElementOf(records[k], partElements);
-  }
-
+void vGateRegionConnectors(ShellModel& m, ShellJob& job) {
   int triangles = 0;
   double sum = 1e-20;
-  for (int e = 1; e <= st.activeElementCount; ++e) {
+  for (int e = 1; e <= m.elementCount; ++e) {
     if (!bIsTriangle(m, e)) continue;
     sum += m.thickness[e];
     ++triangles;
@@ -330,9 +319,9 @@ void vGateRegionProcessing(FillRun& run) {
   if (triangles == 0) return;  // no skin, no wall to cross
   const double meanThickness = sum / triangles;
 
-  vNodeElementLists(run);
-  std::unordered_map<std::uint64_t, int> twoNode = connectorsByPair(m, st.activeElementCount);
-  const int nodeCount = st.activeNodeCount;
+  vBuildNodeElementList(m);
+  std::unordered_map<std::uint64_t, int> twoNode = connectorsByPair(m, m.elementCount);
+  const int nodeCount = m.nodeCount;
   std::vector<int> mark(static_cast<std::size_t>(nodeCount) + 1, 0);
   std::vector<int> nearList, farList;
   for (int i = 1; i <= nodeCount; ++i) {
@@ -376,9 +365,11 @@ void vGateRegionProcessing(FillRun& run) {
       m.gateRegionLink[existing->second] = 1;
       continue;
     }
-    const int c = iAppendConnector(run, st.activeElementCount, i, t, -1);
+    const int c = iAppendConnector(m, job, i, t, -1);
     m.gateRegionLink[c] = 1;
     twoNode.try_emplace(pairKey(i, t), c);
   }
-  vReleaseElementNeighbours(run);
+  vReleaseElementNeighbours(m);
 }
+
+}  // namespace shellmodel
