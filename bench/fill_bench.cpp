@@ -3,8 +3,8 @@
 // the left half filled from a gate at the middle of the left edge, flow-rate control. Per
 // pressure iteration: fluidity, numbering and pattern (once per step, shown per iteration),
 // element terms, serial scatter, solver checks, set-up and solve, relaxation; for 1, 2, 4 and
-// 8 threads; then one front advance; on the two larger plates the solver layer's multigrid
-// settings on the same matrices. Figures only, no verdict.
+// 8 threads; then one front advance; on every plate the solver layer's multigrid settings on
+// the same matrices. Figures only, no verdict.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -72,6 +72,8 @@ void vSettingsTable(FillRun& run, const char* what) {
       {"HMIS ext+i(4) sym-GS 6/6", {10, 6, 6, 6, 4}},  // the layer's default
       {"HMIS classical hyb-GS 3/4", {10, 0, 3, 4, 4}},
       {"HMIS ext+i(4) hyb-GS 3/4", {10, 6, 3, 4, 4}},
+      {"HMIS classical l1-GS 13/14", {10, 0, 13, 14, 4}},
+      {"HMIS ext+i(4) l1-sym-GS 8/8", {10, 6, 8, 8, 4}},
   };
   vNumberEquations(run);
   PressureMatrix pm;
@@ -84,7 +86,8 @@ void vSettingsTable(FillRun& run, const char* what) {
   const int n = pm.equationCount;
   const std::vector<double> rhs(run.fields.rightHandSide.begin(), run.fields.rightHandSide.begin() + n + 1);
   constexpr int kRounds = 3;
-  std::vector<std::vector<double>> seconds(std::size(candidates));
+  std::vector<std::vector<double>> seconds(std::size(candidates)), setups(std::size(candidates)),
+      solves(std::size(candidates));
   std::vector<int> iterations(std::size(candidates)), codes(std::size(candidates));
   for (int round = 0; round < kRounds; ++round) {
     for (size_t c = 0; c < std::size(candidates); ++c) {
@@ -102,19 +105,23 @@ void vSettingsTable(FillRun& run, const char* what) {
       codes[c] = iSolveWithSamg(system);
       const SamgSolveReport r = samgLastSolveReport();
       seconds[c].push_back(r.setupSeconds + r.solveSeconds);
+      setups[c].push_back(r.setupSeconds);
+      solves[c].push_back(r.solveSeconds);
       iterations[c] = r.iterations;
     }
   }
   vSetSamgScalarOptions(SamgScalarOptions{});
   std::printf("  %s, %d unknowns:\n", what, n);
   double best = 1e300;
-  for (auto& s : seconds) {
-    std::sort(s.begin(), s.end());
-    best = std::min(best, s[kRounds / 2]);
+  for (auto* table : {&seconds, &setups, &solves}) {
+    for (auto& s : *table) std::sort(s.begin(), s.end());
   }
+  for (auto& s : seconds) best = std::min(best, s[kRounds / 2]);
+  // Set-up and solve apart: a step sets up once and solves on that hierarchy in every iteration.
   for (size_t c = 0; c < std::size(candidates); ++c) {
-    std::printf("    %-28s %8.4f s  %3d its  ierr %2d  %5.2f x best\n", candidates[c].name, seconds[c][kRounds / 2],
-                iterations[c], codes[c], seconds[c][kRounds / 2] / best);
+    std::printf("    %-28s %8.4f s (set-up %8.4f, solve %8.4f)  %3d its  ierr %2d  %5.2f x best\n", candidates[c].name,
+                seconds[c][kRounds / 2], setups[c][kRounds / 2], solves[c][kRounds / 2], iterations[c], codes[c],
+                seconds[c][kRounds / 2] / best);
   }
 }
 
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
       f.run.settings.threadCount = threads;
       std::copy(startIndex.begin(), startIndex.end(), f.run.fields.equationIndex.begin());
       std::copy(start.begin(), start.end(), f.run.fields.pressure.begin());
+      f.run.fields.layerShearFactor.clear();  // the fluidity's Newton starts of the run before
       f.run.compute.pressureRelaxation = 1.0;
       Row r;
       const auto t0 = std::chrono::steady_clock::now();
@@ -181,7 +189,7 @@ int main(int argc, char** argv) {
       else if (sum != checksum) std::printf("  pressures differ from the one-thread run\n");
     }
     // The solver settings on this step's matrices, under flow-rate and under pressure control.
-    if (side > 100) {
+    {
       std::copy(startIndex.begin(), startIndex.end(), f.run.fields.equationIndex.begin());
       std::copy(start.begin(), start.end(), f.run.fields.pressure.begin());
       vSettingsTable(f.run, "flow-rate control");

@@ -108,6 +108,28 @@ struct LibraryMatrix {
     hypre_CSRMatrixSetRownnz(diag);
     hypre_ParCSRMatrixSetNumNonzeros(par);
   }
+  // The values of s into this matrix, built from a system of the same pattern: false, with
+  // the values partly written, when the non-zero entries of s lie elsewhere.
+  bool refill(const LibrarySystem& s) {
+    hypre_CSRMatrix* diag = hypre_ParCSRMatrixDiag(par);
+    if (hypre_CSRMatrixNumRows(diag) != s.n) return false;
+    const HYPRE_Int* rowStart = hypre_CSRMatrixI(diag);
+    const HYPRE_Int* column = hypre_CSRMatrixJ(diag);
+    HYPRE_Real* value = hypre_CSRMatrixData(diag);
+    for (int i = 0; i < s.n; ++i) {
+      int next = rowStart[i];
+      const int end = rowStart[i + 1];
+      const int first = s.ia[i] - 1;
+      value[next++] = s.a[first];
+      for (int k = first + 1; k < s.ia[i + 1] - 1; ++k) {
+        if (s.a[k] == 0.0) continue;
+        if (next == end || column[next] != s.ja[k] - 1) return false;
+        value[next++] = s.a[k];
+      }
+      if (next != end) return false;
+    }
+    return true;
+  }
   ~LibraryMatrix() { hypre_ParCSRMatrixDestroy(par); }
   LibraryMatrix(const LibraryMatrix&) = delete;
   LibraryMatrix& operator=(const LibraryMatrix&) = delete;
@@ -155,31 +177,64 @@ HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settin
   return amg;
 }
 
-}  // namespace
+bool sameSettings(const SolveSettings& a, const SolveSettings& b) {
+  return a.eps == b.eps && a.cycleType == b.cycleType && a.accelerator == b.accelerator &&
+         a.cycleLimit == b.cycleLimit && a.strongThreshold == b.strongThreshold &&
+         a.aggressiveLevels == b.aggressiveLevels && a.coarsening == b.coarsening &&
+         a.interpolation == b.interpolation &&
+         a.interpolationMaxElements == b.interpolationMaxElements &&
+         a.relaxDown == b.relaxDown && a.relaxUp == b.relaxUp;
+}
 
-SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& settings,
-                                double fNorm, double* u) {
-  ensureMpiSession();
-  takeLibraryError();
+// The hierarchy kept between solves: its key, the finest matrix it refers to (whose rows and
+// columns are the pattern a later system must match) and the iterations of the solve that
+// built it.
+struct KeptHierarchy {
+  long key = 0;
+  SolveSettings settings;
+  std::unique_ptr<LibraryMatrix> A;
+  HYPRE_Solver amg = nullptr;
+  int builtIterations = 0;
+
+  void release() {
+    if (amg) HYPRE_BoomerAMGDestroy(amg);
+    amg = nullptr;
+    A.reset();
+    key = 0;
+    takeLibraryError();
+  }
+  // Whether s can be solved on this hierarchy: the same key and settings, and the same rows
+  // and columns of its non-zero entries; when it can, the finest matrix holds s's values.
+  bool fits(const LibrarySystem& s, const SolveSettings& st, long wanted) {
+    if (!amg || wanted != key || !sameSettings(st, settings)) return false;
+    return A->refill(s);
+  }
+};
+KeptHierarchy kept;
+
+// The preconditioner set-up of a Krylov method on a kept hierarchy: nothing to do.
+HYPRE_Int keptHierarchySetup(HYPRE_Solver, HYPRE_ParCSRMatrix, HYPRE_ParVector, HYPRE_ParVector) {
+  return 0;
+}
+
+const KrylovMethod* krylovOf(Accelerator a) {
+  if (a == Accelerator::conjugateGradients) return &conjugateGradients;
+  if (a == Accelerator::gmres) return &gmres;
+  if (a == Accelerator::bicgstab) return &bicgstab;
+  return nullptr;
+}
+
+// The iteration on matrix A preconditioned by (or, without an accelerator, being) the
+// multigrid `amg`, set up here when `setUp`. `failure` carries a library error of the
+// conversion, which skips set-up and iteration.
+SolveOutcome iterate(const LibrarySystem& s, const SolveSettings& settings, double fNorm,
+                     double* u, LibraryMatrix& A, HYPRE_Solver amg, bool setUp, int failure) {
   SolveOutcome out;
   auto clock = std::chrono::steady_clock::now();
-
-  LibraryMatrix A(s);
   LibraryVector b(s.n, s.f);
   LibraryVector x(s.n, u);
-  std::vector<std::unique_ptr<LibraryVector>> rotationVectors;
-  std::vector<HYPRE_ParVector> rotations;
-  for (const double* v : s.interpolationVectors) {
-    rotationVectors.push_back(std::make_unique<LibraryVector>(s.n, v));
-    rotations.push_back(reinterpret_cast<HYPRE_ParVector>(rotationVectors.back()->par));
-  }
-  int failure = takeLibraryError() & ~HYPRE_ERROR_CONV;
-
-  const KrylovMethod* method = nullptr;
-  if (settings.accelerator == Accelerator::conjugateGradients) method = &conjugateGradients;
-  if (settings.accelerator == Accelerator::gmres) method = &gmres;
-  if (settings.accelerator == Accelerator::bicgstab) method = &bicgstab;
-  HYPRE_Solver amg = createMultigrid(s, settings, method != nullptr, rotations);
+  failure |= takeLibraryError() & ~HYPRE_ERROR_CONV;
+  const KrylovMethod* method = krylovOf(settings.accelerator);
   HYPRE_Solver krylov = nullptr;
   if (method) {
     method->create(MPI_COMM_SELF, &krylov);
@@ -196,7 +251,8 @@ SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& set
       HYPRE_ParCSRGMRESSetPrintLevel(krylov, 0);
     }
     if (method == &bicgstab) HYPRE_ParCSRBiCGSTABSetPrintLevel(krylov, 0);
-    method->setPrecond(krylov, HYPRE_BoomerAMGSolve, HYPRE_BoomerAMGSetup, amg);
+    method->setPrecond(krylov, HYPRE_BoomerAMGSolve,
+                       setUp ? HYPRE_BoomerAMGSetup : keptHierarchySetup, amg);
   }
   out.conversionSeconds = secondsSince(clock);
 
@@ -204,7 +260,7 @@ SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& set
   if (!failure) {
     if (method) {
       method->setup(krylov, A.par, b.par, x.par);
-    } else {
+    } else if (setUp) {
       HYPRE_BoomerAMGSetup(amg, A.par, b.par, x.par);
     }
     failure = takeLibraryError() & ~HYPRE_ERROR_CONV;
@@ -241,9 +297,7 @@ SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& set
     }
   }
   out.solveSeconds = secondsSince(clock);
-
   if (krylov) method->destroy(krylov);
-  HYPRE_BoomerAMGDestroy(amg);
   takeLibraryError();
 
   if (!finite) {
@@ -253,6 +307,72 @@ SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& set
   } else if (failure) {
     out.code = kSolverFailure;
   }
+  return out;
+}
+
+// A solve on a hierarchy set up for it; kept afterwards under keepKey when the solve
+// converged and keepKey is not 0.
+SolveOutcome solveFresh(const LibrarySystem& s, const SolveSettings& settings, double fNorm,
+                        double* u, long keepKey) {
+  const auto clock = std::chrono::steady_clock::now();
+  auto A = std::make_unique<LibraryMatrix>(s);
+  std::vector<std::unique_ptr<LibraryVector>> rotationVectors;
+  std::vector<HYPRE_ParVector> rotations;
+  for (const double* v : s.interpolationVectors) {
+    rotationVectors.push_back(std::make_unique<LibraryVector>(s.n, v));
+    rotations.push_back(reinterpret_cast<HYPRE_ParVector>(rotationVectors.back()->par));
+  }
+  const int failure = takeLibraryError() & ~HYPRE_ERROR_CONV;
+  HYPRE_Solver amg =
+      createMultigrid(s, settings, krylovOf(settings.accelerator) != nullptr, rotations);
+  const double conversion = secondsSince(clock);
+  SolveOutcome out = iterate(s, settings, fNorm, u, *A, amg, true, failure);
+  out.conversionSeconds += conversion;
+  if (keepKey != 0 && out.code == 0 && out.residual <= settings.eps * fNorm) {
+    // Released at exit before the library's session ends (handlers run in reverse order of
+    // registration, and the session registered its end before the first solve).
+    static const bool releaseAtExit = std::atexit([] { kept.release(); }) == 0;
+    (void)releaseAtExit;
+    kept.key = keepKey;
+    kept.settings = settings;
+    kept.A = std::move(A);
+    kept.amg = amg;
+    kept.builtIterations = out.iterations;
+  } else {
+    HYPRE_BoomerAMGDestroy(amg);
+    takeLibraryError();
+  }
+  return out;
+}
+
+}  // namespace
+
+void releaseKeptHierarchy() { kept.release(); }
+
+SolveOutcome solveWithBoomerAmg(const LibrarySystem& s, const SolveSettings& settings,
+                                double fNorm, double* u, long keepKey) {
+  ensureMpiSession();
+  takeLibraryError();
+  const bool keepable = keepKey != 0 && s.functions == 1 && s.interpolationVectors.empty();
+  if (!keepable) return solveFresh(s, settings, fNorm, u, 0);
+  if (!kept.fits(s, settings, keepKey)) {
+    kept.release();
+    return solveFresh(s, settings, fNorm, u, keepKey);
+  }
+  const std::vector<double> start(u, u + s.n);
+  SolveOutcome out = iterate(s, settings, fNorm, u, *kept.A, kept.amg, false, 0);
+  out.reusedHierarchy = true;
+  if (out.code != 0 || !(out.residual <= settings.eps * fNorm)) {
+    // The coarse levels of the earlier matrix no longer serve: set up afresh from the same
+    // start.
+    kept.release();
+    std::copy(start.begin(), start.end(), u);
+    SolveOutcome fresh = solveFresh(s, settings, fNorm, u, keepKey);
+    fresh.conversionSeconds += out.conversionSeconds;
+    fresh.solveSeconds += out.solveSeconds;
+    return fresh;
+  }
+  if (2 * out.iterations > 3 * kept.builtIterations) kept.release();
   return out;
 }
 

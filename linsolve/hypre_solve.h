@@ -42,6 +42,7 @@ struct SolveSettings {
 struct SolveOutcome {
   int code = 0;  // 0 the iteration ran, else kSolverFailure or kNonFiniteResult
   int iterations = 0;
+  bool reusedHierarchy = false;  // the multigrid hierarchy of an earlier solve preconditioned this one
   double residual = 0.0;  // ||f - A u||_2 of the returned u
   double conversionSeconds = 0.0;  // building the library's matrix and vectors
   double setupSeconds = 0.0;
@@ -50,7 +51,19 @@ struct SolveOutcome {
 
 // Solves A u = f; u holds the start vector on entry and the result on return (zero when the
 // iteration produced non-finite numbers). ||f|| must be positive.
+//
+// keepKey 0: the hierarchy is set up for this solve and released after it. Any other value:
+// the hierarchy is kept after the solve, and a later solve with the same key, the same size,
+// the same rows and columns of its non-zero entries (the library's pattern; exact zeros are
+// left out of it) and the same settings reuses it: only the finest matrix takes the new values, the coarse
+// levels stay those of the matrix that built them. Such a solve sets up afresh when reuse does
+// not reach the requested reduction, and the hierarchy is dropped after a solve that took more
+// than 1.5 times the iterations of the solve that built it. Scalar systems only (one unknown
+// per point, no interpolation vectors); others always set up afresh.
 SolveOutcome solveWithBoomerAmg(const LibrarySystem& system, const SolveSettings& settings,
-                                double fNorm, double* u);
+                                double fNorm, double* u, long keepKey = 0);
+
+// Releases a kept hierarchy (nothing when none is kept).
+void releaseKeptHierarchy();
 
 }  // namespace linsolve

@@ -1,15 +1,18 @@
 #include "samg.h"
 
 #include "csr_checks.h"
+#include "dense_solve.h"
 #include "hypre_solve.h"
 #include "point_layout.h"
 #include "samg_codes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,7 @@ int messageMode = 0;
 int galerkinType = 0;
 std::optional<SamgSystemsOptions> nextSystemsOptions;
 SamgScalarOptions scalarOptions;
+long hierarchyKey = 0;
 SamgSolveReport lastReport;
 
 using linsolve::kConverged;
@@ -75,6 +79,18 @@ bool validSystemsOptions(const SamgSystemsOptions& o, int n, int nsys) {
          linsolve::allFinite(o.rowCoordinates.data(), long(o.rowCoordinates.size()));
 }
 
+// A small system solved dense: false when it is singular to working precision.
+bool bSolveDirectly(int n, const int* ia, const int* ja, const double* a, const double* f,
+                    double* u) {
+  std::vector<double> m(size_t(n) * n, 0.0), b(f, f + n);
+  for (int i = 0; i < n; ++i) {
+    for (int k = ia[i] - 1; k < ia[i + 1] - 1; ++k) m[size_t(i) * n + (ja[k] - 1)] += a[k];
+  }
+  if (!linsolve::bSolveDense(n, m, b)) return false;
+  std::copy(b.begin(), b.end(), u);
+  return true;
+}
+
 struct Arguments {
   int n, nz, nsys;
   const int *ia, *ja;
@@ -124,6 +140,18 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
     // A start vector that already meets the request is the answer.
     report.finalResidual = linsolve::residualNorm(in.n, in.ia, in.ja, in.a, in.f, in.u);
     if (report.finalResidual <= in.eps * fNorm) return kConverged;
+  }
+
+  if (in.nsys == 1 && in.n <= kDirectSolveLimit) {
+    std::strncpy(report.method, "direct", sizeof report.method - 1);
+    const bool solved = bSolveDirectly(in.n, in.ia, in.ja, in.a, in.f, in.u);
+    if (!solved) {
+      for (int i = 0; i < in.n; ++i) in.u[i] = 0.0;
+    }
+    report.iterations = 1;
+    report.finalResidual = solved ? linsolve::residualNorm(in.n, in.ia, in.ja, in.a, in.f, in.u) : fNorm;
+    report.checkSeconds = std::chrono::duration<double>(Clock::now() - checkStart).count();
+    return solved && report.finalResidual <= in.eps * fNorm ? kConverged : kSolverFailure;
   }
 
   report.symmetricFound = linsolve::numericallySymmetric(in.n, in.ia, in.ja, in.a);
@@ -183,7 +211,9 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
   }
   const double checkSeconds = std::chrono::duration<double>(Clock::now() - checkStart).count();
 
-  const linsolve::SolveOutcome outcome = linsolve::solveWithBoomerAmg(system, settings, fNorm, u);
+  const linsolve::SolveOutcome outcome =
+      linsolve::solveWithBoomerAmg(system, settings, fNorm, u, in.nsys == 1 ? hierarchyKey : 0);
+  report.reusedHierarchy = outcome.reusedHierarchy;
 
   const auto finishStart = Clock::now();
   if (u != in.u) {
@@ -220,6 +250,10 @@ void SAMG_SET_NTYP_GALERKIN(const int* type) {
 void vSetSamgSystemsOptions(const SamgSystemsOptions& options) { nextSystemsOptions = options; }
 
 void vSetSamgScalarOptions(const SamgScalarOptions& options) { scalarOptions = options; }
+
+void vSetSamgHierarchyKey(long key) { hierarchyKey = key; }
+
+void vReleaseSamgHierarchy() { linsolve::releaseKeptHierarchy(); }
 
 SamgSolveReport samgLastSolveReport() { return lastReport; }
 

@@ -34,7 +34,7 @@
 //                limit (iteration cap), e.g. 110100 = V cycles, conjugate gradients, at most
 //                100 iterations. Accelerators 1 and 3 use conjugate gradients when the matrix
 //                is found symmetric and GMRES otherwise
-//   iswtch       accepted: every call sets up the hierarchy anew, nothing is kept
+//   iswtch       accepted: whether a hierarchy is kept follows vSetSamgHierarchyKey below
 //   a_cmplx, g_cmplx, p_cmplx, w_avrge, chktol, idump, iout: accepted (memory estimates,
 //                checking and printing controls of the kit); the input is always checked and
 //                nothing is ever printed
@@ -57,8 +57,13 @@
 //    7  the iteration produced non-finite numbers; u is set to zero
 //  With a positive code before the solve (1..5) u is left as it was.
 //
+// Scalar systems of at most kDirectSolveLimit unknowns are solved directly (Gaussian
+// elimination with partial pivoting), where a multigrid hierarchy would be a single level;
+// code 6 when the matrix is singular to working precision.
+//
 // Nothing is printed, no file is read or written, nothing is kept from one call to the
-// next except the options of the setters below, which hold until they are set again.
+// next except the options of the setters below, which hold until they are set again, and
+// the multigrid hierarchy that vSetSamgHierarchyKey asks to keep.
 
 #include <span>
 
@@ -120,6 +125,22 @@ struct SamgScalarOptions {
 };
 void vSetSamgScalarOptions(const SamgScalarOptions& options);
 
+// Scalar systems up to this size are solved directly.
+constexpr int kDirectSolveLimit = 8;
+
+// Keeping the multigrid hierarchy from one scalar solve to the next. Key 0 (the default):
+// every call sets up its own hierarchy. Any other key: the hierarchy is kept, and later calls
+// under the same key reuse it while the size, the compressed-row pattern and the options stay
+// the same: the new values replace those of the finest level, the coarse levels stay. A call
+// sets up afresh when any of these changes, when the reused hierarchy does not reach the
+// requested reduction within the cycle limit, and after a solve that took more than 1.5 times
+// the iterations of the one that built the hierarchy. The results meet the same request
+// either way. A new key (the filling programs take one per time step) starts afresh; calls
+// under key 0 leave a kept hierarchy alone. Holds until set again.
+void vSetSamgHierarchyKey(long key);
+// Releases the kept hierarchy (its memory) now; the next keyed call sets up afresh.
+void vReleaseSamgHierarchy();
+
 // Figures of the last SAMG call, for diagnostics and benchmarks.
 struct SamgSolveReport {
   int ierr = 0;
@@ -127,7 +148,8 @@ struct SamgSolveReport {
   double initialResidual = 0.0;  // ||f||_2
   double finalResidual = 0.0;    // ||f - A u||_2
   bool symmetricFound = false;   // the matrix passed the symmetry check
-  char method[16] = "";          // "cg", "gmres", "bicgstab" or "amg"
+  bool reusedHierarchy = false;  // preconditioned by the hierarchy of an earlier call
+  char method[16] = "";          // "cg", "gmres", "bicgstab", "amg" or "direct"
   double checkSeconds = 0.0;     // wall time of the checks and the conversion for the library
   double setupSeconds = 0.0;     // wall time of the multigrid set-up
   double solveSeconds = 0.0;     // wall time of the iteration and the residual check

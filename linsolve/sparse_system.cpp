@@ -68,6 +68,7 @@ int iSolveWithSamg(SparseSystem& s, const SamgControl& control) {
   SAMG_SET_MODE_MESS(&control.messageMode);
   SAMG_SET_NTYP_GALERKIN(&control.galerkinType);
   if (control.systemsOptions) vSetSamgSystemsOptions(*control.systemsOptions);
+  vSetSamgHierarchyKey(control.hierarchyKey);
 
   // One-element placeholders for the maps of a scalar system, and no scaling.
   int variablePlaceholder[1] = {0};

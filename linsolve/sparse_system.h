@@ -45,6 +45,10 @@ struct SamgControl {
   // Options for systems of several unknowns per point, handed to vSetSamgSystemsOptions
   // before the call; nullptr for the defaults.
   const SamgSystemsOptions* systemsOptions = nullptr;
+  // Handed to vSetSamgHierarchyKey before the call: 0 sets up the multigrid hierarchy for
+  // this call alone; calls under one other key (a time step of the filling programs, whose
+  // pattern stays while only the values change) keep and reuse it.
+  long hierarchyKey = 0;
 };
 
 // The warpage calls: three unknowns per point, start vector from `solution` (all zero in

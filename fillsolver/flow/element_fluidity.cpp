@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kGradientFloor = 1e-15;       // dyn/cm³: a uniform pressure still has a viscosity
 constexpr double kViscosityPressureFloor = 1e6;  // dyn/cm²
+constexpr int kMaxLayerStarts = 128;  // layers of a one-element evaluation that start from kept factors
 
 // What one layer of an element needs beyond its node temperatures: the material and, for a
 // thermoset, the conversion; both are means over the element's nodes.
@@ -69,15 +70,31 @@ double dLayerTemperature(const FillRun& run, int e, int node, int i, bool wallRu
   return run.fields.layerTemperatureIterate[i][node];
 }
 
+// The shear-thinning factor of a layer: the stress, pressure and material are the element's,
+// so the three nodes of the layer share it and only their zero-shear viscosities differ.
+double dLayerShearFactor(const FillRun& run, const LayerMaterial& lm, double shearStress, double start) {
+  const MaterialData& d = run.material;
+  const int model = d.viscosityModel[lm.material];
+  return d.materialKind == 2 ? dReactiveShearThinningFactor(d, lm.material, shearStress, model, start)
+                             : dShearThinningFactor(d, lm.material, shearStress, model, start);
+}
+
+// The power-law index of the layer's shear-thinning factor.
+double dLayerShearIndex(const FillRun& run, const LayerMaterial& lm) {
+  const MaterialData& d = run.material;
+  return dShearThinningIndex(d, lm.material, d.viscosityModel[lm.material], d.materialKind == 2);
+}
+
 double dViscosityAt(const FillRun& run, const LayerMaterial& lm, double pressure, double temperature,
-                    double shearStress) {
+                    double shearStress, double factor) {
   const MaterialData& d = run.material;
   double eta = 0.0, index = 1.0;
   if (d.materialKind == 2) {
-    vReactiveViscosity(d, lm.material, temperature, shearStress, lm.conversion, d.viscosityModel[lm.material], eta,
-                       index);
+    vReactiveViscosityWithFactor(d, lm.material, temperature, lm.conversion, d.viscosityModel[lm.material], factor,
+                                 eta, index);
   } else {
-    vViscosity(d, lm.material, pressure, temperature, shearStress, d.viscosityModel[lm.material], eta, index);
+    vViscosityWithFactor(d, lm.material, pressure, temperature, shearStress, d.viscosityModel[lm.material], factor,
+                         eta, index);
   }
   return eta;
 }
@@ -85,25 +102,50 @@ double dViscosityAt(const FillRun& run, const LayerMaterial& lm, double pressure
 // Σ over the element's nodes of the trapezoid sum Σ_i w_i x_i^p dx / η_i, with x_i = (i-1) dx
 // and τ_i = x_i g: the shared loop of both element kinds. Layer 1 lies on the mid-plane
 // (x = 0), where the term vanishes. The shear stress, pressure and material of a layer are
-// the element's, so a node whose layer temperature equals the previous node's shares its
-// viscosity (the same evaluation, done once).
+// the element's: its shear-thinning factor is found once for the layer, and a node whose
+// layer temperature equals the previous node's shares its viscosity as well.
+//
+// The factor falls as the stress grows, by at most the power-law slope: d ln x / d ln τ lies
+// between -(1 - n)/n and 0. So the factor of the layer below (a smaller stress) and, where
+// `factors` holds the element's factors of its last evaluation at gradient g' (factors[0]),
+// that factor times (g'/g)^((1 - n)/n) when g < g' (else unchanged) are both at or above the
+// layer's root, and Newton's method from the smaller of them converges from above as it does
+// from the models' start of 1, in fewer passes. The factors found and g are written back.
 double dNodeLayerSums(const FillRun& run, int e, const ElementNodes& n, double dx, int power, double g,
-                      double pv) {
+                      double pv, float* factors) {
   const int layers = run.compute.layerCount;
   double nodeSum[3] = {0.0, 0.0, 0.0};
+  const double before = factors ? factors[0] : 0.0;
+  const double rise = before > g ? before / g : 1.0;  // how far the stress of every layer fell
+  double below = 1.0;
   for (int i = 2; i <= layers; ++i) {
     const LayerMaterial lm = layerMaterial(run, n, i, false);
     const double x = (i - 1) * dx;
     const double weight = i == layers ? 0.5 : 1.0;
     const double xp = power == 2 ? x * x : x * x * x;
+    double start = below;
+    const double kept = factors ? factors[i] : 0.0;
+    if (kept > 0.0 && kept < start) {
+      const double index = dLayerShearIndex(run, lm);
+      double bound = kept;
+      if (rise > 1.0) bound = index > 0.0 && index < 1.0 ? kept * std::pow(rise, (1.0 - index) / index) : 1.0;
+      start = std::min(start, bound);
+    }
+    double factor = dLayerShearFactor(run, lm, x * g, start);
+    // A start below the root after all (the layer changed material since its last factor) can
+    // leave Newton's reach: then the factor is found again from the models' own start.
+    if (start != 1.0 && !(factor > 0.0 && factor <= 1.0)) factor = dLayerShearFactor(run, lm, x * g, 1.0);
+    if (factor > 0.0 && factor <= 1.0) below = factor;
+    if (factors) factors[i] = static_cast<float>(factor);
     double lastT = 0.0, eta = 0.0;
     for (int k = 0; k < n.count; ++k) {
       const double T = dLayerTemperature(run, e, n.node[k], i, true);
-      if (k == 0 || T != lastT) eta = dViscosityAt(run, lm, pv, T, x * g);
+      if (k == 0 || T != lastT) eta = dViscosityAt(run, lm, pv, T, x * g, factor);
       lastT = T;
       nodeSum[k] += weight * xp * dx / eta;
     }
   }
+  if (factors) factors[0] = static_cast<float>(g);
   return nodeSum[0] + nodeSum[1] + nodeSum[2];
 }
 
@@ -132,7 +174,9 @@ int iParallelThreads(const FillRun& run, int count) {
   return std::max(1, std::min(run.settings.threadCount, count / kElementsPerThread));
 }
 
-double dElementFluidity(const FillRun& run, int e) {
+namespace {
+
+double dElementFluidityFrom(const FillRun& run, int e, float* factors) {
   const MeshModel& m = run.mesh;
   const ElementLayers el = elementLayers(run, e);
   if (!el.computed) return m.node3[e] == 0 ? run.fields.elementFluidity[e] : 0.0;
@@ -144,7 +188,7 @@ double dElementFluidity(const FillRun& run, int e) {
     double g = dTriangleGradient(run, p0, p1, p2, e, tg);
     if (!(g > kGradientFloor)) g = kGradientFloor;
     const double pv = std::max((p0 + p1 + p2) / 3.0, kViscosityPressureFloor);
-    return dNodeLayerSums(run, e, n, half, 2, g, pv) / 3.0;
+    return dNodeLayerSums(run, e, n, half, 2, g, pv, factors) / 3.0;
   }
   const double p0 = dPressureAt(run, n.node[0]), p1 = dPressureAt(run, n.node[1]);
   double g = m.elementSize[e] > 0.0 ? std::fabs(p1 - p0) / m.elementSize[e] : 0.0;
@@ -152,7 +196,28 @@ double dElementFluidity(const FillRun& run, int e) {
   const double pv = std::max((p0 + p1) / 2.0, kViscosityPressureFloor);
   // τ = r g / 2 in a pipe; the quarter of the node sums is R⁴/(8η) for a Newtonian melt and
   // π makes it the Poiseuille conductance of the circular section.
-  return std::numbers::pi * dNodeLayerSums(run, e, n, half, 3, 0.5 * g, pv) / 4.0;
+  return std::numbers::pi * dNodeLayerSums(run, e, n, half, 3, 0.5 * g, pv, factors) / 4.0;
+}
+
+// The start factors of element e's layers, when the table is sized for the run.
+const float* keptFactors(const FillRun& run, int e) {
+  const auto& t = run.fields.layerShearFactor;
+  const size_t row = static_cast<size_t>(run.compute.layerCount) + 1;
+  return t.size() >= (static_cast<size_t>(e) + 1) * row ? t.data() + static_cast<size_t>(e) * row : nullptr;
+}
+
+}  // namespace
+
+double dElementFluidity(const FillRun& run, int e) {
+  // The element's kept factors are a start only; a copy keeps the table unchanged.
+  float starts[kMaxLayerStarts];
+  const float* kept = keptFactors(run, e);
+  const int layers = run.compute.layerCount;
+  if (kept && layers < kMaxLayerStarts) {
+    std::copy(kept, kept + layers + 1, starts);
+    return dElementFluidityFrom(run, e, starts);
+  }
+  return dElementFluidityFrom(run, e, nullptr);
 }
 
 double dElementFluidityQuickFill(const FillRun& run, int e) {
@@ -190,12 +255,18 @@ void ompElementFluidity(FillRun& run) {
   SolutionFields& f = run.fields;
   const bool quick = run.compute.zeroShearFluidity == 1 && run.state.unfilledNodeCount > 0;
   const int count = f.activeElementListCount;
+  const size_t row = static_cast<size_t>(std::max(run.compute.layerCount, 0)) + 1;
+  const size_t entries = f.elementFluidity.size() * row;
+  if (!quick && f.layerShearFactor.size() != entries) f.layerShearFactor.assign(entries, 0.0f);
   const FillRun& view = run;
   std::vector<double>& fluidity = f.elementFluidity;
+  float* factors = f.layerShearFactor.data();
   const std::vector<int>& list = f.activeElements;
 #pragma omp parallel for schedule(dynamic, 32) num_threads(iParallelThreads(run, count))
   for (int l = 1; l <= count; ++l) {
     const int e = list[l];
-    fluidity[e] = quick ? dElementFluidityQuickFill(view, e) : dElementFluidity(view, e);
+    // Each element reads and writes only its own row of factors.
+    fluidity[e] = quick ? dElementFluidityQuickFill(view, e)
+                        : dElementFluidityFrom(view, e, factors + static_cast<size_t>(e) * row);
   }
 }

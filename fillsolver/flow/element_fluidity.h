@@ -13,7 +13,9 @@
 #include "run/fill_run.h"
 
 // The fluidity of element e from the current pressures (by equation number). Pure: reads
-// the run, writes nothing, so parallel loops may call it for different elements.
+// the run, writes nothing, so parallel loops may call it for different elements. Its Newton
+// iterations of the shear-thinning factors start from the element's factors that the loop
+// below kept (layerShearFactor), which changes the result only within their tolerance.
 double dElementFluidity(const FillRun& run, int e);
 // The QuickFill form: every layer at the consistency of the element's QuickFill shear rate,
 // no pressure gradient, every layer (the wall too) at the layer temperature rule.
@@ -26,7 +28,8 @@ void vElementFluidityQuickFill(FillRun& run, int e);
 // elementFluidity of every element of the active list, in parallel on the run's thread
 // count (static schedule): the QuickFill form while nodes are unfilled and the zero-shear
 // fluidity is selected, else the full form. Each element writes only its own entry, so the
-// result does not depend on the thread count.
+// result does not depend on the thread count. Keeps every element's layer factors and
+// gradient in layerShearFactor (sized here on first use), the starts of the next pass.
 void ompElementFluidity(FillRun& run);
 
 // The thread count of a parallel loop over `count` elements: the run's, but no more than one

@@ -144,6 +144,17 @@ void vAssembleElement(const FillRun& run, int e, double M[9], double R[3]) {
   }
 }
 
+// Whether any element of the step carries the compressibility terms (packing): only then is
+// an element's work (the density at every layer of its nodes) worth a parallel loop; in
+// filling it is a product of the fluidity with the geometric coefficients, cheaper than
+// handing the elements to threads and reading their scratch back.
+namespace {
+bool bCompressibleStep(const FillRun& run) {
+  const InjectionState& st = run.state;
+  return st.unfilledNodeCount <= 0 && st.fillStepCount != 1 && run.compute.layerCount >= 2 && st.timeStep > 0.0;
+}
+}  // namespace
+
 void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSeconds, double* scatterSeconds) {
   const auto start = std::chrono::steady_clock::now();
   const MeshModel& m = run.mesh;
@@ -153,15 +164,19 @@ void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSe
   std::copy(pm.patternColumn.begin(), pm.patternColumn.end(), pm.column.begin());
   std::fill(pm.value.begin() + 1, pm.value.end(), kValueStart);
 
-  // Element terms, in parallel into per-element scratch.
+  // Element terms of a packing step, in parallel into per-element scratch; a filling step
+  // forms them in the scatter below.
   const int count = f.activeElementListCount;
   const FillRun& view = run;
   double* matrix = pm.elementMatrix.data();
   double* source = pm.elementSource.data();
   const int* list = f.activeElements.data();
+  const bool parallelElements = bCompressibleStep(run);
+  if (parallelElements) {
 #pragma omp parallel for schedule(static) num_threads(iParallelThreads(run, count))
-  for (int l = 1; l <= count; ++l) {
-    vAssembleElement(view, list[l], matrix + 9 * static_cast<size_t>(l - 1), source + 3 * static_cast<size_t>(l - 1));
+    for (int l = 1; l <= count; ++l) {
+      vAssembleElement(view, list[l], matrix + 9 * static_cast<size_t>(l - 1), source + 3 * static_cast<size_t>(l - 1));
+    }
   }
 
   const auto scatter = std::chrono::steady_clock::now();
@@ -174,8 +189,10 @@ void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSe
   for (int l = 1; l <= count; ++l) {
     const int e = list[l];
     const int nn = iNodeCount(m, e);
-    double* M = matrix + 9 * static_cast<size_t>(l - 1);
-    const double* R = source + 3 * static_cast<size_t>(l - 1);
+    double own[9], ownSource[3];
+    double* M = parallelElements ? matrix + 9 * static_cast<size_t>(l - 1) : own;
+    double* R = parallelElements ? source + 3 * static_cast<size_t>(l - 1) : ownSource;
+    if (!parallelElements) vAssembleElement(view, e, M, R);
     const int* slot = pm.elementSlot.data() + 9 * static_cast<size_t>(l - 1);
     int node[3] = {0, 0, 0};
     for (int j = 0; j < nn; ++j) node[j] = iSlotNode(m, e, j);

@@ -9,6 +9,7 @@
 #include "flow/element_fluidity.h"
 #include "flow/gate_flow_sums.h"
 #include "flow/gate_windows.h"
+#include "flow/pressure_acceleration.h"
 #include "material_records.h"
 #include "message.h"
 #include "sparse_system.h"
@@ -104,6 +105,13 @@ double dInletDensity(const FillRun& run, double pressure) {
 // A relative change whose base is not positive (no flow) counts as no change.
 double dRelativeChange(double change, double base) { return base > 0.0 ? std::fabs(change) / base : 0.0; }
 
+// A key of its own for every pressure solution: its matrices share one pattern and differ
+// only in fluidity, so the solver keeps the multigrid hierarchy through its iterations.
+long iNextHierarchyKey() {
+  static long last = 0;
+  return ++last;
+}
+
 bool bFiniteSolution(const FillRun& run) {
   const auto& s = run.fields.previousPressure;
   for (int k = 1; k <= run.fields.equationCount; ++k) {
@@ -175,7 +183,7 @@ void vNormaliseRows(FillRun& run, PressureMatrix& pm) {
   }
 }
 
-int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm) {
+int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm, long hierarchyKey) {
   SolutionFields& f = run.fields;
   const int n = pm.equationCount;
   vNormaliseRows(run, pm);
@@ -187,16 +195,19 @@ int iNormaliseAndSolve(FillRun& run, PressureMatrix& pm) {
   system.value = pm.value;
   system.rightHandSide = std::span<double>(f.rightHandSide.data(), static_cast<size_t>(n) + 1);
   system.solution = std::span<double>(f.previousPressure.data(), static_cast<size_t>(n) + 1);
-  return iSolveWithSamg(system);
+  SamgControl control;
+  control.hierarchyKey = hierarchyKey;
+  return iSolveWithSamg(system, control);
 }
 
-void vRelaxedPressureUpdate(FillRun& run) {
+void vRelaxedPressureUpdate(FillRun& run, PressureAcceleration* acceleration) {
   SolutionFields& f = run.fields;
   InjectionState& st = run.state;
   const double omega = run.compute.pressureRelaxation;
   const double tolerance = run.compute.pressureTolerance;
   st.converged = 1;
   double change = 0.0;
+  std::vector<char> moved(acceleration ? static_cast<size_t>(f.equationCount) + 1 : 0, 0);
   for (int i = 1; i <= st.activeNodeCount; ++i) {
     if (f.nodeState[i] != 2) continue;
     const size_t k = static_cast<size_t>(f.equationIndex[i]);
@@ -205,9 +216,20 @@ void vRelaxedPressureUpdate(FillRun& run) {
     const double r = std::fabs((f.pressure[k] - s) / s);
     if (!(r < tolerance)) st.converged = 0;
     change = std::max(change, r);
-    f.pressure[k] += omega * (s - f.pressure[k]);
+    if (acceleration) moved[k] = 1;
+    else f.pressure[k] += omega * (s - f.pressure[k]);
   }
   st.largestPressureChange = change;
+  if (acceleration && st.converged == 0) {
+    const size_t n = static_cast<size_t>(f.equationCount) + 1;
+    acceleration->bStep(std::span<double>(f.pressure.data(), n), std::span<const double>(f.previousPressure.data(), n),
+                        moved, omega, change);
+  } else if (acceleration) {
+    // Converged: the plain relaxed step, as without acceleration.
+    for (size_t k = 1; k < moved.size(); ++k) {
+      if (moved[k]) f.pressure[k] += omega * (f.previousPressure[k] - f.pressure[k]);
+    }
+  }
   std::copy(f.pressure.begin() + 1, f.pressure.begin() + st.activeNodeCount + 1, f.previousPressure.begin() + 1);
 }
 
@@ -310,6 +332,8 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
     if (m.gateNodeCode[i] > 0) inletNodes.push_back(i);
   }
   std::vector<double> saved(inletNodes.size(), 0.0);
+  const long hierarchyKey = iNextHierarchyKey();
+  PressureAcceleration acceleration;
   bool holdingOver = false, cycleLimitLogged = false;
   int failures = 0;
   st.iterationNumber = 1;
@@ -342,7 +366,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
       }
     }
     vAssemblePressureMatrix(run, matrix, &t.elements, &t.scatter);
-    const int code = iNormaliseAndSolve(run, matrix);
+    const int code = iNormaliseAndSolve(run, matrix, hierarchyKey);
     const SamgSolveReport report = samgLastSolveReport();
     t.check += report.checkSeconds;
     t.setup += report.setupSeconds;
@@ -368,7 +392,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
         vLogMessage(run.settings, 100, "\n ** Warning **  The pressure solution reached its cycle limit\n");
         cycleLimitLogged = true;
       }
-      vRelaxedPressureUpdate(run);
+      vRelaxedPressureUpdate(run, &acceleration);
     }
     t.relaxation += since(mark);
     if (pressureControl) {
@@ -382,6 +406,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
     if (c.quickFill == 1 && st.unfilledNodeCount > 0) break;
     ++st.iterationNumber;
   }
+  vReleaseSamgHierarchy();  // the next solution has a pattern of its own
   if (!holdingOver && st.converged != 1 && st.iterationNumber > c.maxIterations) vNoteUnconvergedStep(run);
   // Closed and sequential gates do not pull melt back: a negative pressure there is cleared.
   // Once the cavity is full, a melt that the gate no longer feeds and that shrinks as it cools

@@ -4,9 +4,11 @@
 // |grad p| through the viscosity. Solved by relaxed Picard iteration: fluidity of every
 // active element (parallel), links and valve gates, inlet condition, assembly (parallel
 // element terms, serial scatter), positive diagonals, the sparse solver, then
-// p += ω (solution - p) until the relative change of every filled node's pressure is below
-// the tolerance or the iteration limit is reached. p in dyn/cm² by equation number: filled
+// p += ω (solution - p), Anderson-accelerated (pressure_acceleration.h), until the relative
+// change of every filled node's pressure is below the tolerance or the iteration limit is
+// reached. p in dyn/cm² by equation number: filled
 // nodes 1..equationCount in ascending node order, melt-front nodes after them at p = 0.
+#include "flow/pressure_acceleration.h"
 #include "flow/pressure_assembly.h"
 #include "run/fill_run.h"
 #include "run/phase_times.h"
@@ -34,9 +36,12 @@ void vFlowRateSource(FillRun& run);
 // diagonal is positive.
 void vNormaliseRows(FillRun& run, PressureMatrix& matrix);
 // vNormaliseRows, then the solver. Returns the solver's code; the solution stands in
-// previousPressure[1..equationCount].
-int iNormaliseAndSolve(FillRun& run, PressureMatrix& matrix);
-// p += ω (s - p) on the filled nodes, the convergence test on |(p - s) / s|.
-void vRelaxedPressureUpdate(FillRun& run);
+// previousPressure[1..equationCount]. Calls with one non-zero hierarchy key (the iterations
+// of one solution) share the solver's multigrid hierarchy while the pattern stays.
+int iNormaliseAndSolve(FillRun& run, PressureMatrix& matrix, long hierarchyKey = 0);
+// p += ω (s - p) on the filled nodes, the convergence test on |(p - s) / s|. With an
+// acceleration the step of an unconverged iteration is its (accelerated) step instead; the
+// test is the same.
+void vRelaxedPressureUpdate(FillRun& run, PressureAcceleration* acceleration = nullptr);
 // Flow rate, mass flow and their relative change after the solution.
 void vGateFlowUpdate(FillRun& run);

@@ -32,6 +32,11 @@ struct SolutionFields {
   std::vector<int> filledLastStep;
   // By element.
   std::vector<double> elementFluidity;
+  // The shear-thinning factor of every layer i of every element e from its last fluidity of
+  // the pressure iteration at [e * (layerCount + 1) + i] (0 where none was found yet), and the
+  // pressure gradient of that fluidity at [e * (layerCount + 1)]: the starts of the next
+  // Newton iterations. Sized by the fluidity loop on first use.
+  std::vector<float> layerShearFactor;
   std::vector<int> activeElements;
   int activeElementListCount = 0;
   std::vector<double> elementFlux, elementShearRate;  // QuickFill only

@@ -7,12 +7,12 @@ namespace {
 
 constexpr double kPressureCap = 3e9;  // dyn/cm²: the viscosity models are not fitted beyond
 
-// Newton's method from x = 1 on a residual F with derivative dF (`step` returns F / dF):
+// Newton's method from x = `start` on a residual F with derivative dF (`step` returns F / dF):
 // full steps for the first 30 passes, then relaxed by 0.4, until the relative change of a
 // pass is 1e-5 or less or after 1001 passes. Returns the Newton value of the last pass.
 template <class NewtonStep>
-double dRelaxedNewton(NewtonStep step) {
-  double x = 1.0, newton = 1.0;
+double dRelaxedNewton(NewtonStep step, double start) {
+  double x = start, newton = start;
   for (int pass = 1; pass <= 1001; ++pass) {
     newton = x - step(x);
     const double change = std::fabs((newton - x) / newton);
@@ -23,23 +23,23 @@ double dRelaxedNewton(NewtonStep step) {
 }
 
 // The Cross shear-thinning factor: x = 1/(1 + (g/(x c))^(1-n)).
-double dCrossFactor(double g, double c, double n) {
+double dCrossFactor(double g, double c, double n, double start) {
   return dRelaxedNewton([=](double x) {
     const double u = std::pow(g / (x * c), 1.0 - n);
     const double F = x - 1.0 / (1.0 + u);
     const double dF = 1.0 + (n - 1.0) * u / (x * (1.0 + u) * (1.0 + u));
     return F / dF;
-  });
+  }, start);
 }
 
 // The Carreau-type factor: x = (1 + (D2/D1) g/x)^(-D3), `ratio` = D2/D1.
-double dCarreauFactor(double g, double ratio, double exponent) {
+double dCarreauFactor(double g, double ratio, double exponent, double start) {
   return dRelaxedNewton([=](double x) {
     const double b = 1.0 + ratio * g / x;
     const double F = x - std::pow(b, -exponent);
     const double dF = 1.0 - exponent * ratio * g / (x * x * std::pow(b, exponent + 1.0));
     return F / dF;
-  });
+  }, start);
 }
 
 // log10 of the WLF-type shift of model 8 at Tc (°C): reference D4, base temperature D5.
@@ -76,8 +76,45 @@ bool bKnownViscosityModel(int model) { return model == 1 || (model >= 3 && model
 
 bool bKnownReactiveViscosityModel(int model) { return model == 1 || model == 5 || model == 7; }
 
+double dShearThinningFactor(const MaterialData& material, int m, double shearStress, int model, double start) {
+  const auto& D = material.viscosityCoef[m];
+  const double g = shearStress + 1e-30;
+  switch (model) {
+    case 5:
+      return dCrossFactor(g, D[3], D[4], start);
+    case 6: {
+      const double n = D[4];
+      return dCrossFactor(g, std::pow(1.0 / D[3], 1.0 / (1.0 - n)), n, start);
+    }
+    case 7:
+      return dCrossFactor(g, D[6], D[7], start);
+    case 8:
+      return dCarreauFactor(g, D[2] / D[1], D[3], start);
+    default:
+      return 0.0;
+  }
+}
+
+double dShearThinningIndex(const MaterialData& material, int m, int model, bool reactive) {
+  const auto& D = material.viscosityCoef[m];
+  if (reactive) return model == 7 ? D[4] : 0.0;
+  switch (model) {
+    case 5:
+    case 6: return D[4];
+    case 7: return D[7];
+    case 8: return 1.0 - D[3];
+    default: return 0.0;
+  }
+}
+
 void vViscosity(const MaterialData& material, int m, double pressure, double temperature, double shearStress,
                 int model, double& viscosity, double& powerLawIndex) {
+  vViscosityWithFactor(material, m, pressure, temperature, shearStress, model,
+                       dShearThinningFactor(material, m, shearStress, model), viscosity, powerLawIndex);
+}
+
+void vViscosityWithFactor(const MaterialData& material, int m, double pressure, double temperature,
+                          double shearStress, int model, double factor, double& viscosity, double& powerLawIndex) {
   const auto& D = material.viscosityCoef[m];
   const double P = std::min(pressure, kPressureCap);
   const double T = temperature;
@@ -113,30 +150,25 @@ void vViscosity(const MaterialData& material, int m, double pressure, double tem
       return;
     }
     case 5: {
-      const double n = D[4];
       const double eta0 = D[1] * std::exp(D[2] / Tm) * std::exp(D[5] * P);
-      powerLawIndex = n;
-      viscosity = dCrossFactor(g, D[3], n) * eta0;
+      powerLawIndex = D[4];
+      viscosity = factor * eta0;
       return;
     }
     case 6: {
-      const double n = D[4];
       const double eta0 = D[1] * std::exp(D[2] / T) * std::exp(D[5] * P);
-      const double c = std::pow(1.0 / D[3], 1.0 / (1.0 - n));
-      powerLawIndex = n;
-      viscosity = dCrossFactor(g, c, n) * eta0;
+      powerLawIndex = D[4];
+      viscosity = factor * eta0;
       return;
     }
-    case 7: {
-      const double n = D[7];
-      powerLawIndex = n;
-      viscosity = dCrossFactor(g, D[6], n) * dWlfZeroShear(D, T);
+    case 7:
+      powerLawIndex = D[7];
+      viscosity = factor * dWlfZeroShear(D, T);
       return;
-    }
     case 8: {
       const double eta0 = D[1] * std::pow(10.0, dCarreauLogShift(D, Tm - 273.15));
       powerLawIndex = 1.0 - D[3];
-      viscosity = dCarreauFactor(g, D[2] / D[1], D[3]) * eta0;
+      viscosity = factor * eta0;
       return;
     }
     default:
@@ -195,8 +227,21 @@ void vViscosityParameters(const MaterialData& material, int m, double temperatur
   powerLawIndex = n;
 }
 
+double dReactiveShearThinningFactor(const MaterialData& material, int m, double shearStress, int model,
+                                     double start) {
+  const auto& D = material.viscosityCoef[m];
+  return model == 7 ? dCrossFactor(shearStress + 1e-30, D[3], D[4], start) : 0.0;
+}
+
 void vReactiveViscosity(const MaterialData& material, int m, double temperature, double shearStress,
                         double conversion, int model, double& viscosity, double& powerLawIndex) {
+  vReactiveViscosityWithFactor(material, m, temperature, conversion, model,
+                               dReactiveShearThinningFactor(material, m, shearStress, model), viscosity,
+                               powerLawIndex);
+}
+
+void vReactiveViscosityWithFactor(const MaterialData& material, int m, double temperature, double conversion,
+                                  int model, double factor, double& viscosity, double& powerLawIndex) {
   const auto& D = material.viscosityCoef[m];
   const double T = temperature, a = conversion;
   switch (model) {
@@ -212,7 +257,7 @@ void vReactiveViscosity(const MaterialData& material, int m, double temperature,
       const double n = D[4];
       const double gel = std::min(std::pow(dGelRatio(D[5], a), D[6] + D[7] * a), 1e10);
       powerLawIndex = n;
-      viscosity = dCrossFactor(shearStress + 1e-30, D[3], n) * D[1] * std::exp(D[2] / T) * gel;
+      viscosity = factor * D[1] * std::exp(D[2] / T) * gel;
       return;
     }
     default:

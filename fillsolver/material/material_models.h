@@ -17,6 +17,22 @@ bool bKnownReactiveViscosityModel(int model);
 void vViscosity(const MaterialData& material, int m, double pressure, double temperature, double shearStress,
                 int model, double& viscosity, double& powerLawIndex);
 
+// The shear-thinning factor of the models whose viscosity is that factor times a zero-shear
+// viscosity (the Cross models 5, 6, 7 and the Carreau type 8): it depends on the shear stress
+// alone, not on temperature or pressure, so points that share a stress share it. Found by the
+// models' relaxed Newton iteration from `start` (1 is the models' own start); 0 for a model
+// without such a factor.
+double dShearThinningFactor(const MaterialData& material, int m, double shearStress, int model,
+                            double start = 1.0);
+// The power-law index n of that factor (of the reactive models when `reactive`), 0 for a
+// model without one: the factor falls with the stress no faster than τ^(-(1 - n)/n).
+double dShearThinningIndex(const MaterialData& material, int m, int model, bool reactive);
+// vViscosity with the factor given (from dShearThinningFactor at the same shear stress and
+// model; ignored by the models without one): the same result, bit for bit, when it is the
+// factor vViscosity would compute.
+void vViscosityWithFactor(const MaterialData& material, int m, double pressure, double temperature,
+                          double shearStress, int model, double factor, double& viscosity, double& powerLawIndex);
+
 // Consistency and power-law index of material m at temperature T (no temperature floor).
 // In QuickFill (`quickFill` 1) a non-Newtonian pair is made Newtonian at the element's
 // shear-rate estimate `shearRate` (1/s).
@@ -27,6 +43,12 @@ void vViscosityParameters(const MaterialData& material, int m, double temperatur
 // conversion (0..1), with its power-law index. An unknown model gives viscosity 0 and index 1.
 void vReactiveViscosity(const MaterialData& material, int m, double temperature, double shearStress,
                         double conversion, int model, double& viscosity, double& powerLawIndex);
+// The same split for the reactive Cross model 7: its factor of the shear stress alone (0 for
+// the other models), and the viscosity given that factor.
+double dReactiveShearThinningFactor(const MaterialData& material, int m, double shearStress, int model,
+                                    double start = 1.0);
+void vReactiveViscosityWithFactor(const MaterialData& material, int m, double temperature, double conversion,
+                                  int model, double factor, double& viscosity, double& powerLawIndex);
 
 // Constant properties of the material in use: model 1 copies coefficient 1 of material m
 // into the working value; any other model leaves it.

@@ -36,6 +36,24 @@ void vSettleNodeFields(FillRun& run, int n) {
   }
 }
 
+// The largest and smallest values of s and q into s (the mean is not one of them).
+void vTakeExtremes(FillResultsStatistics& s, const FillResultsStatistics& q) {
+  s.maxPressure = std::max(s.maxPressure, q.maxPressure);
+  s.maxCentralTemperature = std::max(s.maxCentralTemperature, q.maxCentralTemperature);
+  s.maxAverageTemperature = std::max(s.maxAverageTemperature, q.maxAverageTemperature);
+  s.maxBulkTemperature = std::max(s.maxBulkTemperature, q.maxBulkTemperature);
+  s.maxTemperatureRise = std::max(s.maxTemperatureRise, q.maxTemperatureRise);
+  s.maxShearStress = std::max(s.maxShearStress, q.maxShearStress);
+  s.maxShearRate = std::max(s.maxShearRate, q.maxShearRate);
+  s.maxFillTime = std::max(s.maxFillTime, q.maxFillTime);
+  s.maxShrinkage = std::max(s.maxShrinkage, q.maxShrinkage);
+  s.maxCoolingTime = std::max(s.maxCoolingTime, q.maxCoolingTime);
+  s.maxCoolingEndTemperature = std::max(s.maxCoolingEndTemperature, q.maxCoolingEndTemperature);
+  s.maxShrinkageIndex = std::max(s.maxShrinkageIndex, q.maxShrinkageIndex);
+  s.maxFrontTemperature = std::max(s.maxFrontTemperature, q.maxFrontTemperature);
+  s.minFrontTemperature = std::min(s.minFrontTemperature, q.minFrontTemperature);
+}
+
 }  // namespace
 
 FillResultsStatistics vWriteFillResultsFile(FillRun& run) {
@@ -60,50 +78,59 @@ FillResultsStatistics vWriteFillResultsFile(FillRun& run) {
   t += sStyleBlock(run.settings.modelStyle);
   t += sBlockHead(block);
 
-  FillResultsStatistics s;
-  double coolingSum = 0.0;
+  // The node rows are formatted in parallel blocks (vAppendRowsInParallel). The statistics
+  // are largest and smallest values, exact in any order; the cooling-time sum runs in node
+  // order.
   const double melt = p.meltTemperature[1];
   const double mould = p.mouldTemperature;
-  for (int k = 1; k <= n; ++k) {
+  const int blocks = iRowBlocks(run, n);
+  std::vector<FillResultsStatistics> partial(static_cast<size_t>(blocks));
+  const FillRun& view = run;
+  vAppendRowsInParallel(t, n, blocks, [&](int b, int k, std::string& out) {
     const double fillTime = f.nodeFillTime[k];
-    const double pressure = dResultNodePressure(run, k);
+    const double pressure = dResultNodePressure(view, k);
     const double central = f.centralTemperature[k], average = f.averageTemperature[k], bulk = f.bulkTemperature[k];
     const double front = f.frontTemperature[k];
     const double rise = std::max(bulk - melt, 0.0);
     const double share = twoMaterial ? f.thicknessMean[k] : 1.0;
     const double reference =
-        dMixtureSpecificVolume(run, share, kShrinkageReferencePressure, kShrinkageReferenceTemperature);
-    const double v = dMixtureSpecificVolume(run, share, pressure, bulk);
+        dMixtureSpecificVolume(view, share, kShrinkageReferencePressure, kShrinkageReferenceTemperature);
+    const double v = dMixtureSpecificVolume(view, share, pressure, bulk);
     const double shrinkage = (v - reference) / v;
-    const double coolingEnd = run.history.snapshotTemperature[k];
-    const double v26 = dMixtureSpecificVolume(run, share, kShrinkageReferencePressure, coolingEnd);
+    const double coolingEnd = view.history.snapshotTemperature[k];
+    const double v26 = dMixtureSpecificVolume(view, share, kShrinkageReferencePressure, coolingEnd);
     const double shrinkageIndex = std::cbrt(v26) * (v26 - reference) / v26 / 3.0;
 
-    t += strFormat("%8d %le %le ", k, fillTime < 1e-20 ? -0.001 : fillTime, pressure / 1e7);
-    if (switchOver) t += strFormat(" %le ", f.switchOverNodePressure[k] / 1e7);
-    t += strFormat(" %le %le %le %le %le %le %le %le %le ", central - kKelvinOffset, average - kKelvinOffset,
-                   bulk - kKelvinOffset, (f.nodeState[k] < 0 ? mould : front) - kKelvinOffset, rise,
-                   static_cast<double>(f.shearStress[k]) / 1e7, static_cast<double>(f.shearRate[k]), shrinkage * 100.0,
-                   static_cast<double>(f.frozenFraction[k]));
-    if (twoMaterial) t += strFormat(" %5.2lf  ", static_cast<double>(f.thicknessMean[k]));
-    t += strFormat(" %le %le %le \n", static_cast<double>(f.coolingTime[k]), coolingEnd - kKelvinOffset, shrinkageIndex);
+    out += strFormat("%8d %le %le ", k, fillTime < 1e-20 ? -0.001 : fillTime, pressure / 1e7);
+    if (switchOver) out += strFormat(" %le ", f.switchOverNodePressure[k] / 1e7);
+    out += strFormat(" %le %le %le %le %le %le %le %le %le ", central - kKelvinOffset, average - kKelvinOffset,
+                     bulk - kKelvinOffset, (f.nodeState[k] < 0 ? mould : front) - kKelvinOffset, rise,
+                     static_cast<double>(f.shearStress[k]) / 1e7, static_cast<double>(f.shearRate[k]),
+                     shrinkage * 100.0, static_cast<double>(f.frozenFraction[k]));
+    if (twoMaterial) out += strFormat(" %5.2lf  ", static_cast<double>(f.thicknessMean[k]));
+    out += strFormat(" %le %le %le \n", static_cast<double>(f.coolingTime[k]), coolingEnd - kKelvinOffset,
+                     shrinkageIndex);
 
-    s.maxPressure = std::max(s.maxPressure, pressure);
-    s.maxCentralTemperature = std::max(s.maxCentralTemperature, central);
-    s.maxAverageTemperature = std::max(s.maxAverageTemperature, average);
-    s.maxBulkTemperature = std::max(s.maxBulkTemperature, bulk);
-    s.maxTemperatureRise = std::max(s.maxTemperatureRise, rise);
-    s.maxShearStress = std::max(s.maxShearStress, static_cast<double>(f.shearStress[k]));
-    s.maxShearRate = std::max(s.maxShearRate, static_cast<double>(f.shearRate[k]));
-    s.maxFillTime = std::max(s.maxFillTime, fillTime);
-    s.maxShrinkage = std::max(s.maxShrinkage, shrinkage);
-    s.maxCoolingTime = std::max(s.maxCoolingTime, static_cast<double>(f.coolingTime[k]));
-    coolingSum += f.coolingTime[k];
-    s.maxCoolingEndTemperature = std::max(s.maxCoolingEndTemperature, coolingEnd);
-    s.maxShrinkageIndex = std::max(s.maxShrinkageIndex, shrinkageIndex);
-    s.maxFrontTemperature = std::max(s.maxFrontTemperature, front);
-    s.minFrontTemperature = std::min(s.minFrontTemperature, front);
-  }
+    FillResultsStatistics one;
+    one.maxPressure = pressure;
+    one.maxCentralTemperature = central;
+    one.maxAverageTemperature = average;
+    one.maxBulkTemperature = bulk;
+    one.maxTemperatureRise = rise;
+    one.maxShearStress = f.shearStress[k];
+    one.maxShearRate = f.shearRate[k];
+    one.maxFillTime = fillTime;
+    one.maxShrinkage = shrinkage;
+    one.maxCoolingTime = f.coolingTime[k];
+    one.maxCoolingEndTemperature = coolingEnd;
+    one.maxShrinkageIndex = shrinkageIndex;
+    one.maxFrontTemperature = one.minFrontTemperature = front;
+    vTakeExtremes(partial[static_cast<size_t>(b)], one);
+  });
+  FillResultsStatistics s;
+  for (const FillResultsStatistics& q : partial) vTakeExtremes(s, q);
+  double coolingSum = 0.0;
+  for (int k = 1; k <= n; ++k) coolingSum += f.coolingTime[k];
   s.meanCoolingTime = coolingSum / (1e-20 + n);
   t += kBlockEnd;
   vWriteResultText(run, run.settings.fillResultsPath, "w", t);

@@ -5,6 +5,7 @@
 // 50 ms, and the writer pauses once more after the write that succeeds. The wait is bounded
 // (100 s, as for the fill-snapshot file): a file that still cannot be opened or written is a
 // coded stop with status 1, so no run ends as finished without its result files.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,32 @@ void vCheckResultText(FillRun& run, const std::string& path, const std::string& 
 // i + 1).
 void vCheckResultValues(FillRun& run, const std::string& path, const char* entity, const char* quantity,
                         const std::vector<double>& values);
+
+// The rows of a result block for items 1..count, formatted in parallel and appended to `text`
+// in item order, so the text is the same for any thread count. The items go in rounds of
+// `blocks` x kRowsPerRound; each round splits into `blocks` contiguous blocks of items
+// (iRowBlocks: one per thread, at least kRowsPerBlock items each), formatted into buffers
+// that are reused from round to round, so the text is held once and a round's rows beside it.
+// row(block, k, out) appends item k's row to out; it may gather figures of its own block.
+inline constexpr int kRowsPerBlock = 256;
+inline constexpr int kRowsPerRound = 1024;
+inline int iRowBlocks(const FillRun& run, int count) {
+  return std::max(1, std::min(run.settings.threadCount, count / kRowsPerBlock));
+}
+template <class Row>
+void vAppendRowsInParallel(std::string& text, int count, int blocks, Row row) {
+  std::vector<std::string> pieces(static_cast<size_t>(blocks));
+  const long long round = static_cast<long long>(blocks) * kRowsPerRound;
+  for (long long from = 1; from <= count; from += round) {
+    const long long span = std::min<long long>(round, count - from + 1);
+#pragma omp parallel for schedule(static, 1) num_threads(blocks)
+    for (int b = 0; b < blocks; ++b) {
+      std::string& piece = pieces[static_cast<size_t>(b)];
+      piece.clear();
+      const int first = static_cast<int>(from + span * b / blocks);
+      const int last = static_cast<int>(from + span * (b + 1) / blocks - 1);
+      for (int k = first; k <= last; ++k) row(b, k, piece);
+    }
+    for (const std::string& piece : pieces) text += piece;
+  }
+}

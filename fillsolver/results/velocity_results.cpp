@@ -72,10 +72,12 @@ void vWriteVelocityResults(FillRun& run) {
   const GrammarBlock arrows{"Fvel_ResultsStr", CountLineForm::Results, ItemLineForm::Results, elements, 1,
                             {{21301, 3, "0204", 0}}};
   std::string t = "\n" + sBlockHead(arrows);
-  for (int e = 1; e <= elements; ++e) {
-    const Vec3 end = velocityArrowEnd(run, e);
-    t += strFormat("%8d %-+8.5le %-+8.5le %-+8.5le\n", e, end.x, end.y, end.z);
-  }
+  const FillRun& view = run;
+  const int count = static_cast<int>(elements);
+  vAppendRowsInParallel(t, count, iRowBlocks(run, count), [&](int, int e, std::string& out) {
+    const Vec3 end = velocityArrowEnd(view, e);
+    out += strFormat("%8d %-+8.5le %-+8.5le %-+8.5le\n", e, end.x, end.y, end.z);
+  });
   t += kBlockEnd;
   vWriteResultText(run, run.settings.fillResultsPath, "a", t);
 
@@ -85,12 +87,12 @@ void vWriteVelocityResults(FillRun& run) {
   const GrammarBlock classes{"Fvel_ResultsStr", CountLineForm::VelocityClasses, ItemLineForm::Results, elements, 1,
                              {{21023, 1, "0201", 100}, {21024, 1, "0201", 3}}};
   t = "\n" + sBlockHead(classes);
-  for (int e = 1; e <= elements; ++e) {
-    const double mean = dElementMean(m, e, [&](int k) { return dResultNodePressure(run, k); });
+  vAppendRowsInParallel(t, count, iRowBlocks(run, count), [&](int, int e, std::string& out) {
+    const double mean = dElementMean(m, e, [&](int k) { return dResultNodePressure(view, k); });
     const int gate = iElementGateClass(m.node3[e] > 0, m.gateNumber[m.node1[e]], m.gateNumber[m.node2[e]],
                                        m.node3[e] > 0 ? m.gateNumber[m.node3[e]] : 0);
-    t += strFormat(" %d %d %d\n", e, gate, iPressureClass(std::fabs(top - mean), run.process.maxInjectionPressure));
-  }
+    out += strFormat(" %d %d %d\n", e, gate, iPressureClass(std::fabs(top - mean), view.process.maxInjectionPressure));
+  });
   t += kBlockEnd;
   vWriteResultText(run, run.settings.fillResultsPath, "a", t);
 }

@@ -11,6 +11,7 @@
 #include "format.h"
 #include "results_fixture.h"
 #include "results_grammar.h"
+#include "results/result_text.h"
 
 namespace {
 
@@ -125,6 +126,25 @@ TEST(FillResults, RowsShowTheStateOfEveryNodeAndTheFieldsKeepTheReplacements) {
   EXPECT_DOUBLE_EQ(s.maxFrontTemperature, 500.0);
   EXPECT_DOUBLE_EQ(s.minFrontTemperature, 490.0);
   EXPECT_NEAR(s.meanCoolingTime, 5.0, 1e-12);
+}
+
+// The rows of the large result blocks are formatted in parallel blocks of items: joined, they
+// are the serial text, row for row, for any number of blocks (more blocks than threads too).
+TEST(FillResults, RowsFormattedInParallelBlocksJoinInItemOrder) {
+  const int count = 30011;  // several rounds of rows
+  auto row = [](int, int k, std::string& out) { out += strFormat("%8d %le\n", k, 1.0 / k); };
+  std::string serial;
+  for (int k = 1; k <= count; ++k) row(0, k, serial);
+  for (int blocks : {1, 2, 3, 8, 64}) {
+    std::string text = "head\n";
+    std::vector<int> perBlock(static_cast<size_t>(blocks), 0);
+    vAppendRowsInParallel(text, count, blocks, [&](int b, int k, std::string& out) {
+      ++perBlock[static_cast<size_t>(b)];
+      row(b, k, out);
+    });
+    EXPECT_EQ(text, "head\n" + serial) << blocks << " blocks";
+    for (int b = 0; b < blocks; ++b) EXPECT_NEAR(perBlock[static_cast<size_t>(b)], count / blocks, 30) << b;
+  }
 }
 
 TEST(FillResults, SurfaceTitleAndStyleCode) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "flow/element_fluidity.h"
 #include "model/analysis_setup.h"
 #include "modelprep_job.h"
 #include "model/mesh_graph.h"
@@ -222,4 +223,22 @@ std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps, const std::functio
     if (!(u == 0 ? st.packingTime < run.process.totalPackingTime : u >= 0)) break;
   }
   return steps;
+}
+
+void vStripPressureStart(FillRun& run, double gatePressure, int frontColumn, PressureMatrix& matrix) {
+  SolutionFields& f = run.fields;
+  vNumberEquations(run);
+  for (int i = 1; i <= run.state.activeNodeCount; ++i) {
+    if (f.nodeState[i] == 2) f.pressure[f.equationIndex[i]] = gatePressure * (1.0 - ((i - 1) / 2) / double(frontColumn));
+  }
+  vBuildPressurePattern(run, matrix);
+}
+
+int iSolvePressureSystem(FillRun& run, PressureMatrix& matrix, long hierarchyKey) {
+  SolutionFields& f = run.fields;
+  std::fill(f.rightHandSide.begin(), f.rightHandSide.begin() + f.equationCount + 1, 0.0);
+  ompElementFluidity(run);
+  vFlowRateSource(run);
+  vAssemblePressureMatrix(run, matrix);
+  return iNormaliseAndSolve(run, matrix, hierarchyKey);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/pressure_assembly.h"
 #include "mesh_fixture.h"
 #include "run/fill_run.h"
 #include "shell_shapes.h"
@@ -77,3 +78,12 @@ struct StepRecord {
 std::vector<StepRecord> vRunSteps(FillRun& run, int maxSteps = 10000,
                                   const std::function<void(const FillRun&)>& each = nullptr,
                                   const std::function<void(FillRun&)>& before = nullptr);
+
+// A strip (stripMesh) filled to column frontColumn - 1: equations numbered, the pressures
+// falling linearly from gatePressure at column 0 to 0 at the front (roughly as a step starts),
+// and the step's matrix pattern.
+void vStripPressureStart(FillRun& run, double gatePressure, int frontColumn, PressureMatrix& matrix);
+// One linear solve of the pressure iteration as vSolvePressureStep runs it under flow-rate
+// control: right-hand side cleared, fluidity, inlet source, assembly, row signs and the solver
+// under hierarchyKey. Returns the solver's code; the solution stands in previousPressure.
+int iSolvePressureSystem(FillRun& run, PressureMatrix& matrix, long hierarchyKey = 0);

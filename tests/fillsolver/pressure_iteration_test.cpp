@@ -2,9 +2,15 @@
 // cavity and the end of holding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "flow/element_fluidity.h"
+#include "flow/pressure_assembly.h"
 #include "flow/pressure_solution.h"
+#include "samg.h"
 #include "flow_fixture.h"
 #include "message.h"
 #include "format.h"
@@ -51,6 +57,54 @@ TEST(PressureIteration, RefusedSystemStopsTheRunWithItsMessage) {
             std::string::npos)
       << console;
   for (int i = 1; i <= 14; ++i) EXPECT_EQ(f.pressure(i), 1e-10) << "node " << i;
+}
+
+// The matrices of one step's iterations share their pattern and differ in the fluidity of a
+// shear-thinning melt: solved on the hierarchy of the step's first matrix they give the
+// solutions of fresh set-ups, to the solve tolerance.
+TEST(PressureIteration, KeptHierarchySolvesTheMatricesOfAStepAsFreshSetUpsDo) {
+  FlowRun f(stripMesh(30.0, 1.0, 0.2, 300), {.viscosity = 2e4, .powerLawIndex = 0.3, .relaxation = 0.3});
+  FillRun& run = f.run;
+  vPrescribeFillState(run, [](int i) {
+    const int col = (i - 1) / 2;
+    return col <= 200 ? 2 : col == 201 ? 1 : -1;
+  });
+  run.state.controlMode = 1;
+  run.state.flowRate = 2.0;
+  SolutionFields& fields = run.fields;
+  PressureMatrix matrix;
+  vStripPressureStart(run, 2e7, 201, matrix);
+  const int n = fields.equationCount;
+  int cycles = 0;
+  auto solved = [&](long key, bool& reused) {
+    EXPECT_EQ(iSolvePressureSystem(run, matrix, key), 0);
+    reused = samgLastSolveReport().reusedHierarchy;
+    cycles = samgLastSolveReport().iterations;
+    return std::vector<double>(fields.previousPressure.begin() + 1, fields.previousPressure.begin() + n + 1);
+  };
+  // The first matrix builds the hierarchy; the next ones reuse it, unless a solve on it took
+  // more than 1.5 times the cycles of the one that built it (here the second, whose fluidities
+  // follow the first real solution rather than the guessed start): then the next builds anew.
+  int built = 0, reusedCount = 0;
+  bool rebuildDue = true;
+  for (int iteration = 1; iteration <= 8; ++iteration) {
+    bool reused = false, freshReused = true;
+    const std::vector<double> kept = solved(99, reused);
+    const int keptCycles = cycles;
+    const std::vector<double> fresh = solved(0, freshReused);
+    EXPECT_EQ(reused, !rebuildDue) << "iteration " << iteration;
+    EXPECT_FALSE(freshReused);
+    if (!reused) built = keptCycles;
+    rebuildDue = reused && 2 * keptCycles > 3 * built;
+    reusedCount += reused;
+    const double top = *std::max_element(fresh.begin(), fresh.end());
+    for (int k = 0; k < n; ++k) {
+      ASSERT_NEAR(kept[k], fresh[k], 1e-7 * top) << "iteration " << iteration << ", equation " << k + 1;
+    }
+    vRelaxedPressureUpdate(run);  // the next iteration's fluidities follow the relaxed pressure
+  }
+  EXPECT_GE(reusedCount, 5);
+  vReleaseSamgHierarchy();
 }
 
 TEST(PressureIteration, RigidMaterialStandsAtTheGatePressureOnceFull) {
