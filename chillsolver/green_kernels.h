@@ -19,7 +19,7 @@
 // The "load" forms compute G alone, with the same operations and so the same bits as the G of
 // the matrix forms.
 #include "boundary_element.h"
-#include "quadrature.h"
+#include "boundary_quadrature.h"
 
 // Terms n = 0 .. kLastSeriesTerm at most are added to a hypergeometric series.
 constexpr int kLastSeriesTerm = 18000;

@@ -1,4 +1,4 @@
-#include "quadrature.h"
+#include "boundary_quadrature.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "influence_row.h"
 #include "kernel_fixtures.h"
-#include "quadrature.h"
+#include "boundary_quadrature.h"
 
 namespace {
 
