@@ -3,6 +3,7 @@
 #include "format.h"
 #include "pipe_section.h"
 #include "shell_shapes.h"
+#include "wall_temperature_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -358,12 +359,9 @@ std::string surfaceGeometryText() {
 std::string surfaceBoundaryText() { return boundaryTextFor(static_cast<int>(surfaceShape().nodes.size())); }
 
 std::string wallTemperatureText(int elementCount, double celsius) {
-  std::string text = " /* COOL Mold Wall Temperature Profile for FILLHOLD */\n";
-  for (int e = 1; e <= elementCount; ++e) {
-    // The cooling solver writes its e-forms with three exponent digits.
-    text += strFormat(" %8d   %e\n", e, celsius);
-  }
-  return text;
+  std::vector<WallTemperatureRecord> records;
+  for (int e = 1; e <= elementCount; ++e) records.push_back({e, celsius, celsius});
+  return sWallTemperatureText(records, WallTemperatureRow::OneValue);
 }
 
 std::string labelTableText() { return kLabelTable; }

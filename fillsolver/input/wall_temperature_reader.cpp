@@ -1,12 +1,11 @@
 // Mould-wall temperatures of the part elements from a cooling run of the same mesh.
-#include <cmath>
 #include <cstdio>
 
 #include "file_handle.h"
 #include "input/mesh_input.h"
 #include "message.h"
-#include "number_parse.h"
 #include "run/variant.h"
+#include "wall_temperature_file.h"
 
 namespace {
 
@@ -24,39 +23,30 @@ void vMouldTemperatureEverywhere(FillRun& run) {
 // short of the elements; a temperature that reads as a nan or an infinity stops the run.
 int iReadWallRecords(FillRun& run, FILE* file) {
   MeshModel& m = run.mesh;
-  char title[100];
-  if (!std::fgets(title, sizeof title, file)) return 0;
-  int records = 0;
-  int element = 0;
-  while (bScanInt(file, element)) {
-    double a = 0.0, b = 0.0;
-    if (run.variant.modelStyle == 0) {
-      if (std::fscanf(file, "%lf %lf", &a, &b) != 2) break;
-    } else {
-      if (std::fscanf(file, "%lf", &a) != 1) break;
-      b = a;
-    }
-    ++records;
-    if (!std::isfinite(a) || !std::isfinite(b)) {
-      vLogMessage(run.settings, 1,
-                  "\n !! Error !!  Record %d (element %d) of the mould-wall temperature file '%s' holds no finite "
-                  "temperature\n",
-                  records, element, run.settings.wallTemperaturePath.c_str());
-      vStopRun();
-    }
-    // A wall at or below absolute zero is no temperature either.
-    if (a <= -273.15 || b <= -273.15) {
-      vLogMessage(run.settings, 1,
-                  "\n !! Error !!  Record %d (element %d) of the mould-wall temperature file '%s' holds a "
-                  "temperature at or below absolute zero\n",
-                  records, element, run.settings.wallTemperaturePath.c_str());
-      vStopRun();
-    }
+  const WallTemperatureRows read = readWallTemperatureRows(
+      file, run.variant.modelStyle == 0 ? WallTemperatureRow::TopAndBottom : WallTemperatureRow::OneValue);
+  const int records = static_cast<int>(read.records.size());
+  if (read.fault == WallTemperatureFault::NotFinite) {
+    vLogMessage(run.settings, 1,
+                "\n !! Error !!  Record %d (element %d) of the mould-wall temperature file '%s' holds no finite "
+                "temperature\n",
+                records, read.records.back().element, run.settings.wallTemperaturePath.c_str());
+    vStopRun();
+  }
+  // A wall at or below absolute zero is no temperature either.
+  if (read.fault == WallTemperatureFault::AtOrBelowAbsoluteZero) {
+    vLogMessage(run.settings, 1,
+                "\n !! Error !!  Record %d (element %d) of the mould-wall temperature file '%s' holds a "
+                "temperature at or below absolute zero\n",
+                records, read.records.back().element, run.settings.wallTemperaturePath.c_str());
+    vStopRun();
+  }
+  for (const WallTemperatureRecord& r : read.records) {
     // A record of an element the part does not have is passed over; it still counts.
-    if (element < 1 || element > m.partElementCount) continue;
-    const size_t e = static_cast<size_t>(element);
+    if (r.element < 1 || r.element > m.partElementCount) continue;
+    const size_t e = static_cast<size_t>(r.element);
     if (m.elementType[e] < 2) {
-      const float wall = static_cast<float>((a + b) / 2.0 + 273.15);
+      const float wall = static_cast<float>((r.topCelsius + r.bottomCelsius) / 2.0 + 273.15);
       m.wallTemperatureA[e] = m.wallTemperatureB[e] = wall;
     }
   }

@@ -1,0 +1,80 @@
+#include "through_thickness.h"
+
+namespace {
+
+// Rows j = 1..n−1 of a_j θ_{j−1} + b_j θ_j + c_j θ_{j+1} = θ_j' with θ_n = T_w moved to the
+// right-hand side; the coefficients come from `row(j, a, b, c)` (1-based j).
+template <class Row>
+void vSolveRows(ThroughThicknessProfile& p, double wallTemperature, Row row) {
+  const int n = p.n();
+  std::vector<double>& th = p.theta;
+  th[static_cast<std::size_t>(n - 1)] = wallTemperature;
+  if (n < 2) return;
+  // Forward sweep: c'_j = c_j / (b_j − a_j c'_{j−1}), d'_j likewise.
+  double prevC = 0, prevD = 0;
+  for (int j = 1; j <= n - 1; ++j) {
+    double a = 0, b = 0, c = 0;
+    row(j, a, b, c);
+    double rhs = th[static_cast<std::size_t>(j - 1)];
+    if (j == n - 1) {
+      rhs -= c * wallTemperature;
+      c = 0;
+    }
+    const double m = b - a * prevC;
+    prevC = c / m;
+    prevD = (rhs - a * prevD) / m;
+    p.c[static_cast<std::size_t>(j - 1)] = prevC;
+    p.d[static_cast<std::size_t>(j - 1)] = prevD;
+  }
+  double next = wallTemperature;
+  for (int j = n - 1; j >= 1; --j) {
+    const std::size_t i = static_cast<std::size_t>(j - 1);
+    next = p.d[i] - p.c[i] * (j == n - 1 ? 0.0 : next);
+    th[i] = next;
+  }
+  for (double& t : th)
+    if (t < wallTemperature) t = wallTemperature;
+}
+
+}  // namespace
+
+void vPartTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature) {
+  vSolveRows(p, wallTemperature, [F](int j, double& a, double& b, double& c) {
+    a = j == 1 ? 0.0 : -F;
+    b = 1 + 2 * F;
+    c = j == 1 ? -2 * F : -F;
+  });
+}
+
+void vRunnerTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature) {
+  vSolveRows(p, wallTemperature, [F](int j, double& a, double& b, double& c) {
+    if (j == 1) {
+      a = 0;
+      b = 1 + 4 * F;
+      c = -4 * F;
+      return;
+    }
+    const double g = 1.0 / (2.0 * (j - 1));
+    a = -(1 - g) * F;
+    b = 1 + 2 * F;
+    c = -(1 + g) * F;
+  });
+}
+
+double dPlateMean(const ThroughThicknessProfile& p) {
+  const int n = p.n();
+  if (n < 2) return p.theta.empty() ? 0.0 : p.theta[0];
+  double sum = (p.theta.front() + p.theta.back()) / 2;
+  for (int j = 1; j < n - 1; ++j) sum += p.theta[static_cast<std::size_t>(j)];
+  return sum / (n - 1);
+}
+
+double dCylinderMean(const ThroughThicknessProfile& p) {
+  const int n = p.n();
+  if (n < 2) return p.theta.empty() ? 0.0 : p.theta[0];
+  // 2 / R² ∫ r θ dr by the trapezoid rule in r: 2 / R² Σ_j w_j (j − 1) Δx² θ_j, w_n = 1/2 at
+  // the wall, R = (n − 1) Δx, so the Δx² cancel and a uniform profile has its own value as mean.
+  double sum = 0;
+  for (int j = 1; j <= n; ++j) sum += (j == n ? 0.5 : 1.0) * (j - 1) * p.theta[static_cast<std::size_t>(j - 1)];
+  return 2.0 * sum / (static_cast<double>(n - 1) * (n - 1));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Heat conduction through the half thickness of a part triangle (a plate cooled on both faces,
+// symmetric about its mid-plane) or the radius of a runner (a cylinder), against a wall held at
+// T_w:  dθ/dt = α ∇²θ, α = k / (c ρ) (cm²/s). n grid points from the mid-plane (or axis, node 1)
+// to the wall (node n) at spacing Δx; backward Euler with F = Δt α / Δx², the tridiagonal system
+// solved by the Thomas algorithm. The profile never falls below the wall temperature.
+#include <cstddef>
+#include <vector>
+
+struct ThroughThicknessProfile {
+  std::vector<double> theta;  // θ_1..θ_n (index 0..n-1), K
+  std::vector<double> c, d;   // Thomas scratch
+  explicit ThroughThicknessProfile(int n, double start) : theta(static_cast<std::size_t>(n), start), c(theta), d(theta) {}
+  int n() const { return static_cast<int>(theta.size()); }
+};
+
+// One plate step: (1 + 2F) θ_1 − 2F θ_2 = θ_1' at the mid-plane, −F θ_{j−1} + (1 + 2F) θ_j −
+// F θ_{j+1} = θ_j' inside, θ_n = T_w.
+void vPartTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature);
+
+// One cylinder step: (1 + 4F) θ_1 − 4F θ_2 = θ_1' on the axis, −(1 − g) F θ_{j−1} + (1 + 2F) θ_j −
+// (1 + g) F θ_{j+1} = θ_j' with g = 1 / (2 (j − 1)), θ_n = T_w.
+void vRunnerTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature);
+
+// Mean over the half thickness by the trapezoid rule (weights 1/2 at both ends).
+double dPlateMean(const ThroughThicknessProfile& p);
+
+// Mean over the cross-section: 2 / R² Σ_j w_j (j − 1) Δx² θ_j (R = (n − 1) Δx), the trapezoid
+// rule in r with w = 1/2 at the wall and 1 elsewhere.
+double dCylinderMean(const ThroughThicknessProfile& p);

@@ -1,0 +1,57 @@
+#pragma once
+// The results of one mould/melt iteration, rewritten on every iteration so the files on disk
+// always hold the last finished one:
+//   - the part temperature at ejection of every part triangle (plate) and runner (cylinder):
+//     the through-thickness transient against its relaxed wall until the cooling time;
+//   - the wall heat flux of every equation, (T_wall − T_fluid) h (the mould exterior towards
+//     the ambient air), and the heat rate the channels carry off;
+//   - both fields smoothed five times over the nodes;
+//   - node results (surface- or volume-weighted means of the elements at the node) in the
+//     cooling results file ".CR2", the mould-wall temperature file ".WL2" for the filling
+//     solver and the cooling part-temperature file ".CT2" for the warpage solvers;
+//   - the results summary (codes 25101-25111) on the iteration that converges.
+#include <string>
+#include <vector>
+
+#include "cool_cycle_model.h"
+#include "message.h"
+
+// `elementEjectTemperature` of every element (K); the mould exterior gets 0.
+void vPartTemperatureAtEject(CoolCycleModel& m, MessageFiles& files);
+
+// One pass: node means (from a count of 1e-20) of the part triangles and runners, then each of
+// them the mean of its nodes; cooling surfaces back at their coolant temperature.
+void vSmoothEjectTemperature(CoolCycleModel& m, int nodeCount);
+
+// `equationHeatFlux` of every equation (erg/(s·cm²)) and `channelHeatRate` (erg/s).
+void vElementHeatFlux(CoolCycleModel& m);
+
+// One pass over the fluxes of part triangles, cooling surfaces and runners.
+void vSmoothHeatFlux(CoolCycleModel& m, int nodeCount);
+
+// Node results 1..N (index 0 unused): cooling time (s), part temperature (°C), mould
+// temperature (°C), heat flux (J/(cm²·s)). A node no part triangle, cooling surface, runner or
+// channel touches holds 0 in every column.
+struct CoolNodeResults {
+  std::vector<double> coolingTime, partTemperature, mouldTemperature, heatFlux;
+  std::vector<bool> visited;
+};
+CoolNodeResults coolNodeResults(const CoolCycleModel& m);
+
+int iResultNodeCount(const CoolCycleModel& m);
+
+std::string sCoolResultsText(const CoolCycleModel& m, const CoolNodeResults& r, const std::string& dateTime);
+
+// The summary lines (only on the converging iteration).
+void vCoolResultsSummary(const CoolCycleModel& m, const CoolNodeResults& r, MessageFiles& files);
+
+// The rows of ".WL2" (°C) and ".CT2" (K): one per part-file element in part-file order, the part
+// triangles and runners with their own values, the connectors with the mean of their two nodes.
+struct TemperatureProfiles {
+  std::vector<int> position;
+  std::vector<double> wallCelsius, partKelvin;
+};
+TemperatureProfiles temperatureProfiles(const CoolCycleModel& m, const CoolNodeResults& r);
+
+// The whole stage. A file that cannot be written stops the run (status 1).
+void vWriteCoolResults(CoolCycleModel& m, MessageFiles& files);
