@@ -279,11 +279,14 @@ TemperatureProfiles temperatureProfiles(const CoolCycleModel& m, const CoolNodeR
   for (int e = 0; e < m.elementCount(); ++e) {
     const int kind = m.elementKind[ix(e)];
     if (kind != kPartTriangle && kind != kRunner) continue;
+    // The wall is held in single precision; the offset is taken in the same precision, so that a
+    // wall stored as 333.15 K is written as 60 °C and not as 59.999994.
     rows.push_back({m.elementFilePosition[ix(e)],
-                    m.wallTemperature[ix(m.elementEquation[ix(e)])] - kKelvinOffset,
+                    static_cast<double>(m.wallTemperature[ix(m.elementEquation[ix(e)])] - static_cast<float>(kKelvinOffset)),
                     static_cast<double>(m.elementEjectTemperature[ix(e)])});
   }
-  // A connector takes the mean of its two nodes' mould and part temperatures.
+  // A connector takes the mean of its two nodes' mould and part temperatures, its wall held in
+  // single precision like every other.
   const size_t N = r.mouldTemperature.size();
   auto nodeMean = [N](const std::vector<double>& v, const std::array<int, 2>& nodes) {
     double s = 0;
@@ -291,7 +294,9 @@ TemperatureProfiles temperatureProfiles(const CoolCycleModel& m, const CoolNodeR
     return s / 2;
   };
   for (size_t c = 0; c < m.connectorNodes.size(); ++c)
-    rows.push_back({m.connectorFilePosition[c], nodeMean(r.mouldTemperature, m.connectorNodes[c]),
+    rows.push_back({m.connectorFilePosition[c],
+                    static_cast<double>(static_cast<float>(nodeMean(r.mouldTemperature, m.connectorNodes[c]) + kKelvinOffset) -
+                                        static_cast<float>(kKelvinOffset)),
                     nodeMean(r.partTemperature, m.connectorNodes[c]) + kKelvinOffset});
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.position < b.position; });
   TemperatureProfiles p;
