@@ -1,0 +1,44 @@
+#pragma once
+// The outer mould/melt iteration of the shell cooling analysis: per iteration the part cycle
+// turns the relaxed wall temperatures into the cooling time and the film coefficients; the mould
+// system (assembled on the first iteration, its right-hand side updated on later ones) is solved
+// for the wall temperatures with the line radii limited for the boundary-element step; the outer
+// test relaxes them; the coolant is marched along the pipes; every result file is rewritten.
+// The loop ends on convergence (with the summary) or at the iteration limit (with a warning;
+// the files of the last iteration stand).
+#include <vector>
+
+#include "boundary_quadrature.h"
+#include "cool_cycle_model.h"
+#include "influence_matrix.h"
+#include "message.h"
+#include "mould_solvers.h"
+
+struct CoolAnalysisSettings {
+  int outerIterationLimit = 0;
+  double outerTolerance = 0;    // relative change; 0.05 from the sixth iteration on
+  double outerRelaxation = 1;
+  int solverChoice = 1;         // 1 BiCGSTAB, any other value Gauss-Seidel
+  int solverIterationLimit = 0;
+  double solverTolerance = 0;
+  double gaussSeidelRelaxation = 1;
+};
+
+struct CoolAnalysisState {
+  MouldSystem system;
+  int gaussSeidelStage = 1;
+  int iterations = 0;          // iterations run
+  double outerTolerance = 0;   // as used in the last iteration
+};
+
+// The geometry, equation order and constants of the mould system come from `mould` (element q
+// is equation q); its film coefficients, fluid temperatures and line radii are set from the model
+// on every iteration. The model's `relaxedWallTemperature` holds the start values.
+CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, const QuadratureTables& tables,
+                                const CoolAnalysisSettings& settings, MessageFiles& files);
+
+// The mould system's view of the model for the boundary-element step: coefficients and fluid
+// temperatures by equation; a runner with L / (2r) ≤ 8 as a cylinder of radius L / 16 with its
+// coefficient times 16 r / L (the same heat per kelvin and length), a channel above 0.75 cm
+// radius at 0.75 cm. The model keeps its true radii and coefficients.
+void vLimitLineRadii(const CoolCycleModel& m, MouldSystemInput& mould);
