@@ -1,5 +1,6 @@
 #include "cool_analysis.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "coolant_march.h"
@@ -14,6 +15,13 @@ size_t ix(int i) { return static_cast<size_t>(i); }
 constexpr double kLateOuterTolerance = 0.05;
 constexpr int kLateToleranceIteration = 6;
 constexpr float kLargestChannelRadius = 0.75f;
+
+double dSecondsSince(std::chrono::steady_clock::time_point& mark) {
+  const auto now = std::chrono::steady_clock::now();
+  const double s = std::chrono::duration<double>(now - mark).count();
+  mark = now;
+  return s;
+}
 
 double dNodeDistance(const BoundaryElement& e) { return norm(e.node[1] - e.node[0]); }
 
@@ -75,8 +83,11 @@ CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, cons
   m.outerConverged = 0;
   for (m.outerIteration = 1; m.outerIteration <= settings.outerIterationLimit; ++m.outerIteration) {
     const int iteration = m.outerIteration;
+    CoolIterationTimes& t = state.times.emplace_back();
+    auto mark = std::chrono::steady_clock::now();
     // Part side: cooling time, film coefficients, the history file.
     vPartCycleThermal(m, files);
+    t.partCycle = dSecondsSince(mark);
     // Mould side on the limited line radii: assemble once, then follow the coefficients.
     vLimitLineRadii(m, mould);
     if (iteration == 1) {
@@ -87,6 +98,7 @@ CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, cons
       vIterationHeading(files, iteration, false);
       vUpdateRightHandSide(state.system, mould, tables, m.threads, files);
     }
+    t.mouldSystem = dSecondsSince(mark);
     const MouldSolverSettings solver = solverSettings(m, settings);
     MouldSolveResult solve =
         settings.solverChoice == 1
@@ -98,9 +110,12 @@ CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, cons
     const OuterTest test = vMoldMeltConvergence(m.wallTemperature, m.relaxedWallTemperature, state.outerTolerance,
                                                 settings.outerRelaxation, files);
     m.outerConverged = test.converged ? 1 : 0;
+    t.solve = dSecondsSince(mark);
     // Coolant side and the results of this iteration.
     vCoolantTemperatureRise(m);
+    t.coolantMarch = dSecondsSince(mark);
     vWriteCoolResults(m, files);
+    t.results = dSecondsSince(mark);
     state.iterations = iteration;
     if (m.outerConverged == 1) break;
   }

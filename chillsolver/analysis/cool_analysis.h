@@ -24,8 +24,14 @@ struct CoolAnalysisSettings {
   double gaussSeidelRelaxation = 1;
 };
 
+// Wall-clock seconds of the stages of one iteration.
+struct CoolIterationTimes {
+  double partCycle = 0, mouldSystem = 0, solve = 0, coolantMarch = 0, results = 0;
+};
+
 struct CoolAnalysisState {
   MouldSystem system;
+  std::vector<CoolIterationTimes> times;  // per iteration
   int gaussSeidelStage = 1;
   int iterations = 0;          // iterations run
   double outerTolerance = 0;   // as used in the last iteration

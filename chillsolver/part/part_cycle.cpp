@@ -11,8 +11,6 @@
 
 namespace {
 
-// Steps of the eject transient before it gives up with a warning.
-constexpr long kEjectStepBound = 10000000;
 
 size_t ix(int i) { return static_cast<size_t>(i); }
 
@@ -65,11 +63,11 @@ CoolingTimeResult vElementCoolingTime(const CoolCycleModel& m, int element) {
   const double dt = dx * dx / (4 * dPolymerDiffusivity(m));
   const double F = dt * m.polymerConductivity / (m.polymerHeatCapacity * m.polymerDensity * dx * dx);
   ThroughThicknessProfile p(m.halfGridPoints, melt);
-  for (long steps = 1; steps <= kEjectStepBound; ++steps) {
+  for (long steps = 1; steps <= kTransientStepBound; ++steps) {
     vPartTimeStep(p, F, tw);
     if (dPlateMean(p) <= m.ejectTemperature) return {static_cast<double>(steps) * dt, false};
   }
-  return {static_cast<double>(kEjectStepBound) * dt, true};
+  return {static_cast<double>(kTransientStepBound) * dt, true};
 }
 
 double dNinetyPercentTime(const std::vector<float>& times, double largest) {
@@ -110,7 +108,7 @@ void vEjectCoolingTime(CoolCycleModel& m, MessageFiles& files) {
   if (bounded)
     vLogMessage(files, 1,
                 " ** Warning **  The part temperature did not reach the eject temperature in %ld time steps\n",
-                kEjectStepBound);
+                kTransientStepBound);
   if (triangles.empty() || c < 0.1) c = 0.1;
   if (!times.empty()) c = dNinetyPercentTime(times, c);
   m.coolingTime = m.outerIteration <= 1 ? c : (m.coolingTime + c) / 2;

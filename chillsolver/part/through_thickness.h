@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <vector>
 
+// Steps after which a transient run to a temperature or a time gives up (with a warning).
+inline constexpr long kTransientStepBound = 10000000;
+
 struct ThroughThicknessProfile {
   std::vector<double> theta;  // θ_1..θ_n (index 0..n-1), K
   std::vector<double> c, d;   // Thomas scratch

@@ -17,8 +17,6 @@ namespace {
 size_t ix(int i) { return static_cast<size_t>(i); }
 
 constexpr double kKelvinOffset = 273.15;
-// Steps of the eject transient before it gives up with a warning.
-constexpr long kEjectStepBound = 10000000;
 constexpr int kSmoothingPasses = 5;
 
 int iNodesOf(int kind) { return bTriangleKind(kind) ? 3 : 2; }
@@ -41,7 +39,7 @@ EjectTemperature ejectTemperature(const CoolCycleModel& m, int e) {
   ThroughThicknessProfile p(m.halfGridPoints, m.elementFluidTemperature[ix(e)]);
   EjectTemperature r;
   for (long steps = 0; static_cast<double>(steps) * dt < m.coolingTime; ++steps) {
-    if (steps == kEjectStepBound) {
+    if (steps == kTransientStepBound) {
       r.stepBoundReached = true;
       break;
     }
@@ -105,7 +103,7 @@ void vPartTemperatureAtEject(CoolCycleModel& m, MessageFiles& files) {
   }
   if (bounded)
     vLogMessage(files, 1, " ** Warning **  The part temperature at ejection stopped after %ld time steps\n",
-                kEjectStepBound);
+                kTransientStepBound);
 }
 
 void vSmoothEjectTemperature(CoolCycleModel& m, int nodeCount) {
