@@ -16,6 +16,7 @@
 
 #include "analysis_fixtures.h"
 #include "message_capture.h"
+#include "mould_driver.h"
 #include "part_cycle.h"
 
 namespace {
@@ -61,6 +62,13 @@ int main(int argc, char** argv) {
     const int partElements = job.model.partElementCount;
     std::printf("\nE = %d (%d part triangles), iterations %d, converged %d, whole run %.2f s, peak %.0f MB\n", E,
                 partElements, s.iterations, job.model.outerConverged, whole, peakMegabytes());
+    const MouldHeatBalance b = vMouldHeatBalance(job.mould, job.model.wallTemperature);
+    const double cycle = job.model.fillingTime + job.model.coolingTime;
+    std::printf("  heat from the part %.4e erg/s, into channels %.4e, exterior %.4e: imbalance %.2f %%\n", b.fromPart,
+                -b.fromCoolant, -b.fromExterior, 100 * (b.fromPart + b.fromCoolant + b.fromExterior) / b.fromPart);
+    std::printf("  channel heat rate %.4e erg/s: x cooling time %.3f J, x cycle (%.3f s) %.3f J\n",
+                job.model.channelHeatRate, job.model.channelHeatRate * job.model.coolingTime / 1e7, cycle,
+                job.model.channelHeatRate * cycle / 1e7);
     std::printf("  it   part cycle   mould system   solve    march   results   (s)\n");
     double outside = 0, partCycle = 0;
     for (size_t k = 0; k < s.times.size(); ++k) {

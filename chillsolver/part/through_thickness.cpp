@@ -5,31 +5,42 @@ namespace {
 // Rows j = 1..n−1 of a_j θ_{j−1} + b_j θ_j + c_j θ_{j+1} = θ_j' with θ_n = T_w moved to the
 // right-hand side; the coefficients come from `row(j, a, b, c)` (1-based j).
 template <class Row>
-void vSolveRows(ThroughThicknessProfile& p, double wallTemperature, Row row) {
+void vSolveRows(ThroughThicknessProfile& p, double F, int kind, double wallTemperature, Row row) {
   const int n = p.n();
   std::vector<double>& th = p.theta;
   th[static_cast<std::size_t>(n - 1)] = wallTemperature;
   if (n < 2) return;
-  // Forward sweep: c'_j = c_j / (b_j − a_j c'_{j−1}), d'_j likewise.
-  double prevC = 0, prevD = 0;
-  for (int j = 1; j <= n - 1; ++j) {
-    double a = 0, b = 0, c = 0;
-    row(j, a, b, c);
-    double rhs = th[static_cast<std::size_t>(j - 1)];
-    if (j == n - 1) {
-      rhs -= c * wallTemperature;
-      c = 0;
+  // Elimination factors m_j = b_j − a_j c'_{j−1}, c'_j = c_j / m_j, once per F and geometry.
+  if (p.factorF != F || p.factorKind != kind) {
+    double prevC = 0;
+    for (int j = 1; j <= n - 1; ++j) {
+      double a = 0, b = 0, c = 0;
+      row(j, a, b, c);
+      const double inverse = 1 / (b - a * prevC);
+      prevC = c * inverse;
+      p.c[static_cast<std::size_t>(j - 1)] = prevC;
+      p.inverse[static_cast<std::size_t>(j - 1)] = inverse;
+      p.lower[static_cast<std::size_t>(j - 1)] = a;
+      if (j == n - 1) p.lastUpper = c;
     }
-    const double m = b - a * prevC;
-    prevC = c / m;
-    prevD = (rhs - a * prevD) / m;
-    p.c[static_cast<std::size_t>(j - 1)] = prevC;
-    p.d[static_cast<std::size_t>(j - 1)] = prevD;
+    p.factorF = F;
+    p.factorKind = kind;
   }
-  double next = wallTemperature;
-  for (int j = n - 1; j >= 1; --j) {
+  // Forward sweep d'_j = (rhs_j − a_j d'_{j−1}) / m_j, the wall term in the last row's rhs.
+  double prevD = 0;
+  for (int j = 1; j <= n - 1; ++j) {
     const std::size_t i = static_cast<std::size_t>(j - 1);
-    next = p.d[i] - p.c[i] * (j == n - 1 ? 0.0 : next);
+    double rhs = th[i];
+    if (j == n - 1) rhs -= p.lastUpper * wallTemperature;
+    prevD = (rhs - p.lower[i] * prevD) * p.inverse[i];
+    p.d[i] = prevD;
+  }
+  // Back substitution θ_j = d'_j − c'_j θ_{j+1} (the last row's c moved to the rhs).
+  double next = p.d[static_cast<std::size_t>(n - 2)];
+  th[static_cast<std::size_t>(n - 2)] = next;
+  for (int j = n - 2; j >= 1; --j) {
+    const std::size_t i = static_cast<std::size_t>(j - 1);
+    next = p.d[i] - p.c[i] * next;
     th[i] = next;
   }
   for (double& t : th)
@@ -39,7 +50,7 @@ void vSolveRows(ThroughThicknessProfile& p, double wallTemperature, Row row) {
 }  // namespace
 
 void vPartTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature) {
-  vSolveRows(p, wallTemperature, [F](int j, double& a, double& b, double& c) {
+  vSolveRows(p, F, 0, wallTemperature, [F](int j, double& a, double& b, double& c) {
     a = j == 1 ? 0.0 : -F;
     b = 1 + 2 * F;
     c = j == 1 ? -2 * F : -F;
@@ -47,7 +58,7 @@ void vPartTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature)
 }
 
 void vRunnerTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature) {
-  vSolveRows(p, wallTemperature, [F](int j, double& a, double& b, double& c) {
+  vSolveRows(p, F, 1, wallTemperature, [F](int j, double& a, double& b, double& c) {
     if (j == 1) {
       a = 0;
       b = 1 + 4 * F;

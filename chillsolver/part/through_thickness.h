@@ -12,8 +12,14 @@ inline constexpr long kTransientStepBound = 10000000;
 
 struct ThroughThicknessProfile {
   std::vector<double> theta;  // θ_1..θ_n (index 0..n-1), K
-  std::vector<double> c, d;   // Thomas scratch
-  explicit ThroughThicknessProfile(int n, double start) : theta(static_cast<std::size_t>(n), start), c(theta), d(theta) {}
+  // Thomas scratch: the elimination factors c'_j and 1 / m_j depend on F and the geometry only,
+  // so they are kept for the next step of the same F; d'_j is per step.
+  std::vector<double> c, inverse, lower, d;
+  double lastUpper = 0;  // c_{n−1}, the wall's coefficient in the last row
+  double factorF = -1;
+  int factorKind = -1;  // 0 plate, 1 cylinder
+  explicit ThroughThicknessProfile(int n, double start)
+      : theta(static_cast<std::size_t>(n), start), c(theta), inverse(theta), lower(theta), d(theta) {}
   int n() const { return static_cast<int>(theta.size()); }
 };
 

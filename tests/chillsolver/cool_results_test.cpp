@@ -167,15 +167,25 @@ TEST(CoolResults, NodeCoolingTimes) {
   EXPECT_EQ(r.coolingTime[7], 0.0);
 }
 
-// A result file that cannot be written (a folder in its place) stops the run with status 1 and
-// leaves no partial file.
+// A result file that cannot be written (a folder in its place, or a full disk) stops the run with
+// status 1; the file keeps what it held and no partial file is left.
 TEST(CoolResults, UnwritableFileIsACodedStop) {
-  for (int which = 0; which < 2; ++which) {
+  struct Case { const char* name; bool wall; bool fullDisk; };
+  for (const Case& c : {Case{"folder for .CR2", false, false}, Case{"folder for .WL2", true, false},
+                        Case{"full disk for .CR2", false, true}}) {
+    SCOPED_TRACE(c.name);
     testsupport::TempDir dir;
     MessageCapture capture;
     CoolCycleModel m = twoTriangles(dir);
-    std::string& path = which == 0 ? m.resultsPath : m.wallTemperaturePath;
-    std::filesystem::create_directory(path);
+    const std::string& path = c.wall ? m.wallTemperaturePath : m.resultsPath;
+    if (c.fullDisk) {
+      FILE* old = std::fopen(path.c_str(), "w");
+      std::fputs("previous iteration\n", old);
+      std::fclose(old);
+      std::filesystem::create_symlink("/dev/full", path + ".part");
+    } else {
+      std::filesystem::create_directory(path);
+    }
     try {
       vWriteCoolResults(m, capture.files);
       ADD_FAILURE() << "no stop";
@@ -184,7 +194,10 @@ TEST(CoolResults, UnwritableFileIsACodedStop) {
     }
     EXPECT_NE(capture.console().find("\n !! Error !!  Result file '" + path + "' cannot be written\n"),
               std::string::npos);
-    EXPECT_FALSE(bFileExists(path + ".part"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".part")));
     EXPECT_FALSE(bFileExists(m.partTemperaturePath));
+    if (c.fullDisk) {
+      EXPECT_EQ(testsupport::readFile(path), "previous iteration\n");
+    }
   }
 }
