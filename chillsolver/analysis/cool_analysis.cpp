@@ -92,6 +92,7 @@ CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, cons
     vLimitLineRadii(m, mould);
     if (iteration == 1) {
       vLogMessage(files, 100, "\n # Beginning of geometric processing ..........\n");
+      mould.startWallTemperature = m.relaxedWallTemperature;
       state.system = vAssembleInfluenceMatrix(mould, tables, m.threads, files);
       vIterationHeading(files, iteration, true);
     } else {
