@@ -157,17 +157,23 @@ TEST(PartCycle, CycleStepsAreClamped) {
 }
 
 // Cooling-time control keeps the input time; a wall at the melt temperature gives h = 0; a
-// plate's h is its mean wall flux over the cycle per kelvin of melt above the wall.
+// plate's h is its mean wall flux over the cycle per kelvin of melt above the wall; a cooling
+// surface in water of 50 cm³/s has Re = 4ρQ/(πμ) = 6366.2, Pr = 6.967 and
+// h = 0.023 k Re^0.8 Pr^0.4 = 3.3128e6 erg/(s·cm²·K).
 TEST(PartCycle, FilmCoefficientsAndCoolingTimeControl) {
   testsupport::TempDir dir;
   MessageCapture capture;
   CoolCycleModel m = baseModel(dir);
   m.coolingControlMode = 2;
+  m.processCoolantFlowRate = 50;
+  m.processCoolant = {50, 4.18e7, 6e4, 1.0, 0.01};
   const int cold = addTriangle(m, 0.1, 40 + kKelvin);
   const int hot = addTriangle(m, 0.1, 230 + kKelvin);
+  const int surface = addElement(m, kCoolingSurface, {4, 5, 6}, 0, 1.0, 30 + kKelvin, 35 + kKelvin);
   vPartCycleThermal(m, capture.files);
   EXPECT_EQ(m.coolingTime, 10);
   EXPECT_EQ(m.elementFilmCoefficient[hot], 0.0f);
+  EXPECT_NEAR(m.elementFilmCoefficient[surface], 3.31278e6, 10);
   const ElementHistory h = vPartTemperatureHistory(m, cold);
   EXPECT_GT(h.meanFlux, 0);
   EXPECT_FLOAT_EQ(m.elementFilmCoefficient[cold], static_cast<float>(h.meanFlux / 190));
