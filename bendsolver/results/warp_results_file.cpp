@@ -1,6 +1,7 @@
 #include "results/warp_results_file.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "format.h"
@@ -96,6 +97,30 @@ GrammarBlock blockOf(const char* name, CountLineForm form, long rows, std::initi
   return block;
 }
 
+// The rows are written without parsing a format for every one (a file holds nine rows per
+// part node); the texts are those of the formats below.
+// First section: "%8d  " "  %-6.3le     %-6.3le     %-6.3le    %-6.3le    %-6.3le\n".
+void vAppendFirstSectionRow(std::string& t, int k, const std::array<double, 5>& v) {
+  static constexpr const char* kLeads[] = {"    ", "     ", "     ", "    ", "    "};
+  vAppendInteger(t, k, 8);
+  for (size_t i = 0; i < v.size(); ++i) {
+    t += kLeads[i];
+    vAppendEForm(t, v[i], 3, 6, true);
+  }
+  t += '\n';
+}
+
+// Every other section: "%8d  " "  %6.3le   %6.3le   %6.3le  %6.3le\n".
+void vAppendSectionRow(std::string& t, int k, const std::array<double, 4>& v) {
+  static constexpr const char* kLeads[] = {"    ", "   ", "   ", "  "};
+  vAppendInteger(t, k, 8);
+  for (size_t i = 0; i < v.size(); ++i) {
+    t += kLeads[i];
+    vAppendEForm(t, v[i], 3, 6);
+  }
+  t += '\n';
+}
+
 void vTrack(WarpSummaryTrackers& t, Vec3 d, double length, double sink) {
   if (d.x > t.largestX) t.largestX = d.x;
   if (d.y > t.largestY) t.largestY = d.y;
@@ -134,9 +159,7 @@ std::string sWarpResultsText(const WarpResultsInput& in, std::span<const double>
     const Vec3 d = mid[k].last + amplified(w, mid[k].last);
     const double length = norm(d);
     vTrack(trackers, d, length, sink);
-    t += strFormat("%8d  "
-                   "  %-6.3le     %-6.3le     %-6.3le    %-6.3le    %-6.3le\n",
-                   k, d.x * s, d.y * s, d.z * s, length * s, sink * s);
+    vAppendFirstSectionRow(t, k, {d.x * s, d.y * s, d.z * s, length * s, sink * s});
   }
   t += kBlockEnd;
 
@@ -146,9 +169,7 @@ std::string sWarpResultsText(const WarpResultsInput& in, std::span<const double>
     t += sBlockHead(blockOf(section.name, CountLineForm::WarpageSection, N, {c, c + 1, c + 2, c + 4}));
     for (int k = 1; k <= N; ++k) {
       const Vec3 d = sectionVector(section.vector, mid[k], w);
-      t += strFormat("%8d  "
-                     "  %6.3le   %6.3le   %6.3le  %6.3le\n",
-                     k, d.x * s, d.y * s, d.z * s, norm(d) * s);
+      vAppendSectionRow(t, k, {d.x * s, d.y * s, d.z * s, norm(d) * s});
     }
     t += kBlockEnd;
   }
