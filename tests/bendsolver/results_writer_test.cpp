@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "message.h"
+#include "message_capture.h"
 #include "results/shell_shrinkage.h"
 #include "results/warp_results.h"
 #include "results/warp_results_file.h"
@@ -21,12 +21,10 @@ using testsupport::fileExists;
 using testsupport::readFile;
 
 struct WriterRun : TinyWarpRun {
-  testsupport::TempDir dir;
-  MessageFiles files;
+  MessageCapture capture;
+  testsupport::TempDir& dir = capture.dir;
+  MessageFiles& files = capture.files;
   WriterRun() {
-    files.reportPath = dir.file("tiny.WD2");
-    files.logMessagePath = dir.file("tiny.WLG2");
-    files.console = std::tmpfile();
     input.basePath = dir.file("tiny");
     input.warpResultsFileName = dir.file("tiny.WR2");
     // Last pass: every x negative.
@@ -37,11 +35,7 @@ struct WriterRun : TinyWarpRun {
     input.resultNodeCount = 3;
     bind();
   }
-  ~WriterRun() { std::fclose(files.console); }
-  std::string console() {
-    std::fflush(files.console);
-    return testsupport::capturedText(files.console);
-  }
+  std::string console() { return capture.console(); }
 };
 
 // The date line masked.
