@@ -36,7 +36,7 @@ void vRunPlate(int n, const std::string& folder) {
   const double h = 0.1, t = 0.2;
   std::vector<int> wedgeNodeOfNode(W + 1), partnerNode(wedgeNodes + 1), dofCount(wedgeNodes + 1, 3),
       firstDof(wedgeNodes + 1);
-  std::vector<double> x(wedgeNodes + 1), y(wedgeNodes + 1), z(wedgeNodes + 1);
+  std::vector<Vec3> position(wedgeNodes + 1);
   std::vector<double> last(3 * wedgeNodes + 1), inMould(3 * wedgeNodes + 1);
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) {
@@ -46,8 +46,8 @@ void vRunPlate(int n, const std::string& folder) {
         const int w = k + face * W;
         partnerNode[w] = face == 0 ? k + W : k;
         firstDof[w] = 3 * (w - 1) + 1;
-        x[w] = i * h, y[w] = j * h, z[w] = face * t;
-        const double u = x[w] - 0.5 * n * h, v = y[w] - 0.5 * n * h;
+        position[w] = {i * h, j * h, face * t};
+        const double u = position[w].x - 0.5 * n * h, v = position[w].y - 0.5 * n * h;
         last[firstDof[w]] = -1.0e-3 * u;
         last[firstDof[w] + 1] = -1.0e-3 * v;
         last[firstDof[w] + 2] = 1.0e-3 * (u * u + v * v) + (face ? 1e-5 : -1e-5);
@@ -79,7 +79,7 @@ void vRunPlate(int n, const std::string& folder) {
   in.nodeFirstDof = firstDof;
   in.displacement = last;
   in.inMoldDisplacement = inMould;
-  in.shrinkage = {elements, n1, n2, n3, x, y, z, thickness, bottom, top, fraction, PvtMixture{&kPolymer, nullptr, {}}};
+  in.shrinkage = {elements, n1, n2, n3, position, thickness, bottom, top, fraction, PvtMixture{&kPolymer, nullptr, {}}};
   in.extents = {n * h, n * h, t, 1, 2, 3};
   in.sides.sideTemperatureDifferenceZ = 5.0;
   in.sides.sideAreaTotalX = in.sides.sideAreaTotalY = in.sides.sideAreaTotalZ = n * h * n * h;

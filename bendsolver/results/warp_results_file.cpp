@@ -29,9 +29,11 @@ class MidSurface {
   NodeMids at(int k) const {
     NodeMids m{};
     const int n = in_.wedgeNodeOfNode[k];
-    if (n <= 0) return m;
-    const int partner = in_.partnerNode[n] > 0 ? in_.partnerNode[n] : n;
-    const int count = std::min(in_.nodeDofCount[n], 3);
+    if (n <= 0 || in_.nodeFirstDof[n] <= 0) return m;
+    // A node without a partner with equations is its own mid-surface.
+    const int p = in_.partnerNode[n];
+    const int partner = p > 0 && in_.nodeFirstDof[p] > 0 ? p : n;
+    const int count = in_.nodeDofCount.empty() ? 3 : std::min(in_.nodeDofCount[n], 3);
     const size_t first = static_cast<size_t>(in_.nodeFirstDof[n]);
     const size_t second = static_cast<size_t>(in_.nodeFirstDof[partner]);
     double last[3] = {0, 0, 0}, inMould[3] = {0, 0, 0}, sum[3] = {0, 0, 0}, difference[3] = {0, 0, 0};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "material_records.h"
+#include "vec3.h"
 
 // The model extents (cm) and their axes (1 x, 2 y, 3 z; the three axes a permutation of 1..3).
 struct WarpExtents {
@@ -30,7 +31,7 @@ struct ShellShrinkageInput {
   int elementCount = 0;
   // The three (bottom) wedge nodes of each triangle, used by absolute value.
   std::span<const int> elementNode1, elementNode2, elementNode3;
-  std::span<const double> nodeX, nodeY, nodeZ;         // per wedge node, cm
+  std::span<const Vec3> nodePosition;                  // per wedge node (nodeX, nodeY, nodeZ), cm
   std::span<const double> elementThickness;            // cm
   std::span<const double> elementBottomTemperature;    // at ejection, K
   std::span<const double> elementTopTemperature;       // at ejection, K
@@ -49,8 +50,10 @@ struct WarpResultsInput {
   int resultNodeCount = 0;              // N: the part-geometry nodes, one row each per section
   std::span<const int> wedgeNodeOfNode; // per part node 1..N: its bottom wedge node, <= 0 without a triangle
   std::span<const int> partnerNode;     // per wedge node: the node on the opposite face
-  std::span<const int> nodeDofCount;    // per wedge node: displacement components (3)
-  std::span<const int> nodeFirstDof;    // per wedge node: position of its x component
+  // Per wedge node: the number of displacement components (empty: 3 for every node with
+  // equations) and the position of its x component (0 for a node without equations).
+  std::span<const int> nodeDofCount;
+  std::span<const int> nodeFirstDof;
   std::span<const double> displacement;        // the last (demoulding) pass, cm
   std::span<const double> inMoldDisplacement;  // the in-mould pass, cm; empty or zero in a one-pass run
 

@@ -105,6 +105,13 @@ TEST(WarpResultsFile, TinyJobLayout) {
       "       4    0.000e+000   0.000e+000   0.000e+000  0.000e+000\n"
       "[EOF]\n"
       "[Warp_ResultsStr_Warpage]\n";
+  // Without component counts every node with equations has three: the same file.
+  TinyWarpRun same;
+  vLoadDisplacements(same);
+  same.input.nodeDofCount = {};
+  WarpSummaryTrackers unused;
+  EXPECT_EQ(sText(same, WarpWeights{0.0, 0.0, 1.0}, unused), text);
+
   ASSERT_EQ(text.substr(0, head.size()), head);
   EXPECT_EQ(text.substr(head.size(), first.size()), first);
   EXPECT_EQ(text.substr(head.size() + first.size(), second.size()), second);

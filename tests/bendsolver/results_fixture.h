@@ -17,7 +17,7 @@ struct TinyWarpRun {
   std::vector<double> inMoldDisplacement = std::vector<double>(19, 0.0);
 
   std::vector<int> elementNode1{0, 1}, elementNode2{0, 2}, elementNode3{0, 3};
-  std::vector<double> nodeX{0, 0, 1, 0, 0, 1, 0}, nodeY{0, 0, 0, 1, 0, 0, 1}, nodeZ{0, 0, 0, 0, 0.2, 0.2, 0.2};
+  std::vector<Vec3> nodePosition{{}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.2}, {1, 0, 0.2}, {0, 1, 0.2}};
   std::vector<double> elementThickness{0, 0.2};
   std::vector<double> elementBottomTemperature{0, 298.0}, elementTopTemperature{0, 298.0};
   std::vector<double> elementFraction{0, 1.0};
@@ -62,9 +62,7 @@ struct TinyWarpRun {
     s.elementNode1 = elementNode1;
     s.elementNode2 = elementNode2;
     s.elementNode3 = elementNode3;
-    s.nodeX = nodeX;
-    s.nodeY = nodeY;
-    s.nodeZ = nodeZ;
+    s.nodePosition = nodePosition;
     s.elementThickness = elementThickness;
     s.elementBottomTemperature = elementBottomTemperature;
     s.elementTopTemperature = elementTopTemperature;

@@ -41,12 +41,8 @@ struct TwoTriangles : TinyWarpRun {
     elementNode1 = {0, 1, -2};
     elementNode2 = {0, 2, 7};
     elementNode3 = {0, 3, -3};
-    nodeX.push_back(1.0);
-    nodeY.push_back(1.0);
-    nodeZ.push_back(0.0);
-    nodeX.push_back(5.0);  // node 8: in no triangle
-    nodeY.push_back(5.0);
-    nodeZ.push_back(0.0);
+    nodePosition.push_back({1.0, 1.0, 0.0});
+    nodePosition.push_back({5.0, 5.0, 0.0});  // node 8: in no triangle
     elementThickness = {0, 0.2, 0.4};
     elementBottomTemperature = {0, 340.0, 380.0};
     elementTopTemperature = {0, 360.0, 400.0};
