@@ -37,11 +37,11 @@ class MidSurface {
     const size_t first = static_cast<size_t>(in_.nodeFirstDof[n]);
     const size_t second = static_cast<size_t>(in_.nodeFirstDof[partner]);
     double last[3] = {0, 0, 0}, inMould[3] = {0, 0, 0}, sum[3] = {0, 0, 0}, difference[3] = {0, 0, 0};
-    const bool twoPasses = !in_.inMoldDisplacement.empty();
+    const bool inMouldField = !in_.inMoldDisplacement.empty();  // empty in a one-pass run
     for (int j = 0; j < count; ++j) {
       const double d1 = in_.displacement[first + j], d2 = in_.displacement[second + j];
-      const double i1 = twoPasses ? in_.inMoldDisplacement[first + j] : 0.0;
-      const double i2 = twoPasses ? in_.inMoldDisplacement[second + j] : 0.0;
+      const double i1 = inMouldField ? in_.inMoldDisplacement[first + j] : 0.0;
+      const double i2 = inMouldField ? in_.inMoldDisplacement[second + j] : 0.0;
       last[j] = 0.5 * (d1 + d2);
       inMould[j] = 0.5 * (i1 + i2);
       sum[j] = 0.5 * ((d1 + i1) + (d2 + i2));
