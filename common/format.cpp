@@ -1,5 +1,6 @@
 #include "format.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -189,4 +190,42 @@ int iFilePrintf(FILE* file, const char* format, ...) {
   std::string out = strFormatV(format, args);
   va_end(args);
   return static_cast<int>(std::fwrite(out.data(), 1, out.size(), file));
+}
+
+namespace {
+
+void vAppendPadded(std::string& out, const char* body, size_t length, int width, bool leftAligned) {
+  const size_t fill = width > 0 && static_cast<size_t>(width) > length ? static_cast<size_t>(width) - length : 0;
+  if (!leftAligned) out.append(fill, ' ');
+  out.append(body, length);
+  if (leftAligned) out.append(fill, ' ');
+}
+
+}  // namespace
+
+void vAppendEForm(std::string& out, double value, int precision, int width, bool leftAligned) {
+  // Room for the sign, the digits of any precision a writer uses and the widened exponent.
+  char text[128];
+  const std::to_chars_result r =
+      std::to_chars(text, text + sizeof text - 2, value, std::chars_format::scientific, precision);
+  size_t length = static_cast<size_t>(r.ptr - text);
+  // The C library writes at least two exponent digits, the stored files three: "e+05" and
+  // "e+5" alike become "e+005". Infinities and nans have no exponent.
+  const char* e = static_cast<const char*>(std::memchr(text, 'e', length));
+  if (e) {
+    const size_t digitsAt = static_cast<size_t>(e - text) + 2;
+    const size_t digits = length - digitsAt;
+    if (digits < 3) {
+      std::memmove(text + digitsAt + (3 - digits), text + digitsAt, digits);
+      std::memset(text + digitsAt, '0', 3 - digits);
+      length += 3 - digits;
+    }
+  }
+  vAppendPadded(out, text, length, width, leftAligned);
+}
+
+void vAppendInteger(std::string& out, long value, int width) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  vAppendPadded(out, text, static_cast<size_t>(r.ptr - text), width, false);
 }

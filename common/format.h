@@ -14,3 +14,9 @@ std::string strFormat(const char* format, ...) __attribute__((format(printf, 1, 
 
 // Writes the formatted text to `file`; returns the number of bytes written.
 int iFilePrintf(FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Appends the text that strFormat gives for "%<width>.<precision>e" (with "-": left-aligned in
+// the field) and for "%<width>d", without parsing a format: for writers of many rows, where
+// the parsing costs more than the numbers. The e-form carries the three-digit exponent.
+void vAppendEForm(std::string& out, double value, int precision, int width = 0, bool leftAligned = false);
+void vAppendInteger(std::string& out, long value, int width = 0);

@@ -50,3 +50,16 @@ struct FibreMixing {
 void vTaitDensity(const TaitCoefficients& tait, double pressure, double temperature, int pvtModel,
                   const FibreMixing& fibre, double& density, double& derivative,
                   double& transitionTemperature);
+
+// The polymers of a mixture for its specific volume: the first material and, in a run of two
+// materials, the second, both with the run's fibre mixing; each at its own PVT model.
+struct PvtMixture {
+  const TaitCoefficients* first = nullptr;
+  const TaitCoefficients* second = nullptr;  // nullptr in a run of one material
+  FibreMixing fibre;
+};
+
+// Specific volume of the mixture (cm³/g) at pressure P (dyn/cm²) and temperature T (K):
+// v = 1 / (phi rho1 + (1 - phi) rho2), phi the first material's share. A run of one material
+// has v = 1 / rho1 whatever phi: its share of a missing second material is no empty volume.
+double dMixtureSpecificVolume(const PvtMixture& mixture, double firstShare, double pressure, double temperature);

@@ -167,3 +167,8 @@ void vFatalError(MessageFiles& files, const char* place, const char* reason) {
 }
 
 void vStopRun(bool waitForKey, int status) { throw RunStop{status, waitForKey}; }
+
+void vResultFileStop(MessageFiles& files, const std::string& path) {
+  vLogMessage(files, 1, "\n !! Error !!  Result file '%s' cannot be written\n", path.c_str());
+  vStopRun();
+}

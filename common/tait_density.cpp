@@ -39,3 +39,19 @@ void vTaitDensity(const TaitCoefficients& t, double pressure, double temperature
     density = 1.0 / ((1.0 - w) / density + w / fillerDensity);
   }
 }
+
+namespace {
+
+double dMixtureDensity(const TaitCoefficients& tait, const FibreMixing& fibre, double pressure, double temperature) {
+  double density = 0.0, derivative = 0.0, transition = 0.0;
+  vTaitDensity(tait, pressure, temperature, tait.model, fibre, density, derivative, transition);
+  return density;
+}
+
+}  // namespace
+
+double dMixtureSpecificVolume(const PvtMixture& m, double firstShare, double pressure, double temperature) {
+  if (!m.second) return 1.0 / dMixtureDensity(*m.first, m.fibre, pressure, temperature);
+  return 1.0 / (firstShare * dMixtureDensity(*m.first, m.fibre, pressure, temperature) +
+                (1.0 - firstShare) * dMixtureDensity(*m.second, m.fibre, pressure, temperature));
+}

@@ -11,8 +11,7 @@
 #include "platform.h"
 
 void vResultFileStop(FillRun& run, const std::string& path) {
-  vLogMessage(run.settings, 1, "\n !! Error !!  Result file '%s' cannot be written\n", path.c_str());
-  vStopRun();
+  vResultFileStop(static_cast<MessageFiles&>(run.settings), path);
 }
 
 void vWriteResultText(FillRun& run, const std::string& path, const char* mode, const std::string& text) {

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "format.h"
 
 namespace {
@@ -37,6 +45,36 @@ TEST(EFormFormatter, LeavesOtherConversionsToTheCLibrary) {
   EXPECT_EQ(strFormat("%g %g", 0.5, 1e20), "0.5 1e+20");
   EXPECT_EQ(strFormat("%.3s|%5s", "abcdef", "ab"), "abc|   ab");
   EXPECT_EQ(strFormat("%zu %lld %x", static_cast<size_t>(9), 1LL << 40, 255u), "9 1099511627776 ff");
+}
+
+// The fast row forms write what the format forms write, for every kind of double: random bit
+// patterns (subnormals, nans and infinities among them), decimal values at the rounding ties
+// of three digits, signed zeros and the extremes.
+TEST(EFormFormatter, AppendedFormsEqualTheFormatForms) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 9.9995, 9.9985, 0.00012345, 1e100, -1e-100, 5e-324,
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::nan("")};
+  std::mt19937_64 random(20261219);
+  for (int i = 0; i < 20000; ++i) values.push_back(std::bit_cast<double>(random()));
+  for (int i = -20000; i <= 20000; i += 7) values.push_back(i * 0.0005);
+  for (double v : values) {
+    std::string fast;
+    vAppendEForm(fast, v, 3, 6, true);
+    fast += '|';
+    vAppendEForm(fast, v, 3, 6);
+    fast += '|';
+    vAppendEForm(fast, v, 6, 14);
+    fast += '|';
+    vAppendEForm(fast, v, 3);
+    ASSERT_EQ(fast, strFormat("%-6.3le|%6.3le|%14.6e|%.3e", v, v, v, v)) << std::bit_cast<std::uint64_t>(v);
+  }
+  for (long k : {0L, 7L, -42L, 12345678L, 123456789L, -1234567L}) {
+    std::string fast;
+    vAppendInteger(fast, k, 8);
+    fast += '|';
+    vAppendInteger(fast, k);
+    EXPECT_EQ(fast, strFormat("%8ld|%ld", k, k));
+  }
 }
 
 }  // namespace
