@@ -14,6 +14,7 @@
 #include "solid_mesh_file.h"
 #include "solid_shapes.h"
 #include "test_support.h"
+#include "vec3.h"
 
 struct SolidModelFixture {
   testsupport::TempDir dir;
