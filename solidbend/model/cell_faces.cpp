@@ -65,6 +65,11 @@ Vec3 vFaceAreaVector(const SolidWarpModel& run, int cell, int nodeCount, int slo
 }
 
 void vBuildCellFaces(SolidWarpModel& run) {
+  vMatchCellFaces(run);
+  vComputeFaceAreas(run);
+}
+
+void vMatchCellFaces(SolidWarpModel& run) {
   const int C = run.cellCount;
   // Zeroed over 0..C: the lists are 1-based.
   for (int s = 0; s < kCellFaceSlots; ++s) {
@@ -152,6 +157,10 @@ void vBuildCellFaces(SolidWarpModel& run) {
     for (int s = 0; s < t.faces; ++s)
       if (run.cellNeighbour[at(s)][at(c)] == 0) run.cellFaceId[at(s)][at(c)] = ++run.faceCount;
   }
+}
+
+void vComputeFaceAreas(SolidWarpModel& run) {
+  const int C = run.cellCount;
 
   const size_t F = at(run.faceCount) + 1;
   run.faceAreaX.assign(F, 0.0);

@@ -36,6 +36,9 @@ Vec3 vFaceAreaVector(const SolidWarpModel& run, int cell, int nodeCount, int slo
 // area vectors in one parallel loop over the cells (threadCount threads, static split). A face
 // found on a third cell stops the run with a message.
 void vBuildCellFaces(SolidWarpModel& run);
+// Its two steps: the matching and numbering (one thread), and the area pass.
+void vMatchCellFaces(SolidWarpModel& run);
+void vComputeFaceAreas(SolidWarpModel& run);
 
 // Cell volumes; tetrahedra with 3V / Amax / sqrt(S / 4) below 0.2 are flagged and raised to a
 // tenth of the mean volume; a negative volume prints its line and the run goes on.
