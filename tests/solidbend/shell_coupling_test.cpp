@@ -234,3 +234,31 @@ TEST(SolidNumbering, EveryLayerTakesItsOwnSkin) {
     EXPECT_NEAR(f.run.partVolume, 0.2, 1e-14);
   }
 }
+
+// A hexahedron numbered in the mirror order has a negative Jacobian at each of its eight
+// points: eight D5016 lines, and its quadrature volume counts negative (no positive mean yet).
+// Negative node numbers in the file address the nodes of their absolute value.
+TEST(SolidNumbering, NodalAveragesOfAnInvertedCellAndNegativeNodeNumbers) {
+  SolidModelFixture f;
+  SolidMesh mesh = examplejob::hexahedronBox(2.0, 1.0, 0.5, 2, 1, 1);
+  for (int k = 0; k < 8; ++k) mesh.cells[1].nodes[k] = -mesh.cells[1].nodes[k];
+  const std::vector<int> upright = mesh.cells[0].nodes;
+  mesh.cells[0].nodes = {upright[0], upright[3], upright[2], upright[1], upright[4], upright[7], upright[6], upright[5]};
+  f.read(examplejob::parallelPlates(2.0, 2, 0.5), mesh);
+  vBuildCellFaces(f.run);
+  vComputeCellVolumes(f.run);
+  EXPECT_NEAR(f.run.cellVolume[1], 0.5, 1e-15);  // the faces point out of either numbering
+  EXPECT_NEAR(f.run.cellVolume[2], 0.5, 1e-15);
+  vNumberEquations(f.run);
+  vComputeNodalAverages(f.run);
+  const std::string console = f.console();
+  size_t lines = 0;
+  for (size_t at = console.find("!! Error D5016 !!  Element 1 Determinant value is Negative -"); at != std::string::npos;
+       at = console.find("!! Error D5016 !!  Element 1 ", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 8u);
+  EXPECT_EQ(console.find("Element 2 Determinant"), std::string::npos);
+  EXPECT_NEAR(f.run.partVolume, 0.0, 1e-14);
+  EXPECT_NEAR(f.run.meanPositiveDet, 0.5 / 8.0, 1e-15);  // the upright cell's det J = V / 8
+  EXPECT_NE(console.find("   Degree of freedom = 36\n"), std::string::npos);
+}
