@@ -102,9 +102,14 @@ int main() {
       vWrite(r.names.solidMeshFileName, strSolidMeshText(mesh));
       vReadSolidGeometryData(r);
 
+      // Best of three runs each: the machine may be shared.
+      double match = INFINITY;
       auto t = std::chrono::steady_clock::now();
-      vMatchCellFaces(r);
-      const double match = dSeconds(t);
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        t = std::chrono::steady_clock::now();
+        vMatchCellFaces(r);
+        match = std::fmin(match, dSeconds(t));
+      }
       double area[4];
       std::vector<double> first;
       bool equal = true;
@@ -112,7 +117,7 @@ int main() {
       for (int k = 0; k < 4; ++k) {
         r.threadCount = threads[k];
         double best = INFINITY;
-        for (int repeat = 0; repeat < 3; ++repeat) {
+        for (int repeat = 0; repeat < 5; ++repeat) {
           t = std::chrono::steady_clock::now();
           vComputeFaceAreas(r);
           best = std::fmin(best, dSeconds(t));
@@ -126,9 +131,12 @@ int main() {
       vComputeCellVolumes(r);
       vNumberEquations(r);
       vClearSolution(r);
-      t = std::chrono::steady_clock::now();
-      vMapShellToSolid(r);
-      const double couple = dSeconds(t);
+      double couple = INFINITY;
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        t = std::chrono::steady_clock::now();
+        vMapShellToSolid(r);
+        couple = std::fmin(couple, dSeconds(t));
+      }
       char box[32];
       std::snprintf(box, sizeof box, "%dx%dx%d", nx, ny, nz);
       std::printf("  %-10s %8d %8d %7d %9.3f %9.4f %9.4f %9.4f %9.4f %9.3f%s\n", box, r.cellCount, r.faceCount,

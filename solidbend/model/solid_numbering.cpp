@@ -1,5 +1,6 @@
 #include "model/solid_numbering.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "nearest_point_index.h"
@@ -133,6 +134,7 @@ void vMapShellToSolid(SolidWarpModel& run) {
     }
     return NearestPointIndex(points, numbers);
   };
+  std::fill(run.solidToShellNode.begin(), run.solidToShellNode.end(), 0);
   const NearestPointIndex solidIndex = indexOf(N, [&](int i) { return solidNodePoint(run, i); });
   for (int s = 1; s <= S; ++s) {
     const int nearest = solidIndex.nearest(shellNodePoint(run, s));

@@ -71,7 +71,7 @@ TEST(SolidNumbering, InsertNodesAndTheAutomaticChoice) {
   for (int i = 1; i <= f.run.solidNodeCount; ++i) {
     const double x = f.run.solidNodeX[i];
     const int expected = x < 1.5 ? 1 : x < 2.5 ? 0 : -1;
-    if (x > 1.5) EXPECT_EQ(f.run.nodeCode[i], expected) << "node at x = " << x;
+    EXPECT_EQ(f.run.nodeCode[i], expected) << "node at x = " << x;
     EXPECT_EQ(f.run.nodeDofCount[i], x < 2.5 ? 3 : 0);
     ++codes[f.run.nodeCode[i] + 1];
   }

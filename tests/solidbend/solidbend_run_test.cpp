@@ -213,6 +213,8 @@ TEST(SolidBendRun, InputFaultsStopWithTheirText) {
     EXPECT_EQ(status, 1) << c.name << "\n" << out;
     EXPECT_TRUE(contains(out, c.text)) << c.name << "\n" << out;
     EXPECT_FALSE(contains(out, "Analysis is Completed")) << c.name;
-    if (c.text.find("lies") != std::string::npos) EXPECT_TRUE(contains(out, inMesh)) << c.name;
+    if (c.text.find("lies") != std::string::npos) {
+      EXPECT_TRUE(contains(out, inMesh)) << c.name;
+    }
   }
 }
