@@ -193,7 +193,7 @@ void vAllocateMaterialTables(SolidWarpModel& run) {
   run.fibreVolumeFraction = {};
   run.meltTemperature = {};
   run.filler = {};  // every value -1 (absent)
-  run.taitCount = run.expansionCount = run.modulusCount = run.poissonCount = run.cureCount = {};
+  run.taitCount = run.expansionCount = run.modulusCount = run.poissonCount = {};
   run.taitTable = run.expansionTable = run.modulusTable = run.poissonTable = {};
 }
 

@@ -55,7 +55,6 @@ void vReadSolidMaterialData(SolidWarpModel& run) {
       vStoreSlot(run, iMaterialSlot(m, k), block);
       run.filler[mi] = fillerOfLine(block.line[21]);
       if (block.thermoset) {
-        run.cureCount[static_cast<size_t>(iMaterialSlot(m, k))] = 1;
         run.materialKindType[mi] = 3;
         break;
       }

@@ -109,7 +109,7 @@ void vMatchCellFaces(SolidWarpModel& run) {
         const FaceNodes fi = vFaceNodes(tj.nodes, i);
         const int f = owner[at(faceNode(run, j, fi, 0))];
         if (f < 1) continue;
-        int sumJ = 0;
+        long long sumJ = 0;
         bool owned = true;
         for (int k = 0; k < fi.count; ++k) {
           const int node = faceNode(run, j, fi, k);
@@ -121,7 +121,7 @@ void vMatchCellFaces(SolidWarpModel& run) {
         for (int m = 0; m < tf.faces; ++m) {
           const FaceNodes fm = vFaceNodes(tf.nodes, m);
           if (fm.count != fi.count) continue;
-          int sumF = 0;
+          long long sumF = 0;
           for (int k = 0; k < fm.count; ++k) sumF += faceNode(run, f, fm, k);
           if (sumF != sumJ) continue;
           int equal = 0;
@@ -205,7 +205,9 @@ void vComputeCellVolumes(SolidWarpModel& run) {
     run.cellBadShape[at(c)] = 0;
     // The volume against a typical face: 3V / Amax is the height over the largest face, which
     // a well-shaped tetrahedron has of the order of a face's side.
-    if (t.nodes == 4 && 3.0 * volume / areaMax / std::sqrt(areaSum / t.faces) < 0.2) run.cellBadShape[at(c)] = 1;
+    // A tetrahedron collapsed to a point or a line has no face area: its ratio is no number,
+    // and it is as bad as a cell gets.
+    if (t.nodes == 4 && !(3.0 * volume / areaMax / std::sqrt(areaSum / t.faces) >= 0.2)) run.cellBadShape[at(c)] = 1;
     if (volume < 0.0) vLogMessage(run.files, 1, " !! ERROR !!   Cell %ld, Volume= %lf < 0.\n", static_cast<long>(c), volume);
     total += volume;
   }

@@ -108,7 +108,7 @@ struct SolidWarpModel {
   double warpReferenceTemperature = 0.0;
   int warpProcessItem2 = 0;  // the second "[Warp_ProcessData]" item, kept and not used
   using SlotValues = std::array<double, kPropertyCapacity + 1>;
-  std::array<int, kMaterialSlots> taitCount{}, expansionCount{}, modulusCount{}, poissonCount{}, cureCount{};
+  std::array<int, kMaterialSlots> taitCount{}, expansionCount{}, modulusCount{}, poissonCount{};
   std::array<SlotValues, kMaterialSlots> taitTable{}, expansionTable{}, modulusTable{}, poissonTable{};
 
   // ---- Residual stress ----

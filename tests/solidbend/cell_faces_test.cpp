@@ -80,21 +80,24 @@ TEST(CellFaces, WedgeQuadrilateralMatchesTheHexahedronFace) {
   EXPECT_NEAR(f.run.cellVolume[2], 0.5, 1e-15);
 }
 
-TEST(CellFaces, SliverTetrahedronIsFlaggedAndRaisedToATenthOfTheMean) {
+TEST(CellFaces, SliverAndCollapsedTetrahedraAreFlaggedAndRaisedToATenthOfTheMean) {
   SolidModelFixture f;
   const double h = 1e-3;
   f.read(oneTriangle(), solidMeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
                                      {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {3, 0, 1},
-                                     {6, 0, 0}, {7, 0, 0}, {6, 1, 0}, {6.3, 0.3, h}},
-                                    {{{1, 2, 3, 4}}, {{5, 6, 7, 8}}, {{9, 10, 11, 12}}}));
+                                     {6, 0, 0}, {7, 0, 0}, {6, 1, 0}, {6.3, 0.3, h},
+                                     {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}},
+                                    {{{1, 2, 3, 4}}, {{5, 6, 7, 8}}, {{9, 10, 11, 12}}, {{13, 14, 15, 16}}}));
   vBuildCellFaces(f.run);
   vComputeCellVolumes(f.run);
   EXPECT_EQ(f.run.cellBadShape[1], 0);
   EXPECT_EQ(f.run.cellBadShape[2], 0);
   EXPECT_EQ(f.run.cellBadShape[3], 1);
-  const double mean = (2.0 / 6.0 + h / 6.0) / 3.0;
+  EXPECT_EQ(f.run.cellBadShape[4], 1);  // collapsed to a point: no face area at all
+  const double mean = (2.0 / 6.0 + h / 6.0) / 4.0;
   EXPECT_NEAR(f.run.cellVolume[3], 0.1 * mean, 1e-15);
-  EXPECT_NE(f.console().find("   No. Bad cell (V/A < 0.1) = 1\n"), std::string::npos);
+  EXPECT_NEAR(f.run.cellVolume[4], 0.1 * mean, 1e-15);
+  EXPECT_NE(f.console().find("   No. Bad cell (V/A < 0.1) = 2\n"), std::string::npos);
 }
 
 // Two cells on the same side of their shared face (overlapping): the second takes the face
