@@ -9,6 +9,7 @@
 // The records cover exactly the elements of the part-geometry file, line elements included
 // (their values are not used): the readers compare the record count with the geometry's
 // element count and reject the file when they differ.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,22 @@ std::string sPartTemperatureText(const std::vector<double>& temperatureK);
 // partly written file is removed.
 bool bWritePartTemperature(const std::string& path, const std::vector<double>& temperatureK);
 
+// What the bounded reader returns: the first `storeLimit` records in file order and the
+// number of every record read.
+struct PartTemperatureRecords {
+  std::vector<PartTemperatureRecord> records;
+  size_t recordCount = 0;
+};
+
 // Checks the title block (vCheckTitleFormat: a damaged title stops the run), then reads "%d"
-// and "%lf" records until an element number cannot be read; values back in K. The element
-// numbers are returned as read: one warpage reader takes the records in order, the other by
-// number, and each checks them against its own mesh.
+// and "%lf" records until an element number cannot be read; values back in K. Numbers are read
+// strictly: a temperature that is nan, an infinity or beyond the double range (and an element
+// number beyond the int range) ends the records like text that is no number, so such a file
+// falls short of its element count. Records beyond `storeLimit` (the reader's element count)
+// are only counted. The element numbers are returned as read: one warpage reader takes the
+// records in order, the other by number, and each checks them against its own mesh.
+TransferFileRead eReadPartTemperature(MessageFiles& files, const std::string& path, size_t storeLimit,
+                                      PartTemperatureRecords& read);
+// The same without a bound: every record is returned.
 TransferFileRead eReadPartTemperature(MessageFiles& files, const std::string& path,
                                       std::vector<PartTemperatureRecord>& records);

@@ -1,11 +1,14 @@
 #include "residual_stress_profile.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "file_handle.h"
 #include "format.h"
 #include "labelled_input.h"
+#include "number_parse.h"
 #include "platform.h"
 
 std::string sInMoldStressLine(const InMoldStressRecord& r) {
@@ -26,22 +29,38 @@ bool bWriteResidualStressProfile(const std::string& path, const std::vector<InMo
   return bWriteWholeFile(path, text.data(), text.size());
 }
 
-TransferFileRead eReadResidualStressProfile(MessageFiles& files, const std::string& path,
-                                            std::vector<InMoldStressRecord>& records) {
-  records.clear();
+TransferFileRead eReadResidualStressProfile(MessageFiles& files, const std::string& path, size_t storeLimit,
+                                            ResidualStressRecords& read) {
+  read.records.clear();
+  read.recordCount = 0;
   FileHandle file(std::fopen(path.c_str(), "r"));
   if (!file) return TransferFileRead::Missing;
   vCheckTitleFormat(files, file.get());
+  FILE* f = file.get();
   InMoldStressRecord r;
-  while (std::fscanf(file.get(), "%ld", &r.element) == 1) {
-    const int read = std::fscanf(file.get(), "%le%le %2d%lf%lf %le%le%le %le%le%le %le%le%le\n", &r.resultant1,
-                                 &r.resultant2, &r.fibreFlag, &r.firstMaterialShare, &r.orientationFactor, &r.flow.x,
-                                 &r.flow.y, &r.flow.z, &r.cross.x, &r.cross.y, &r.cross.z, &r.normal.x, &r.normal.y,
-                                 &r.normal.z);
-    if (read != 14) break;
-    records.push_back(r);
+  int element = 0;
+  while (bScanInt(f, element)) {
+    r.element = element;
+    double* const reals[] = {&r.resultant1, &r.resultant2};
+    double* const rest[] = {&r.firstMaterialShare, &r.orientationFactor, &r.flow.x,   &r.flow.y,
+                            &r.flow.z,           &r.cross.x,           &r.cross.y,  &r.cross.z,
+                            &r.normal.x,         &r.normal.y,          &r.normal.z};
+    bool complete = true;
+    for (double* v : reals) complete = complete && bScanFiniteDouble(f, *v);
+    complete = complete && bScanInt(f, r.fibreFlag);
+    for (double* v : rest) complete = complete && bScanFiniteDouble(f, *v);
+    if (!complete) break;
+    if (read.recordCount++ < storeLimit) read.records.push_back(r);
   }
   return TransferFileRead::Read;
+}
+
+TransferFileRead eReadResidualStressProfile(MessageFiles& files, const std::string& path,
+                                            std::vector<InMoldStressRecord>& records) {
+  ResidualStressRecords read;
+  const TransferFileRead outcome = eReadResidualStressProfile(files, path, SIZE_MAX, read);
+  records = std::move(read.records);
+  return outcome;
 }
 
 bool bInMoldDirectionsValid(const InMoldStressRecord& record) {

@@ -10,6 +10,7 @@
 // The readers accept the profile only when the record count equals the geometry's element
 // count and every record of a triangle carries three unit (length 0.98..1.02), mutually
 // orthogonal (|dot| <= 0.02) directions; one bad record discards the whole profile.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,23 @@ std::string sResidualStressProfileText(const std::vector<InMoldStressRecord>& re
 // partly written file is removed.
 bool bWriteResidualStressProfile(const std::string& path, const std::vector<InMoldStressRecord>& records);
 
+// What the bounded reader returns: the first `storeLimit` records in file order, with their
+// element numbers as read, and the number of every record read.
+struct ResidualStressRecords {
+  std::vector<InMoldStressRecord> records;
+  size_t recordCount = 0;
+};
+
 // Checks the title block (vCheckTitleFormat: a damaged title stops the run), then reads
 // records until an element number cannot be read; a record that ends early is not returned
-// and ends the reading. The values are returned as read (directions not yet normalised).
+// and ends the reading. Numbers are read strictly: a value that is nan, an infinity or beyond
+// the double range (and a number beyond the int range) ends the records like text that is no
+// number, so such a file falls short of its element count instead of loading a stress that
+// is none. Records beyond `storeLimit` (the reader's element count) are only counted. The
+// values are returned as read (directions not yet normalised).
+TransferFileRead eReadResidualStressProfile(MessageFiles& files, const std::string& path, size_t storeLimit,
+                                            ResidualStressRecords& read);
+// The same without a bound: every record is returned.
 TransferFileRead eReadResidualStressProfile(MessageFiles& files, const std::string& path,
                                             std::vector<InMoldStressRecord>& records);
 

@@ -38,3 +38,26 @@ inline double dLargestCornerCosine(Vec3 p1, Vec3 p2, Vec3 p3) {
   };
   return std::max({corner(p1, p2, p3), corner(p2, p3, p1), corner(p3, p1, p2)});
 }
+
+// The shape measures of the mesh checks, from edge lengths a, b, c of a triangle and from the
+// length and diameter of a runner. A check counts poor shapes; it never divides by zero.
+//
+// Circumradius over inradius, a b c / (4 (s - a)(s - b)(s - c)) with s the half perimeter:
+// 2 for an equilateral triangle. A triangle without area (the product 0 or, by rounding,
+// below) has no finite ratio: false, and it counts as poorly shaped.
+inline bool bTriangleAspectRatio(double a, double b, double c, double& ratio) {
+  const double half = (a + b + c) / 2.0;
+  const double denominator = 4.0 * (half - a) * (half - b) * (half - c);
+  if (!(denominator > 0.0)) return false;
+  ratio = a * b * c / denominator;
+  return true;
+}
+inline bool bPoorTriangle(double a, double b, double c) {
+  double ratio = 0.0;
+  return !bTriangleAspectRatio(a, b, c, ratio) || ratio >= 10.0;
+}
+// A runner is short for its bore when length / (2 diameter) is 10 or less; a runner without a
+// diameter (below 1e-8 cm) has no bore to be short for.
+inline bool bShortRunner(double length, double diameter) {
+  return diameter >= 1e-8 && length / (2.0 * diameter) <= 10.0;
+}

@@ -44,7 +44,9 @@ std::string utf16le(const std::string& ascii) {
 
 // Label table: "code unit text" per line after the section line. The compute-data items are
 // read by position and carry the codes 30001..30022; the process conditions are read by
-// code; codes above 50000 head the profile blocks and copy their comment block.
+// code; the warpage sections, read by position, carry 32001..32002 (process) and
+// 32101..32110 (computing); codes above 50000 head the profile blocks and copy their comment
+// block.
 const char kLabelTable[] =
     "Label texts of the settings files\n"
     "[Language= ENGLISH]\n"
@@ -94,6 +96,18 @@ const char kLabelTable[] =
     "31022 0 Reserved condition 22\n"
     "31023 0 Reserved condition 23\n"
     "31024 0 Reserved condition 24\n"
+    "32001 2 Warpage reference temperature\n"
+    "32002 0 Warpage analysis option\n"
+    "32101 0 Warpage model option\n"
+    "32102 0 Warpage solver mode\n"
+    "32103 0 Warpage reserved setting 3\n"
+    "32104 0 Warpage reserved setting 4\n"
+    "32105 0 Fixed node 1\n"
+    "32106 0 Fixed node 2\n"
+    "32107 0 Fixed node 3\n"
+    "32108 0 Warpage reserved setting 8\n"
+    "32109 0 Warpage reserved setting 9\n"
+    "32110 0 Linear-solver cycle limit\n"
     "50001 0 Ram-speed profile\n"
     "/* stroke (%) and ram speed (%) */\n"
     "50002 0 Packing pressure profile\n"
@@ -144,7 +158,33 @@ std::string computeDataText() {
          " Reserved 19              = 30019  unit = 0  value = 0\n"
          " Reserved 20              = 30020  unit = 0  value = 0\n"
          " Reserved 21              = 30021  unit = 0  value = 0\n"
-         " History sampling         = 30022  unit = 0  value = 1\n";
+         " History sampling         = 30022  unit = 0  value = 1\n" +
+         warpComputeDataText();
+}
+
+// The warpage computing parameters, read by position: the solve runs (mode 1), the program
+// chooses the three fixed nodes (0), the linear solver gets 3000 cycles.
+std::string warpComputeDataText() {
+  return "[Warp_ComputeData]\n"
+         " Warpage computing parameters\n"
+         " ----------------------------\n"
+         " Model option             = 32101  unit = 0  value = 0\n"
+         " Solver mode              = 32102  unit = 0  value = 1\n"
+         " Reserved 3               = 32103  unit = 0  value = 0\n"
+         " Reserved 4               = 32104  unit = 0  value = 0\n"
+         " Fixed node 1             = 32105  unit = 0  value = 0\n"
+         " Fixed node 2             = 32106  unit = 0  value = 0\n"
+         " Fixed node 3             = 32107  unit = 0  value = 0\n"
+         " Reserved 8               = 32108  unit = 0  value = 0\n"
+         " Reserved 9               = 32109  unit = 0  value = 0\n"
+         " Solver cycle limit       = 32110  unit = 0  value = 3000\n";
+}
+
+// The warpage process conditions: the part cools to 25 °C.
+std::string warpProcessDataText() {
+  return "[Warp_ProcessData]\n"
+         " Warpage reference temp.   = 32001  unit = 2  value = 25\n"
+         " Warpage analysis option   = 32002  unit = 0  value = 0\n";
 }
 
 std::string processDataText() {
@@ -183,7 +223,7 @@ std::string processDataText() {
          "N 2\n"
          "T 0 100\n"
          "P 80 80\n" +
-         sPipeSectionText(pipeSpecs());
+         warpProcessDataText() + sPipeSectionText(pipeSpecs());
 }
 
 // Two water circuits (25 °C; cp 4.18e7 erg/(g K), k 6.0e4 erg/(s cm K), rho 1 g/cm³,

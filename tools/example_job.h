@@ -42,6 +42,9 @@ void writeThermosetJob(const std::string& basePath);
 
 // The individual job files, for tests that vary one of them.
 std::string computeDataText();
+// The warpage sections that computeDataText() and processDataText() carry.
+std::string warpComputeDataText();
+std::string warpProcessDataText();
 std::string processDataText();
 std::string materialDataText();
 std::string thermosetProcessDataText();

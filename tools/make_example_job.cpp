@@ -1,10 +1,11 @@
 // make-example-job <folder> [<tools binary folder>]: writes the example job as <folder>/job/part.*,
-// its thermoset variant as <folder>/thermoset/part.*, its surface model as <folder>/surface/part.* and the install tree as <folder>/install/.
+// its thermoset variant as <folder>/thermoset/part.*, its surface model as <folder>/surface/part.*, its solid model as <folder>/solid/part.* and the install tree as <folder>/install/.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "example_job.h"
+#include "solid_shapes.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     examplejob::writeJob(folder + "/job/part");
     examplejob::writeThermosetJob(folder + "/thermoset/part");
     examplejob::writeSurfaceJob(folder + "/surface/part");
+    examplejob::writeSolidJob(folder + "/solid/part");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-example-job: %s\n", e.what());
     return 1;

@@ -16,6 +16,7 @@
 #include "part_geometry_file.h"
 #include "platform.h"
 #include "run/variant.h"
+#include "triangle_geometry.h"
 
 namespace {
 
@@ -387,17 +388,11 @@ void vCheckAspectRatio(FillRun& run) {
       const double a = dDistance(m, m.node1[i], m.node2[i]);
       const double b = dDistance(m, m.node2[i], m.node3[i]);
       const double c = dDistance(m, m.node3[i], m.node1[i]);
-      const double half = (a + b + c) / 2.0;
-      const double denominator = 4.0 * (half - a) * (half - b) * (half - c);
-      // Circumradius over inradius; a triangle without area (denominator 0 or, by rounding,
-      // below) is as badly shaped as a triangle can be.
-      if (denominator <= 0.0 || a * b * c / denominator >= 10.0) ++badTriangles;
+      if (bPoorTriangle(a, b, c)) ++badTriangles;
       edgeSum += (a + b + c) / 3.0;
       ++triangles;
     } else {
-      const double d = m.thickness[i];
-      if (d < 1e-8) continue;
-      if (dDistance(m, m.node1[i], m.node2[i]) / (2.0 * d) <= 10.0) ++shortRunners;
+      if (bShortRunner(dDistance(m, m.node1[i], m.node2[i]), m.thickness[i])) ++shortRunners;
     }
   }
   vLogMessage(run.settings, 1, "   The # of tri-element with aspect ratio > 10 = %d\n", badTriangles);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -92,6 +93,40 @@ TEST(ResidualStressProfile, ReaderStopsAtAnIncompleteRecordAndAtADamagedTitle) {
   writeFile(path, text.substr(text.find('\n') + 1));
   EXPECT_THROW(eReadResidualStressProfile(r.files, path, read), RunStop);
   EXPECT_EQ(eReadResidualStressProfile(r.files, r.dir.file("none.RS2"), read), TransferFileRead::Missing);
+}
+
+// Against a mesh of three elements: a value that is no finite number ends the records (so the
+// file falls short of the mesh and no nan becomes a load); records beyond it are only counted.
+TEST(ResidualStressProfile, CountsRecordsUntilANumberFailsAndStoresAtMostTheMesh) {
+  struct Case {
+    const char* name;
+    int records;         // triangle(1..records)
+    const char* from;    // text of record 2 replaced ...
+    const char* to;      // ... by this (nullptr: unchanged)
+    size_t recordCount;
+  };
+  const Case cases[] = {
+      {"complete", 3, nullptr, nullptr, 3},
+      {"nan stress", 3, "2 1.500000e+007", "2 nan", 1},
+      {"infinite direction", 3, "2 1.500000e+007 -2.000000e+006  1 0.750000 0.800000 8.660254e-001",
+       "2 1.500000e+007 -2.000000e+006  1 0.750000 0.800000 inf", 1},
+      {"beyond the double range", 3, "2 1.500000e+007", "2 1e999", 1},
+      {"over-long", 5, nullptr, nullptr, 5},
+  };
+  for (const Case& c : cases) {
+    TransferReader r;
+    const std::string path = r.dir.file("part.RS2");
+    std::vector<InMoldStressRecord> records;
+    for (int e = 1; e <= c.records; ++e) records.push_back(triangle(e));
+    std::string text = sResidualStressProfileText(records);
+    if (c.from) text = testsupport::replacedOnce(text, std::string("\n") + c.from, std::string("\n") + c.to);
+    writeFile(path, text);
+    ResidualStressRecords read;
+    ASSERT_EQ(eReadResidualStressProfile(r.files, path, 3, read), TransferFileRead::Read) << c.name;
+    EXPECT_EQ(read.recordCount, c.recordCount) << c.name;
+    ASSERT_EQ(read.records.size(), std::min<size_t>(c.recordCount, 3)) << c.name;
+    for (size_t i = 0; i < read.records.size(); ++i) EXPECT_EQ(read.records[i].element, static_cast<long>(i + 1));
+  }
 }
 
 // The acceptance test of the readers at its edges.

@@ -1,0 +1,220 @@
+// The program on the solid example job: its console and report, the thread rule, and every
+// input fault it stops on with its text and status 1.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <regex>
+
+#include "example_job.h"
+#include "solid_fixture.h"
+
+namespace {
+
+struct SolidJob {
+  testsupport::TempDir dir;
+  std::string base = dir.file("job/part");
+  std::string install = dir.file("install/");
+  SolidJob() {
+    examplejob::writeInstallTree(install);
+    examplejob::writeSolidJob(base);
+  }
+  testsupport::ProgramResult run(const std::vector<std::string>& extra = {}) const {
+    // The run time's maximum thread count is the one the environment gives it.
+    setenv("OMP_NUM_THREADS", "8", 1);
+    std::vector<std::string> words = {base, "1@", install, "2@"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    return testsupport::runProgram(testsupport::binaryPath("solidbend/solidbend"), words, dir.file("job"));
+  }
+  // The same run inside the test, with a platform whose waits cost no time (a missing input
+  // is tried ten times a second apart): console and exit status.
+  std::pair<std::string, int> runHere() const {
+    SolidWarpModel run;
+    run.files.console = std::tmpfile();
+    run.platform.sleepMs = [](int) {};
+    run.platform.readKey = [] { return EOF; };
+    const int status = iSolidBendMain(run, {base, "1@", install, "2@", "-cpu", "2"});
+    std::string console = testsupport::capturedText(run.files.console);
+    std::fclose(run.files.console);
+    return {console, status};
+  }
+  void writeMesh(const SolidMesh& mesh) const { testsupport::writeFile(base + ".PG23", strSolidMeshText(mesh)); }
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
+  SolidJob job;
+  const testsupport::ProgramResult r = job.run({"-cpu", "4"});
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+  const std::string& out = r.out;
+  // In this order on the console.
+  const char* lines[] = {
+      "  Brevane Injection Molding Simulation     \n",
+      "\n @@ Software Released Time: WARP/R-Ivuru  ",
+      " ** Solid-Shell WARP Report/Record File **\n\n",
+      " File path : " ,
+      "\n @@@   Shell WARP Analysis V2016   @@@    \n",
+      "\n# WARP ANALYSIS #\n",
+      "\n # Calculating parameter information ......   \n",
+      "\n # Geometric data information ......          \n",
+      "    Part Max. Extent= 4.00  cm (x: 4.000000  y: 2.000000  z: 0.200000)\n",
+      "    Number of Cell  = 57\n",
+      "    Number of Node  = 31\n",
+      "\n # Process condition information ......       \n",
+      "\n # Material data information ......                \n",
+      "\n # ThermoPlastic warpage simulation of injection molding process... \n\n",
+      " # System machine information - Number of processor= ",
+      " # Maximum number of treads of the run-time system=   8\n\n",
+      " # Number of processor available of running process=   4\n\n",
+      "   No. Bad cell (V/A < 0.1) = 0\n",
+      "   Boundary node 1=   ",
+      "   Boundary node 2=   ",
+      "   Boundary node 3=   ",
+      "   Degree of freedom = 2295\n",
+      "   Part volume= 1.600000 cm3\n",
+      "\n ** CPU Time     **  : ",
+      " Recorded - " ,
+      "###  Solid WARP V2016 Analysis is Completed   ###\n",
+  };
+  size_t at = 0;
+  for (const char* line : lines) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << line << "\n" << out;
+    at = found + 1;
+  }
+  // The boundary nodes are shell nodes: node 1 the shell node at the middle of a large face
+  // nearest to the box's centre.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("Boundary node 1=   (\\d+)\n")));
+  const int shell = std::stoi(m[1]);
+  const examplejob::ShellShape shape = examplejob::exampleShape();
+  ASSERT_LE(shell, static_cast<int>(shape.nodes.size()));
+  EXPECT_EQ(shape.nodes[shell - 1][0], 2.0);
+  EXPECT_EQ(shape.nodes[shell - 1][1], 1.0);
+  EXPECT_FALSE(contains(out, "inconsistent")) << "the label table of the install tree lacks a code";
+  EXPECT_FALSE(contains(out, "Warring"));
+
+  const std::string report = testsupport::readFile(job.base + ".WD2");
+  EXPECT_EQ(report.rfind("<HTML>\n<HEAD>\n", 0), 0u);
+  EXPECT_FALSE(contains(report, "Brevane"));
+  EXPECT_TRUE(contains(report, "   Fixed node 1\n      = 0.00e+000 "));
+  EXPECT_TRUE(contains(report, "   Melt temperature\n      = 2.30e+002 oC   (4.46e+002 oF)\n"));
+  EXPECT_TRUE(contains(report, "[Second_Kind]"));
+  EXPECT_TRUE(contains(report, "<br>   Part volume= 1.600000 cm3\n"));
+  EXPECT_TRUE(contains(report, "</font> \n</HTML>\n"));
+  EXPECT_EQ(testsupport::readFile(job.base + ".WLG2"), "");
+}
+
+// "-cpu n": n when 1..maximum, else (0, above the maximum, no number, absent) the maximum.
+TEST(SolidBendRun, ThreadCountFollowsTheRequestUpToTheMaximum) {
+  SolidJob job;
+  const struct {
+    std::vector<std::string> words;
+    int threads;
+  } cases[] = {{{"-cpu", "4"}, 4}, {{"-cpu", "16"}, 8}, {{"-cpu", "0"}, 8}, {{}, 8}, {{"-cpu", "-3"}, 8}, {{"-cpu"}, 8}};
+  for (const auto& c : cases) {
+    const testsupport::ProgramResult r = job.run(c.words);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    char line[128];
+    std::snprintf(line, sizeof line, " # Number of processor available of running process= %3d\n\n", c.threads);
+    EXPECT_TRUE(contains(r.out, line)) << c.threads;
+  }
+}
+
+TEST(SolidBendRun, WithoutTheBaseMarkerOnlyTheUsageLine) {
+  SolidJob job;
+  const testsupport::ProgramResult r = testsupport::runProgram(testsupport::binaryPath("solidbend/solidbend"),
+                                                               {job.base, job.install, "2@"}, job.dir.file("job"));
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.out, "Usage: solidbend <base path words> 1@ <install directory/> 2@ [-cpu n]\n");
+}
+
+// One row per fault: what is changed in the job, the text of the stop; status 1 each time.
+TEST(SolidBendRun, InputFaultsStopWithTheirText) {
+  using Change = std::function<void(const SolidJob&)>;
+  auto mesh = [](const std::function<void(SolidMesh&)>& edit) {
+    return [edit](const SolidJob& job) {
+      SolidMesh m = examplejob::exampleSolidMesh();
+      edit(m);
+      job.writeMesh(m);
+    };
+  };
+  auto removed = [](const char* extension) {
+    return [extension](const SolidJob& job) { std::remove((job.base + extension).c_str()); };
+  };
+  const std::string inMesh = "\n !! Error !!  In line ";
+  const struct {
+    const char* name;
+    Change change;
+    std::string text;
+  } cases[] = {
+      {"no solid mesh", removed(".PG23"), "\n !! Error D1020 !!  Part geometry file 'filename.PG1/PG2/PG3 not found \n"},
+      {"no shell mesh", removed(".PG2"), "\n !! Error D1020 !!  Part geometry file 'filename.PG1/PG2/PG3 not found \n"},
+      {"no process conditions", removed(".PRC"),
+       "\n !! Error D1003 !!  FILLHOLD process condition file 'filename.PRC' not found \n"},
+      {"no material", removed(".MAL"), "\n !! Error D1009 !!  Polymer properties file 'filename.MAL' not found \n"},
+      {"no compute-data file",
+       [](const SolidJob& job) {
+         std::remove((job.base + ".CPU").c_str());
+         std::remove((job.install + "Standard/File.CPU").c_str());
+       },
+       "\n !! Error !!  Compute-data file '"},
+      {"a missing section",
+       [](const SolidJob& job) {
+         testsupport::writeFile(job.base + ".CPU",
+                                testsupport::replacedOnce(examplejob::computeDataText(), "[Warp_ComputeData]", "[Warp_Data]"));
+       },
+       "\n !! Error !!  Section [Warp_ComputeData] not found in '"},
+      {"a cell of type 9", mesh([](SolidMesh& m) { m.cells[6].type = 9; }), "cell 7 has the type 9, not 5 to 8"},
+      {"a cell number 0", mesh([](SolidMesh& m) { m.cells[6].number = 0; }), "the cell number 0 lies outside 1 to 512"},
+      {"a cell number C + 1", mesh([](SolidMesh& m) { m.cells[6].number = 513; }),
+       "the cell number 513 lies outside 1 to 512"},
+      {"a node 0", mesh([](SolidMesh& m) { m.cells[6].nodes[2] = 0; }), "cell 7 names the node 0"},
+      {"a node beyond the node lines", mesh([](SolidMesh& m) { m.nodes.pop_back(); }),
+       "cell 512 names the node 765 beyond the node lines present"},
+      {"a header beyond its records",
+       [](const SolidJob& job) {
+         const std::string text = strSolidMeshText(examplejob::exampleSolidMesh());
+         testsupport::writeFile(job.base + ".PG23", testsupport::replacedOnce(text, "     512    0", "   51200    0"));
+       },
+       "the header counts 51200 cell lines, more than the file holds"},
+      {"a face shared by three cells",
+       mesh([](SolidMesh& m) {
+         SolidCellRecord twin = m.cells[0];
+         twin.number = 513;
+         m.cells.push_back(twin);
+         m.header.cellCount = 513;
+       }),
+       "is shared by more than two cells"},
+      {"no polymer cell", mesh([](SolidMesh& m) {
+         for (SolidCellRecord& c : m.cells) c.material = 2;
+       }),
+       "The solid mesh has no polymer cell"},
+      {"neither stress nor temperature",
+       [](const SolidJob& job) {
+         std::remove((job.base + ".RS2").c_str());
+         std::remove((job.base + ".PT2").c_str());
+       },
+       "\n !! Error !!  The required files are not enough for executing WARP.\n"},
+      {"a damaged title of the solid mesh",
+       [](const SolidJob& job) {
+         const std::string text = strSolidMeshText(examplejob::exampleSolidMesh());
+         testsupport::writeFile(job.base + ".PG23", testsupport::replacedOnce(text, "*/", ""));
+       },
+       "#####( !! Error !! both COOL & FILLHOLD results data are damaged or blank"},
+  };
+  for (const auto& c : cases) {
+    SolidJob job;
+    c.change(job);
+    const auto [out, status] = job.runHere();
+    EXPECT_EQ(status, 1) << c.name << "\n" << out;
+    EXPECT_TRUE(contains(out, c.text)) << c.name << "\n" << out;
+    EXPECT_FALSE(contains(out, "Analysis is Completed")) << c.name;
+    if (c.text.find("lies") != std::string::npos) {
+      EXPECT_TRUE(contains(out, inMesh)) << c.name;
+    }
+  }
+}
