@@ -1,0 +1,175 @@
+// Report-only checks of the cooling model: aspect ratios, overlapping elements and faulty
+// nodes, channel elements that pierce part triangles. They never stop the run. The pair
+// searches go through sorted keys and a grid of space instead of every pair; each finding is
+// printed in the order of its first and then its second element or node, as a scan of all
+// pairs prints it.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "centroid_bins.h"
+#include "check/data_check.h"
+#include "vec3.h"
+
+namespace {
+
+Vec3 nodeOf(const CoolModel& m, int n) { return {m.nodeX[n], m.nodeY[n], m.nodeZ[n]}; }
+bool bTriangle(const CoolModel& m, int e) { return m.elementNodes[2][e] != 0; }
+
+double dHeronArea(Vec3 a, Vec3 b, Vec3 c) {
+  const double x = norm(b - a), y = norm(c - b), z = norm(a - c);
+  const double s = 0.5 * (x + y + z);
+  return std::sqrt(std::fabs(s * (s - x) * (s - y) * (s - z)));
+}
+
+// Coincident nodes lie closer than this on every axis, cm.
+constexpr double kCoincidence = 1e-8;
+
+}  // namespace
+
+void vCheckAspectRatio(CoolModel& m) {
+  int triangles = 0, runners = 0, channels = 0;
+  for (int e = 1; e <= m.elementCount; ++e) {
+    const int kind = m.elementKind[e];
+    const Vec3 p1 = nodeOf(m, m.elementNodes[0][e]), p2 = nodeOf(m, m.elementNodes[1][e]);
+    if (kind == kMouldExteriorKind || kind == kPartTriangleKind || kind == kCoolingSurfaceKind) {
+      // Circumradius over inradius, a b c / (4 (s-a)(s-b)(s-c)); a triangle of zero area has
+      // no inradius and counts.
+      const Vec3 p3 = nodeOf(m, m.elementNodes[2][e]);
+      const double a = norm(p2 - p1), b = norm(p3 - p2), c = norm(p1 - p3);
+      const double s = 0.5 * (a + b + c);
+      const double below = 4.0 * (s - a) * (s - b) * (s - c);
+      if (!(below > 0.0) || a * b * c / below >= 10.0) ++triangles;
+    } else {
+      // Length over diameter; an element without size counts.
+      const double size = m.elementSize[e];
+      const double length = norm(p2 - p1);
+      if (!(size > 0.0) || length * 0.5 / size <= 5.0) {
+        if (kind == kChannelKind) ++channels;
+        else ++runners;
+      }
+    }
+  }
+  MessageFiles& f = m.files;
+  vOpenMessageFile(f, FileOpenKind::Added);
+  vLogMessage(f, 0, "\n");
+  vLogMessage(f, 1, "   The # of tri-element with aspect ratio > 10 = %d\n", triangles);
+  vLogMessage(f, 1, "   The # of runner-element with aspect ratio < 5  = %d\n", runners);
+  vLogMessage(f, 1, "   The # of channel-element with aspect ratio< 5  = %d\n", channels);
+  vCloseMessageFile(f);
+}
+
+void vCheckElementOverlap(CoolModel& m) {
+  MessageFiles& f = m.files;
+  vOpenMessageFile(f, FileOpenKind::Added);
+  const int E = m.elementCount, N = m.headerNodeTotal;
+
+  // Overlap: elements with the same node set, grouped by their sorted nodes.
+  std::vector<std::pair<std::array<int, 3>, int>> keys;
+  keys.reserve(static_cast<std::size_t>(E));
+  for (int e = 1; e <= E; ++e) {
+    std::array<int, 3> k{m.elementNodes[0][e], m.elementNodes[1][e], bTriangle(m, e) ? m.elementNodes[2][e] : 0};
+    std::sort(k.begin(), k.end());
+    keys.push_back({k, e});
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::pair<int, int>> pairs;
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t j = i;
+    while (j < keys.size() && keys[j].first == keys[i].first) ++j;
+    for (std::size_t a = i; a < j; ++a)
+      for (std::size_t b = i; b < j; ++b)
+        if (a != b) pairs.push_back({keys[a].second, keys[b].second});
+    i = j;
+  }
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& [i, j] : pairs) {
+    vLogMessage(f, 1, "\n !! error D4010 !!  Part elm. # %5d  %5d overlap\n", i, j);
+    vLogMessage(f, 0, " m0= %d  m1= %d  m2= %d\n", m.elementNodes[0][i], m.elementNodes[1][i], m.elementNodes[2][i]);
+    vLogMessage(f, 0, "*n0= %d  n1= %d  n2= %d\n", m.elementNodes[0][j], m.elementNodes[1][j], m.elementNodes[2][j]);
+  }
+
+  // Coincident nodes: every node closer than the tolerance lies in the 27 cubes around.
+  pairs.clear();
+  CentroidBins bins(kCoincidence);
+  for (int n = 1; n <= N; ++n) bins.add(n, nodeOf(m, n));
+  for (int n = 1; n <= N; ++n) {
+    const Vec3 p = nodeOf(m, n);
+    bins.forEachNear(p, [&](int other, Vec3 q) {
+      if (other != n && std::fabs(p.x - q.x) < kCoincidence && std::fabs(p.y - q.y) < kCoincidence &&
+          std::fabs(p.z - q.z) < kCoincidence)
+        pairs.push_back({n, other});
+    });
+  }
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& [i, j] : pairs)
+    vLogMessage(f, 1, "\n !! error D4011 !!  Part node # %5d  %5d error in coordinate\n", i, j);
+
+  // Node numbers outside the nodes, and nodes no element uses.
+  std::vector<char> used(static_cast<std::size_t>(N) + 1, 0);
+  for (int e = 1; e <= E; ++e) {
+    const int nodes = bTriangle(m, e) ? 3 : 2;
+    for (int k = 0; k < nodes; ++k) {
+      const int n = m.elementNodes[k][e];
+      if (n < 1 || n > N)
+        vLogMessage(f, 1, "\n !! error D4012 !!  Elm. # %5d has error node(# %5d), not in node coord.\n", e, n);
+      else used[static_cast<std::size_t>(n)] = 1;
+    }
+  }
+  for (int n = 1; n <= N; ++n)
+    if (!used[static_cast<std::size_t>(n)]) vLogMessage(f, 1, "\n !! error D4013 !!  Node # %5d is an isolated node\n", n);
+  vCloseMessageFile(f);
+}
+
+void vCheckChannelIntersection(CoolModel& m) {
+  std::vector<int> channels;
+  double longest = 0.0;
+  for (int e = 1; e <= m.elementCount; ++e) {
+    if (m.elementKind[e] != kChannelKind) continue;
+    channels.push_back(e);
+    longest = std::max(longest, norm(nodeOf(m, m.elementNodes[1][e]) - nodeOf(m, m.elementNodes[0][e])));
+  }
+  if (channels.empty()) return;
+  // Channel segments binned by midpoint in cubes of the longest segment plus the largest
+  // triangle: a segment that crosses a triangle has its midpoint within that reach of the
+  // triangle's centroid.
+  double largestTriangle = 0.0;
+  for (int e = 1; e <= m.elementCount; ++e) {
+    if (m.elementKind[e] != kPartTriangleKind) continue;
+    const Vec3 p1 = nodeOf(m, m.elementNodes[0][e]);
+    for (int k = 1; k < 3; ++k) largestTriangle = std::max(largestTriangle, norm(nodeOf(m, m.elementNodes[k][e]) - p1));
+  }
+  const double edge = std::max(0.5 * longest + largestTriangle, 1e-6);
+  CentroidBins bins(edge);
+  for (int e : channels)
+    bins.add(e, 0.5 * (nodeOf(m, m.elementNodes[0][e]) + nodeOf(m, m.elementNodes[1][e])));
+
+  MessageFiles& f = m.files;
+  vOpenMessageFile(f, FileOpenKind::Added);
+  std::vector<int> near;
+  for (int i = 1; i <= m.elementCount; ++i) {
+    if (m.elementKind[i] != kPartTriangleKind) continue;
+    const Vec3 p1 = nodeOf(m, m.elementNodes[0][i]), p2 = nodeOf(m, m.elementNodes[1][i]),
+               p3 = nodeOf(m, m.elementNodes[2][i]);
+    const Vec3 normal = cross(p2 - p1, p3 - p1);
+    const double area = dHeronArea(p1, p2, p3);
+    near.clear();
+    bins.forEachNear((1.0 / 3.0) * (p1 + p2 + p3), [&](int j, Vec3) { near.push_back(j); });
+    std::sort(near.begin(), near.end());
+    for (int j : near) {
+      const Vec3 a = nodeOf(m, m.elementNodes[0][j]), b = nodeOf(m, m.elementNodes[1][j]);
+      const double along = dot(normal, b - a);
+      if (std::fabs(along) < 1e-30) continue;
+      const double s = dot(normal, p1 - a) / along;
+      if (s < 0.0 || s > 1.0) continue;
+      const Vec3 x = a + s * (b - a);
+      if (std::fabs(dHeronArea(x, p1, p2) + dHeronArea(x, p2, p3) + dHeronArea(x, p3, p1) - area) > 1e-6) continue;
+      // The channel's position in the channel file.
+      vLogMessage(f, 1, "\n !! Error D5008 !!  Channel elm. # %5d  intercepts with melt-part elm. # %5d\n",
+                  m.elementFilePosition[j] - m.partElementCount, i);
+    }
+  }
+  vCloseMessageFile(f);
+}
