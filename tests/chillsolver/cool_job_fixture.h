@@ -1,6 +1,7 @@
 #pragma once
 // A cooling run on the example job (or a variant of its files) in a temporary folder, its
 // stages run in the test process with a platform that never sleeps and a captured console.
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -19,7 +20,7 @@ struct CoolJob {
       : base(dir.file("job/part")), install(dir.file("install/")), model(kShellCoolVariant, testPlatform()) {
     examplejob::writeInstallTree(install, testsupport::binaryPath("tools"));
     if (writeExample) examplejob::writeJob(base);
-    else testsupport::writeFile(base + ".keep", "");
+    else std::filesystem::create_directories(dir.file("job"));
     vBuildCoolFileNames(model, base, install);
     model.files.console = std::tmpfile();
   }
