@@ -1,5 +1,7 @@
 #include "run/run_control.h"
 
+#include <algorithm>
+
 #include "check/data_check.h"
 #include "command_line.h"
 #include "input/working_files.h"
@@ -62,6 +64,18 @@ void vCoolAnalysis(CoolModel& m) {
   vLogMessage(f, 1, "   Coolant temp.= %.2lf K  Melt temp.= %.2lf K  Ambient temp.= %.2lf K\n",
               m.process.coolantTemperature, m.process.meltTemperature, m.process.ambientTemperature);
   vLogMessage(f, 1, "   Mould box size= %.4lf cm\n", m.mouldBoxSize);
+  float lowest = 0.0f, highest = 0.0f;
+  int channels = 0;
+  for (int e = 1; e <= m.elementCount; ++e) {
+    if (m.elementKind[e] != kChannelKind) continue;
+    const float h = m.elementFilmCoefficient[e];
+    lowest = channels == 0 ? h : std::min(lowest, h);
+    highest = channels == 0 ? h : std::max(highest, h);
+    ++channels;
+  }
+  if (channels > 0)
+    vLogMessage(f, 1, "   Channel film coefficients= %.3le ~ %.3le erg/(s cm2 K)\n", static_cast<double>(lowest),
+                static_cast<double>(highest));
 }
 
 void vWriteCoolRunEnd(CoolModel& m) {
