@@ -16,6 +16,7 @@
 #include "labelled_input.h"
 #include "pipe_results.h"
 #include "pipe_section.h"
+#include "check/element_geometry.h"
 #include "vec3.h"
 
 namespace {
@@ -23,17 +24,6 @@ namespace {
 bool bRegularFile(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
-}
-
-Vec3 nodeOf(const CoolModel& m, int n) { return {m.nodeX[n], m.nodeY[n], m.nodeZ[n]}; }
-Vec3 vertex(const CoolModel& m, int e, int k) { return nodeOf(m, m.elementNodes[k][e]); }
-bool bTriangle(const CoolModel& m, int e) { return m.elementNodes[2][e] != 0; }
-
-// Heron's formula from the three side lengths, the root taken of the product's magnitude.
-double dHeronArea(Vec3 a, Vec3 b, Vec3 c) {
-  const double x = norm(b - a), y = norm(c - b), z = norm(a - c);
-  const double s = 0.5 * (x + y + z);
-  return std::sqrt(std::fabs(s * (s - x) * (s - y) * (s - z)));
 }
 
 // Channel elements in element order, their record numbers 1, 2, ...
@@ -142,7 +132,7 @@ void vReadFlowResults(CoolModel& m) {
   for (int e = 1; e <= m.elementCount; ++e) {
     const int kind = m.elementKind[e];
     if (kind != kPartTriangleKind && kind != kRunnerKind) continue;
-    const int nodes = bTriangle(m, e) ? 3 : 2;
+    const int nodes = bTriangleElement(m, e) ? 3 : 2;
     double sum = 0.0;
     for (int k = 0; k < nodes; ++k) sum += rows[static_cast<std::size_t>(m.elementNodes[k][e] - 1)];
     float t = static_cast<float>(sum / nodes);
@@ -265,16 +255,16 @@ void vInitialWallTemperatures(CoolModel& m) {
 void vElementSizes(CoolModel& m) {
   m.elementLength.assign(static_cast<std::size_t>(m.elementCount) + 1, 0.0f);
   for (int e = 1; e <= m.elementCount; ++e) {
-    m.elementLength[e] = static_cast<float>(bTriangle(m, e) ? dHeronArea(vertex(m, e, 0), vertex(m, e, 1), vertex(m, e, 2))
-                                                            : norm(vertex(m, e, 1) - vertex(m, e, 0)));
+    m.elementLength[e] = static_cast<float>(bTriangleElement(m, e) ? dHeronArea(elementVertex(m, e, 0), elementVertex(m, e, 1), elementVertex(m, e, 2))
+                                                            : norm(elementVertex(m, e, 1) - elementVertex(m, e, 0)));
   }
 }
 
 void vElementNormals(CoolModel& m) {
   for (auto& n : m.elementNormal) n.assign(static_cast<std::size_t>(m.elementCount) + 1, 0.0f);
   for (int e = 1; e <= m.elementCount; ++e) {
-    const Vec3 p1 = vertex(m, e, 0), p2 = vertex(m, e, 1);
-    Vec3 n = bTriangle(m, e) ? -1.0 * cross(p2 - p1, vertex(m, e, 2) - p2) : p2 - p1;
+    const Vec3 p1 = elementVertex(m, e, 0), p2 = elementVertex(m, e, 1);
+    Vec3 n = bTriangleElement(m, e) ? -1.0 * cross(p2 - p1, elementVertex(m, e, 2) - p2) : p2 - p1;
     const double length = norm(n);
     if (length > 0.0) n = (1.0 / length) * n;
     m.elementNormal[0][e] = static_cast<float>(n.x);
@@ -288,7 +278,7 @@ void vCountInvertedElements(CoolModel& m) {
   std::vector<int> tris;
   for (int e = 1; e <= m.elementCount; ++e) {
     const int kind = m.elementKind[e];
-    if ((kind == kPartTriangleKind || kind == kCoolingSurfaceKind) && bTriangle(m, e)) tris.push_back(e);
+    if ((kind == kPartTriangleKind || kind == kCoolingSurfaceKind) && bTriangleElement(m, e)) tris.push_back(e);
   }
   // Edges as (smaller node, larger node) keys with the triangle and the direction it runs them.
   struct EdgeUse {
@@ -331,7 +321,7 @@ void vCountInvertedElements(CoolModel& m) {
   for (std::size_t t = 0; t < tris.size(); ++t) {
     const std::size_t r = static_cast<std::size_t>(root(static_cast<int>(t)));
     const int e = tris[t];
-    volume[r] += dot(vertex(m, e, 0), cross(vertex(m, e, 1), vertex(m, e, 2))) / 6.0;
+    volume[r] += dot(elementVertex(m, e, 0), cross(elementVertex(m, e, 1), elementVertex(m, e, 2))) / 6.0;
     componentOpen[r] |= open[t];
     componentInconsistent[r] |= inconsistent[t];
   }
@@ -360,7 +350,7 @@ void vCountInvertedElements(CoolModel& m) {
 void vOrientMoldBox(CoolModel& m) {
   Vec3 centre{};
   int count = 0;
-  auto centroid = [&](int e) { return (1.0 / 3.0) * (vertex(m, e, 0) + vertex(m, e, 1) + vertex(m, e, 2)); };
+  auto centroid = [&](int e) { return (1.0 / 3.0) * (elementVertex(m, e, 0) + elementVertex(m, e, 1) + elementVertex(m, e, 2)); };
   for (int e = 1; e <= m.elementCount; ++e) {
     if (m.elementKind[e] != kMouldExteriorKind) continue;
     centre = centre + centroid(e);
@@ -406,11 +396,11 @@ void vAdjustNearPartChannels(CoolModel& m) {
   CentroidBins bins(reach);
   for (int e = 1; e <= m.elementCount; ++e) {
     const int kind = m.elementKind[e];
-    if ((kind == kPartTriangleKind || kind == kCoolingSurfaceKind) && bTriangle(m, e))
-      bins.add(e, (1.0 / 3.0) * (vertex(m, e, 0) + vertex(m, e, 1) + vertex(m, e, 2)));
+    if ((kind == kPartTriangleKind || kind == kCoolingSurfaceKind) && bTriangleElement(m, e))
+      bins.add(e, (1.0 / 3.0) * (elementVertex(m, e, 0) + elementVertex(m, e, 1) + elementVertex(m, e, 2)));
   }
   for (int e : channels) {
-    const Vec3 c = 0.5 * (vertex(m, e, 0) + vertex(m, e, 1));
+    const Vec3 c = 0.5 * (elementVertex(m, e, 0) + elementVertex(m, e, 1));
     const double L = m.elementLength[e], r = m.elementSize[e];
     double bestT = -1.0, bestD = 0.0;
     int bestElement = 0;

@@ -11,18 +11,10 @@
 
 #include "centroid_bins.h"
 #include "check/data_check.h"
+#include "check/element_geometry.h"
 #include "vec3.h"
 
 namespace {
-
-Vec3 nodeOf(const CoolModel& m, int n) { return {m.nodeX[n], m.nodeY[n], m.nodeZ[n]}; }
-bool bTriangle(const CoolModel& m, int e) { return m.elementNodes[2][e] != 0; }
-
-double dHeronArea(Vec3 a, Vec3 b, Vec3 c) {
-  const double x = norm(b - a), y = norm(c - b), z = norm(a - c);
-  const double s = 0.5 * (x + y + z);
-  return std::sqrt(std::fabs(s * (s - x) * (s - y) * (s - z)));
-}
 
 // Coincident nodes lie closer than this on every axis, cm.
 constexpr double kCoincidence = 1e-8;
@@ -33,11 +25,11 @@ void vCheckAspectRatio(CoolModel& m) {
   int triangles = 0, runners = 0, channels = 0;
   for (int e = 1; e <= m.elementCount; ++e) {
     const int kind = m.elementKind[e];
-    const Vec3 p1 = nodeOf(m, m.elementNodes[0][e]), p2 = nodeOf(m, m.elementNodes[1][e]);
+    const Vec3 p1 = nodePosition(m, m.elementNodes[0][e]), p2 = nodePosition(m, m.elementNodes[1][e]);
     if (kind == kMouldExteriorKind || kind == kPartTriangleKind || kind == kCoolingSurfaceKind) {
       // Circumradius over inradius, a b c / (4 (s-a)(s-b)(s-c)); a triangle of zero area has
       // no inradius and counts.
-      const Vec3 p3 = nodeOf(m, m.elementNodes[2][e]);
+      const Vec3 p3 = nodePosition(m, m.elementNodes[2][e]);
       const double a = norm(p2 - p1), b = norm(p3 - p2), c = norm(p1 - p3);
       const double s = 0.5 * (a + b + c);
       const double below = 4.0 * (s - a) * (s - b) * (s - c);
@@ -70,7 +62,7 @@ void vCheckElementOverlap(CoolModel& m) {
   std::vector<std::pair<std::array<int, 3>, int>> keys;
   keys.reserve(static_cast<std::size_t>(E));
   for (int e = 1; e <= E; ++e) {
-    std::array<int, 3> k{m.elementNodes[0][e], m.elementNodes[1][e], bTriangle(m, e) ? m.elementNodes[2][e] : 0};
+    std::array<int, 3> k{m.elementNodes[0][e], m.elementNodes[1][e], bTriangleElement(m, e) ? m.elementNodes[2][e] : 0};
     std::sort(k.begin(), k.end());
     keys.push_back({k, e});
   }
@@ -94,9 +86,9 @@ void vCheckElementOverlap(CoolModel& m) {
   // Coincident nodes: every node closer than the tolerance lies in the 27 cubes around.
   pairs.clear();
   CentroidBins bins(kCoincidence);
-  for (int n = 1; n <= N; ++n) bins.add(n, nodeOf(m, n));
+  for (int n = 1; n <= N; ++n) bins.add(n, nodePosition(m, n));
   for (int n = 1; n <= N; ++n) {
-    const Vec3 p = nodeOf(m, n);
+    const Vec3 p = nodePosition(m, n);
     bins.forEachNear(p, [&](int other, Vec3 q) {
       if (other != n && std::fabs(p.x - q.x) < kCoincidence && std::fabs(p.y - q.y) < kCoincidence &&
           std::fabs(p.z - q.z) < kCoincidence)
@@ -110,7 +102,7 @@ void vCheckElementOverlap(CoolModel& m) {
   // Node numbers outside the nodes, and nodes no element uses.
   std::vector<char> used(static_cast<std::size_t>(N) + 1, 0);
   for (int e = 1; e <= E; ++e) {
-    const int nodes = bTriangle(m, e) ? 3 : 2;
+    const int nodes = bTriangleElement(m, e) ? 3 : 2;
     for (int k = 0; k < nodes; ++k) {
       const int n = m.elementNodes[k][e];
       if (n < 1 || n > N)
@@ -129,7 +121,7 @@ void vCheckChannelIntersection(CoolModel& m) {
   for (int e = 1; e <= m.elementCount; ++e) {
     if (m.elementKind[e] != kChannelKind) continue;
     channels.push_back(e);
-    longest = std::max(longest, norm(nodeOf(m, m.elementNodes[1][e]) - nodeOf(m, m.elementNodes[0][e])));
+    longest = std::max(longest, norm(nodePosition(m, m.elementNodes[1][e]) - nodePosition(m, m.elementNodes[0][e])));
   }
   if (channels.empty()) return;
   // Channel segments binned by midpoint in cubes of the longest segment plus the largest
@@ -138,28 +130,28 @@ void vCheckChannelIntersection(CoolModel& m) {
   double largestTriangle = 0.0;
   for (int e = 1; e <= m.elementCount; ++e) {
     if (m.elementKind[e] != kPartTriangleKind) continue;
-    const Vec3 p1 = nodeOf(m, m.elementNodes[0][e]);
-    for (int k = 1; k < 3; ++k) largestTriangle = std::max(largestTriangle, norm(nodeOf(m, m.elementNodes[k][e]) - p1));
+    const Vec3 p1 = nodePosition(m, m.elementNodes[0][e]);
+    for (int k = 1; k < 3; ++k) largestTriangle = std::max(largestTriangle, norm(nodePosition(m, m.elementNodes[k][e]) - p1));
   }
   const double edge = std::max(0.5 * longest + largestTriangle, 1e-6);
   CentroidBins bins(edge);
   for (int e : channels)
-    bins.add(e, 0.5 * (nodeOf(m, m.elementNodes[0][e]) + nodeOf(m, m.elementNodes[1][e])));
+    bins.add(e, 0.5 * (nodePosition(m, m.elementNodes[0][e]) + nodePosition(m, m.elementNodes[1][e])));
 
   MessageFiles& f = m.files;
   vOpenMessageFile(f, FileOpenKind::Added);
   std::vector<int> near;
   for (int i = 1; i <= m.elementCount; ++i) {
     if (m.elementKind[i] != kPartTriangleKind) continue;
-    const Vec3 p1 = nodeOf(m, m.elementNodes[0][i]), p2 = nodeOf(m, m.elementNodes[1][i]),
-               p3 = nodeOf(m, m.elementNodes[2][i]);
+    const Vec3 p1 = nodePosition(m, m.elementNodes[0][i]), p2 = nodePosition(m, m.elementNodes[1][i]),
+               p3 = nodePosition(m, m.elementNodes[2][i]);
     const Vec3 normal = cross(p2 - p1, p3 - p1);
     const double area = dHeronArea(p1, p2, p3);
     near.clear();
     bins.forEachNear((1.0 / 3.0) * (p1 + p2 + p3), [&](int j, Vec3) { near.push_back(j); });
     std::sort(near.begin(), near.end());
     for (int j : near) {
-      const Vec3 a = nodeOf(m, m.elementNodes[0][j]), b = nodeOf(m, m.elementNodes[1][j]);
+      const Vec3 a = nodePosition(m, m.elementNodes[0][j]), b = nodePosition(m, m.elementNodes[1][j]);
       const double along = dot(normal, b - a);
       if (std::fabs(along) < 1e-30) continue;
       const double s = dot(normal, p1 - a) / along;
