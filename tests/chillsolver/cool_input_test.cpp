@@ -7,7 +7,10 @@
 #include "check/data_check.h"
 #include "cool_job_fixture.h"
 #include "input/working_files.h"
+#include "model_prep.h"
 #include "part_geometry_file.h"
+#include "shell_model.h"
+#include "shell_processing.h"
 
 namespace {
 
@@ -262,6 +265,41 @@ TEST(CoolShellModel, CacheOfAFirstRunServesTheSecondWithoutModelPrep) {
             std::string::npos);
   for (int e = 1; e <= 57; ++e) EXPECT_DOUBLE_EQ(second.elementSize[e], m.elementSize[e]) << e;
   std::fclose(second.files.console);
+}
+
+}  // namespace
+
+namespace {
+
+// A connector in the middle of the part file: the cooling run hands the processing the part
+// file in its own numbering, so every triangle gets the wall the filling solver's processing
+// gives the same file position (floored at 0.075 cm and halved).
+TEST(CoolShellModel, PartFileWithAConnectorGetsTheFillingSolversWalls) {
+  CoolJob job;
+  examplejob::ShellShape shape = examplejob::exampleShape();
+  shape.elements.insert(shape.elements.begin() + 9, {1, 16, 0, 0.0, -1});
+  job.write(".PG2", examplejob::geometryFileText(shape));
+  const int Ep = static_cast<int>(shape.elements.size());
+  std::vector<ModelPrepRecord> records;
+  for (int k = 1; k <= Ep; ++k) records.push_back({k, 0, 0.1 + 0.01 * (k % 5)});
+  ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), records));
+  ASSERT_EQ(job.run(vReadWorkingFiles), 0) << job.console();
+  const CoolModel& m = job.model;
+  EXPECT_EQ(m.connectorCount, 1);
+
+  shellmodel::ShellModel fill = examplejob::shellModelOf(shape);
+  shellmodel::ShellJob fillJob{job.model.files,      job.model.platform,          shellmodel::fillingShellRules(),
+                               job.dir.file("fill.3DS"), job.path(".TKS"), m.names.modelPrepDirectory,
+                               job.base};
+  shellmodel::vShellModelProcessing(fill, fillJob);
+  int triangles = 0;
+  for (int a = 1; a <= Ep; ++a) {
+    const int e = m.partElementOfPosition[a];
+    if (e == 0 || m.elementKind[e] != kPartTriangleKind) continue;
+    ++triangles;
+    EXPECT_DOUBLE_EQ(m.elementSize[e], std::max(static_cast<float>(fill.thickness[a]), 0.075f) * 0.5) << a;
+  }
+  EXPECT_EQ(triangles, 56);
 }
 
 }  // namespace
