@@ -121,6 +121,9 @@ void vReadFlowResults(CoolModel& m) {
     return;
   }
   vLogMessage(f, 1, "   * FLOW results file 'filename.FT1/FT2/FT3' existed *\n");
+  // A temperature that is not finite ends the rows: the count check then applies.
+  const auto broken = std::find_if(rows.begin(), rows.end(), [](double t) { return !std::isfinite(t); });
+  rows.erase(broken, rows.end());
   if (static_cast<int>(rows.size()) != m.partNodeCount) {
     vLogMessage(f, 1,
                 "\n !! Warning D6002 !! Inconsistent part-melt temp. element number is detected. Check element number "

@@ -191,10 +191,11 @@ TEST(CoolFlowResults, MeltFloorAtTheEjectTemperatureAndTheCountCheck) {
     ASSERT_EQ(iReadAndCheck(job), 0) << job.console();
     for (int e = 1; e <= 57; ++e) EXPECT_FLOAT_EQ(job.model.elementFluidTemperature[e], static_cast<float>(200 + 273.15 + 0.5));
   }
-  {
-    // One row short: D6002 and the process melt temperature.
+  for (const std::string& rows : {flowRows(30, 150.0), replacedOnce(flowRows(31, 150.0), "7   150", "7   nan")}) {
+    // One row short, or a temperature that is not finite in row 7: D6002 and the process melt
+    // temperature.
     CoolJob job;
-    job.write(".FT2", flowRows(30, 150.0));
+    job.write(".FT2", rows);
     ASSERT_EQ(iReadAndCheck(job), 0);
     EXPECT_NE(job.console().find("\n !! Warning D6002 !! Inconsistent part-melt temp."), std::string::npos);
     EXPECT_FLOAT_EQ(job.model.elementFluidTemperature[1], static_cast<float>(230 + 273.15));
