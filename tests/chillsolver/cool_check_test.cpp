@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "check/data_check.h"
+#include "check/mould_system_input.h"
 #include "cool_job_fixture.h"
 #include "flow_results_file.h"
 #include "input/working_files.h"
@@ -320,6 +321,48 @@ TEST(CoolOrientation, MouldBoxNormalsPointOutward) {
     }
     EXPECT_GT(dot(Vec3{m.elementNormal[0][e], m.elementNormal[1][e], m.elementNormal[2][e]}, c), 0.0) << e;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The mould system gathered from the checked example: every element once in equation order,
+// part normals into the part's cavity (out of the steel), mould-exterior normals outward,
+// channel axes with their radii, and the start values of the check.
+TEST(CoolMouldSystemInput, GatheredNormalsMeetTheKernelsContract) {
+  CoolJob job;
+  ASSERT_EQ(iReadAndCheck(job), 0) << job.console();
+  const CoolModel& m = job.model;
+  const MouldSystemInput in = mouldSystemInput(m);
+  ASSERT_EQ(static_cast<int>(in.elements.size()), m.elementCount);
+  EXPECT_EQ(in.meltSideCount, 57);
+  const Vec3 partCentre{2.0, 1.0, 0.1};
+  Vec3 boxCentre{};
+  int exterior = 0;
+  for (const BoundaryElement& b : in.elements)
+    if (b.kind == kMouldExterior) {
+      boxCentre = boxCentre + elementCentroid(b);
+      ++exterior;
+    }
+  ASSERT_EQ(exterior, 12);
+  boxCentre = (1.0 / exterior) * boxCentre;
+  for (std::size_t i = 0; i < in.elements.size(); ++i) {
+    const BoundaryElement& b = in.elements[i];
+    EXPECT_EQ(b.number, static_cast<int>(i) + 1);
+    EXPECT_NEAR(norm(b.normal), 1.0, 1e-6) << i;
+    EXPECT_GT(b.size, 0.0) << i;
+    if (b.kind == kPartTriangle) EXPECT_LT(dot(b.normal, elementCentroid(b) - partCentre), 0.0) << i;
+    if (b.kind == kMouldExterior) EXPECT_GT(dot(b.normal, elementCentroid(b) - boxCentre), 0.0) << i;
+    if (b.kind == kChannel) {
+      EXPECT_GT(b.radius, 0.0) << i;
+      EXPECT_GT(in.filmCoefficient[i], 0.0) << i;
+      EXPECT_NEAR(dot(b.normal, b.node[1] - b.node[0]), b.size, 1e-5) << i;
+    }
+    if (b.kind == kPartTriangle)
+      EXPECT_FLOAT_EQ(in.startWallTemperature[i], static_cast<float>(m.process.coolantTemperature + 10.0));
+  }
+  EXPECT_DOUBLE_EQ(in.mouldConductivity, 2.9e6);
 }
 
 }  // namespace
