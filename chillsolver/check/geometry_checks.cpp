@@ -124,14 +124,15 @@ void vCheckChannelIntersection(CoolModel& m) {
     longest = std::max(longest, norm(nodePosition(m, m.elementNodes[1][e]) - nodePosition(m, m.elementNodes[0][e])));
   }
   if (channels.empty()) return;
-  // Channel segments binned by midpoint in cubes of the longest segment plus the largest
-  // triangle: a segment that crosses a triangle has its midpoint within that reach of the
-  // triangle's centroid.
+  // Channel segments binned by midpoint in cubes of half the longest segment plus the longest
+  // triangle edge: a segment that crosses a triangle has its midpoint within that reach of the
+  // triangle's centroid (which lies within two thirds of a median, less than an edge, of
+  // every point of the triangle).
   double largestTriangle = 0.0;
   for (int e = 1; e <= m.elementCount; ++e) {
     if (m.elementKind[e] != kPartTriangleKind) continue;
-    const Vec3 p1 = nodePosition(m, m.elementNodes[0][e]);
-    for (int k = 1; k < 3; ++k) largestTriangle = std::max(largestTriangle, norm(nodePosition(m, m.elementNodes[k][e]) - p1));
+    for (int k = 0; k < 3; ++k)
+      largestTriangle = std::max(largestTriangle, norm(elementVertex(m, e, (k + 1) % 3) - elementVertex(m, e, k)));
   }
   const double edge = std::max(0.5 * longest + largestTriangle, 1e-6);
   CentroidBins bins(edge);

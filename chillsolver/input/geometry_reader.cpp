@@ -44,6 +44,14 @@ void vCheckCounts(CoolModel& m, FILE* file, const std::string& path, int element
   }
 }
 
+// The readers take the counts of their header again: a file that changed since the header
+// pass would not fit the arrays sized from it.
+void vCheckUnchanged(CoolModel& m, const std::string& path, int elements, int nodes, int headerElements, int headerNodes) {
+  if (elements == headerElements && nodes == headerNodes) return;
+  vLogMessage(m.files, 1, "\n !! Error !!  The header of '%s' changed during the run\n", path.c_str());
+  vStopRun();
+}
+
 FileHandle openChecked(CoolModel& m, const std::string& path, const char* notFound) {
   FileHandle file(pOpenRequiredInput(m.files, m.platform, path, notFound));
   vCheckTitleFormat(m.files, file.get());
@@ -211,6 +219,7 @@ void vReadPartGeometry(CoolModel& m) {
   FileHandle file = openChecked(m, path, kPartNotFound);
   PartGeometryHeader h;
   vPartHeader(m, file.get(), h);
+  vCheckUnchanged(m, path, h.elementCount, h.nodeCount, m.partElementCount, m.partNodeCount);
   const double st = h.thicknessFactor, sc = h.coordinateFactor;
   m.partThicknessFactor = st;
   m.partCoordinateFactor = sc;
@@ -273,6 +282,7 @@ void vReadChannelGeometry(CoolModel& m) {
   FileHandle file = openChecked(m, path, kChannelNotFound);
   ChannelGeometryHeader h;
   vOtherHeader(m, file.get(), path, h);
+  vCheckUnchanged(m, path, h.elementCount, h.nodeCount, m.channelElementCount, m.channelNodeCount);
   m.channelCount = m.baffleCount = m.bubblerCount = m.neutralChannelCount = 0;
   m.storedChannelCount = 0;
   const int Np = m.partNodeCount, Nc = m.channelNodeCount;
@@ -331,6 +341,7 @@ void vReadCoolingSurfaceGeometry(CoolModel& m) {
   FileHandle file = openChecked(m, path, kSurfaceNotFound);
   ChannelGeometryHeader h;
   vOtherHeader(m, file.get(), path, h);
+  vCheckUnchanged(m, path, h.elementCount, h.nodeCount, m.coolingSurfaceElementCount, m.coolingSurfaceNodeCount);
   const int shift = m.partNodeCount + m.channelNodeCount;
   TriangleLine t;
   for (int a = 1; a <= h.elementCount; ++a) {
@@ -365,10 +376,7 @@ void vReadMoldGeometry(CoolModel& m) {
     vCheckTitleFormat(m.files, file.get());
     ChannelGeometryHeader h;
     vOtherHeader(m, file.get(), path, h);
-    if (h.elementCount != m.mouldElementCount || h.nodeCount != m.mouldNodeCount) {
-      vLogMessage(m.files, 1, "\n !! Error !!  The header of '%s' changed during the run\n", path.c_str());
-      vStopRun();
-    }
+    vCheckUnchanged(m, path, h.elementCount, h.nodeCount, m.mouldElementCount, m.mouldNodeCount);
     TriangleLine t;
     for (int a = 1; a <= h.elementCount; ++a) {
       if (!bReadTriangleLine(file.get(), false, t)) vUnreadable(m, path, "Element line", a);
