@@ -83,18 +83,37 @@ void vCheckElementOverlap(CoolModel& m) {
     vLogMessage(f, 0, "*n0= %d  n1= %d  n2= %d\n", m.elementNodes[0][j], m.elementNodes[1][j], m.elementNodes[2][j]);
   }
 
-  // Coincident nodes: every node closer than the tolerance lies in the 27 cubes around.
+  // Coincident nodes: groups split wherever the sorted coordinates of one axis leave a gap
+  // of at least the tolerance, along x, then y, then z. Nodes of different groups differ by
+  // the tolerance or more on some axis, so only the pairs of one final group are tested.
   pairs.clear();
-  CentroidBins bins(kCoincidence);
-  for (int n = 1; n <= N; ++n) bins.add(n, nodePosition(m, n));
-  for (int n = 1; n <= N; ++n) {
-    const Vec3 p = nodePosition(m, n);
-    bins.forEachNear(p, [&](int other, Vec3 q) {
-      if (other != n && std::fabs(p.x - q.x) < kCoincidence && std::fabs(p.y - q.y) < kCoincidence &&
-          std::fabs(p.z - q.z) < kCoincidence)
-        pairs.push_back({n, other});
-    });
+  const std::vector<double>* axes[3] = {&m.nodeX, &m.nodeY, &m.nodeZ};
+  std::vector<std::vector<int>> groups(1);
+  for (int n = 1; n <= N; ++n) groups[0].push_back(n);
+  for (const std::vector<double>* axis : axes) {
+    const std::vector<double>& c = *axis;
+    std::vector<std::vector<int>> next;
+    for (std::vector<int>& g : groups) {
+      std::sort(g.begin(), g.end(), [&](int a, int b) { return c[a] < c[b] || (c[a] == c[b] && a < b); });
+      std::size_t first = 0;
+      for (std::size_t k = 1; k <= g.size(); ++k) {
+        if (k < g.size() && c[g[k]] - c[g[k - 1]] < kCoincidence) continue;
+        if (k - first >= 2) next.emplace_back(g.begin() + static_cast<std::ptrdiff_t>(first), g.begin() + static_cast<std::ptrdiff_t>(k));
+        first = k;
+      }
+    }
+    groups.swap(next);
   }
+  for (const std::vector<int>& g : groups)
+    for (std::size_t a = 0; a < g.size(); ++a)
+      for (std::size_t b = a + 1; b < g.size(); ++b) {
+        const int i = g[a], j = g[b];
+        if (std::fabs(m.nodeX[i] - m.nodeX[j]) < kCoincidence && std::fabs(m.nodeY[i] - m.nodeY[j]) < kCoincidence &&
+            std::fabs(m.nodeZ[i] - m.nodeZ[j]) < kCoincidence) {
+          pairs.push_back({i, j});
+          pairs.push_back({j, i});
+        }
+      }
   std::sort(pairs.begin(), pairs.end());
   for (const auto& [i, j] : pairs)
     vLogMessage(f, 1, "\n !! error D4011 !!  Part node # %5d  %5d error in coordinate\n", i, j);
