@@ -3,10 +3,10 @@
 // 0.25 cm long 1 cm below the part, one thread. A first run processes the shell model and
 // writes the cache; the measured run takes the cache. Phases, in seconds and microseconds per
 // part element:
-//   readers     settings, part, channels, mould box (the input stage without the shell model)
+//   readers     settings, part, channels, mould box (the input stage but the shell model)
 //   cache       the shell model read from the cache
 //   checks      aspect ratio, overlap and faulty nodes, channel intersection
-//   near part   the near-part channel search
+//   channels    the film coefficients and the near-part channel search
 // At the smallest size the pair checks also run as all-pairs loops, on the model with a few
 // faults put in (an element over another, two coincident nodes, channels through the part):
 // the lines of both are compared.
@@ -131,25 +131,9 @@ Phases runStages(const std::string& base, const std::string& install, bool fault
   m.files.console = std::tmpfile();
   Phases p;
   const int status = iRunStages(m.files, m.platform, [&] {
-    m.hasChannels = 1;
-    p.readers += secondsOf([&] {
-      vReadCoolProcessData(m);
-      vReadMaterialData(m);
-      vReadCoolComputeData(m);
-      vReadGeometryHeaders(m);
-      vAllocateModel(m);
-      vPreReadPartGeometry(m);
-      vPreReadChannelGeometry(m);
-      vPrepareProcessValues(m);
-      vReadPartGeometry(m);
-      vPartExtents(m);
-    });
-    p.cache = secondsOf([&] { vShellModelProcessing(m); });
-    p.readers += secondsOf([&] {
-      vReadChannelGeometry(m);
-      vModelCentroidAndSize(m);
-      vReadMoldGeometry(m);
-    });
+    p.readers += secondsOf([&] { vReadSettingsAndPart(m); });
+    p.cache = secondsOf([&] { vPreparePartWalls(m); });
+    p.readers += secondsOf([&] { vReadCoolingSystemAndMould(m); });
     if (faults) {
       // Element 2 over element 1, node 5 on node 4.
       m.elementNodes[0][2] = m.elementNodes[2][1];
@@ -159,22 +143,10 @@ Phases runStages(const std::string& base, const std::string& install, bool fault
       m.nodeY[5] = m.nodeY[4];
       m.nodeZ[5] = m.nodeZ[4];
     }
-    vPrintElementSummary(m);
-    vReadFlowResults(m);
-    vReadPipeResults(m);
-    p.checks = secondsOf([&] {
-      vCheckAspectRatio(m);
-      vCheckElementOverlap(m);
-      vCheckChannelIntersection(m);
-    });
-    vNumberUnknowns(m);
-    vInitialWallTemperatures(m);
-    vElementSizes(m);
-    vElementNormals(m);
-    vCountInvertedElements(m);
-    vOrientMoldBox(m);
-    vChannelFilmCoefficient(m);
-    p.nearPart = secondsOf([&] { vAdjustNearPartChannels(m); });
+    vCheckResultsOfOtherRuns(m);
+    p.checks = secondsOf([&] { vCheckGeometry(m); });
+    vPrepareBoundaryElements(m);
+    p.nearPart = secondsOf([&] { vPrepareChannels(m); });
   });
   p.console = readAll(m.files.console);
   std::fclose(m.files.console);
@@ -199,7 +171,7 @@ int main(int argc, char** argv) {
   const int grid[3][2] = {{100, 25}, {224, 56}, {448, 112}};
   std::printf("chillsolver input and data check, one thread (cache present; seconds, us per part element)\n");
   std::printf("%9s %7s | %8s %6s | %8s %6s | %8s %6s | %8s %6s | %8s\n", "elements", "channel", "readers", "us",
-              "cache", "us", "checks", "us", "nearpart", "us", "stage");
+              "cache", "us", "checks", "us", "channels", "us", "stage");
   const std::string root = (std::filesystem::temp_directory_path() / "cool_input_bench").string();
   for (int s = 0; s < sizes; ++s) {
     std::filesystem::remove_all(root);

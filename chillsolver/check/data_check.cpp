@@ -425,22 +425,38 @@ void vAdjustNearPartChannels(CoolModel& m) {
 }
 
 void vCheckCoolDataStructure(CoolModel& m) {
+  vCheckResultsOfOtherRuns(m);
+  vCheckGeometry(m);
+  vPrepareBoundaryElements(m);
+  vPrepareChannels(m);
+  if (m.inputErrorFlag > 0) vStopRun(false, 1);
+}
+
+void vCheckResultsOfOtherRuns(CoolModel& m) {
   m.gaussSeidelStage = 1;
   if (m.process.coolingControlMode == 1) m.process.coolingTime = 1.0;
   vPrintElementSummary(m);
   vLogMessage(m.files, 0, "\n # Check data structure: geometry, parameter ......\n");
   vReadFlowResults(m);
   vReadPipeResults(m);
+}
+
+void vCheckGeometry(CoolModel& m) {
   vCheckAspectRatio(m);
   vCheckElementOverlap(m);
   vCheckChannelIntersection(m);
+}
+
+void vPrepareBoundaryElements(CoolModel& m) {
   vNumberUnknowns(m);
   vInitialWallTemperatures(m);
   vElementSizes(m);
   vElementNormals(m);
   vCountInvertedElements(m);
   vOrientMoldBox(m);
+}
+
+void vPrepareChannels(CoolModel& m) {
   vChannelFilmCoefficient(m);
   vAdjustNearPartChannels(m);
-  if (m.inputErrorFlag > 0) vStopRun(false, 1);
 }

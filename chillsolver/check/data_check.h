@@ -7,6 +7,13 @@
 #include "run/cool_model.h"
 
 void vCheckCoolDataStructure(CoolModel& model);
+// Its parts in order: start values of the stage, summary, flow and pipe results; the geometry
+// checks; numbers, start wall temperatures, sizes, normals and orientation; the channels' film
+// coefficients and radii; then the stop on collected errors.
+void vCheckResultsOfOtherRuns(CoolModel& model);
+void vCheckGeometry(CoolModel& model);
+void vPrepareBoundaryElements(CoolModel& model);
+void vPrepareChannels(CoolModel& model);
 
 void vPrintElementSummary(CoolModel& model);
 // ".FT2": the part elements' melt temperature (mean of their nodes' rows, K).

@@ -15,6 +15,12 @@ bool bOpensForReading(const std::string& path) {
 }  // namespace
 
 void vReadWorkingFiles(CoolModel& m) {
+  vReadSettingsAndPart(m);
+  vPreparePartWalls(m);
+  vReadCoolingSystemAndMould(m);
+}
+
+void vReadSettingsAndPart(CoolModel& m) {
   MessageFiles& f = m.files;
   // Channels and cooling surfaces are decided once: a file created later in the run is not read.
   m.hasCoolingSurface = bOpensForReading(m.names.coolingSurfacePath) ? 1 : 0;
@@ -37,11 +43,16 @@ void vReadWorkingFiles(CoolModel& m) {
 
   vReadPartGeometry(m);
   vPartExtents(m);
+}
+
+void vPreparePartWalls(CoolModel& m) {
   vShellModelProcessing(m);
   // Runners: the processed diameter becomes the radius.
   for (int e = 1; e <= m.storedElementCount; ++e)
     if (m.elementKind[e] == kRunnerKind) m.elementSize[e] *= 0.5;
+}
 
+void vReadCoolingSystemAndMould(CoolModel& m) {
   if (m.hasChannels == 1) vReadChannelGeometry(m);
   if (m.hasCoolingSurface == 1) vReadCoolingSurfaceGeometry(m);
   vModelCentroidAndSize(m);

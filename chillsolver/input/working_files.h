@@ -5,8 +5,14 @@
 // read, every other input error stops it where it is met.
 #include "run/cool_model.h"
 
-// The whole stage, in the order of its steps.
+// The whole stage, in the order of its steps: the three parts below.
 void vReadWorkingFiles(CoolModel& model);
+// Settings, header pass, allocation, first passes, process values, the part file and its extents.
+void vReadSettingsAndPart(CoolModel& model);
+// The part's walls from the shell model (vShellModelProcessing); runners then take their radius.
+void vPreparePartWalls(CoolModel& model);
+// Channels, cooling surfaces, centroid and box size, the mould box; the stop on collected errors.
+void vReadCoolingSystemAndMould(CoolModel& model);
 
 // Settings: "[Cool_ProcessData]" (with the two-material switch of the filling section),
 // the polymer, mould and coolant sections of the material file, "[Cool_ComputeData]".

@@ -90,7 +90,7 @@ const CoolRow kRows[] = {
      1, {"Polymer heat capacity = 0.000000e+000 must be a positive number"}},
     {"mould conductivity 0", {job(".MAL", replace(" Conductivity          = 1 2.9e6", " Conductivity = 1 0"))}, {}, 1,
      {"Mould conductivity = 0.000000e+000 must be a positive number"}},
-    {"coolant viscosity not finite", {job(".MAL", replace(" Viscosity             = 1 0.01", " Viscosity = 1 -1e-3"))},
+    {"coolant viscosity negative", {job(".MAL", replace(" Viscosity             = 1 0.01", " Viscosity = 1 -1e-3"))},
      {}, 1, {"Coolant viscosity = -1.000000e-003 must be a positive number"}},
     {"channel diameter 0", {job(".CG2", replace("  0.600000", "  0.000000"))}, {}, 1,
      {"\n !! Error D5000 !!  Channel element #     1 has an irrational diameter\n"}, true},
