@@ -303,3 +303,40 @@ TEST(CoolShellModel, PartFileWithAConnectorGetsTheFillingSolversWalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Walls of a fresh processing from the model-processing output: 0.01 cm everywhere is floored
+// at 0.025 before the cache and at 0.075 after it, then halved; the sprue, a runner, ends at a
+// quarter of 0.075. A part of runners only keeps its processed diameter (no cap at its smallest
+// extent, which is 0 for a straight line, and no 0.025 floor): a quarter of 0.5.
+TEST(CoolShellModel, FloorsHalvingAndLineOnlyParts) {
+  {
+    CoolJob job;
+    const int Ep = examplejob::geometryElementCount();
+    std::vector<ModelPrepRecord> records;
+    for (int k = 1; k <= Ep; ++k) records.push_back({k, 0, 0.01});
+    ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), records));
+    job.write(".PG2", examplejob::geometryFileText(examplejob::exampleShape()));  // no correction values
+    ASSERT_EQ(job.run(vReadWorkingFiles), 0) << job.console();
+    const CoolModel& m = job.model;
+    for (int e = 1; e <= 56; ++e) EXPECT_DOUBLE_EQ(m.elementSize[e], static_cast<double>(0.075f) * 0.5) << e;
+    EXPECT_DOUBLE_EQ(m.elementSize[57], static_cast<double>(0.075f) * 0.25);
+  }
+  {
+    CoolJob job;
+    PartGeometry g;
+    g.title = "/* two runners on a line */";
+    g.nodes = {{1, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, {3, 2, 0, 0, 0}};
+    g.elements = {line(1, 1, 2, 0), line(2, 2, 3, 0)};
+    job.write(".PG2", strPartGeometryText(g));
+    ASSERT_TRUE(bWriteModelPrepRecords(job.path(".TKS"), {{1, 0, 0.5}, {2, 0, 0.5}}));
+    std::remove(job.path(".CG2").c_str());
+    ASSERT_EQ(job.run(vReadWorkingFiles), 0) << job.console();
+    EXPECT_EQ(job.model.lineOnlyPart, 1);
+    EXPECT_DOUBLE_EQ(job.model.elementSize[1], 0.5 * 0.25);
+    EXPECT_DOUBLE_EQ(job.model.elementSize[2], 0.5 * 0.25);
+  }
+}
+
+}  // namespace
