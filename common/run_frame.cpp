@@ -13,6 +13,7 @@ void vWriteHtmlHead(MessageFiles& files) {
 void vWriteReportTitle(MessageFiles& files, const ReportTitle& t, const std::string& basePath) {
   std::string released = sFileModificationTime(sExecutablePath());
   vLogMessage(files, 1, "\n @@ Software Released Time: %s  %s @@\n\n", t.program, released.c_str());
+  if (t.afterReleaseLine) t.afterReleaseLine();
   vLogMessage(files, 1, "%s\n", t.rule.c_str());
   vLogMessage(files, 1, "%s\n\n", t.title);
   vLogMessage(files, 2, "<BR>&nbsp;\n");

@@ -17,6 +17,9 @@ struct ReportTitle {
   std::string rule;      // the line that frames the block, without its line end
   const char* title;     // " ** Shell FILLHOLD Report/Record File **"
   const char* analysis;  // "\n# FLOW ANALYSIS #\n"
+  // Lines a program prints between the release line and the rule of the block (the cooling
+  // solver's machine lines); nothing when empty.
+  std::function<void()> afterReleaseLine = {};
 };
 
 // "<HTML>", "<HEAD>", the two font lines and "</HEAD>" into the report (level 2).

@@ -92,10 +92,25 @@ struct ShellRules {
   // Room for connectors: up to ShellModel::elementRoom, past which the run stops with a
   // message (filling: 3E + 1 entries); or arrays that grow as needed (warpage).
   enum class ElementRoom { Fixed, Grow } elementRoom = ElementRoom::Fixed;
-  // Rules of the cooling solver's processing (single-precision values, part records only
-  // read from the cache, its own floor and halving, line-only parts) join this record as
-  // further members with the filling value as default.
+  // The cap at the part's smallest extent and the 0.025 cm floor of a fresh processing: on
+  // the part triangles (filling, warpage), or on every part element, runners included,
+  // unless the part holds line elements only (cooling).
+  enum class WallBounds { Triangles, PartElementsUnlessLineOnly } wallBounds = WallBounds::Triangles;
+  // The walls after the processing: no triangle below a tenth of the mean wall (filling,
+  // warpage); or every part element at least 0.075 cm and then halved, the half wall the
+  // cooling transient marches through (cooling). The cooling program reads nothing but the
+  // part elements' walls and pair classes back.
+  enum class FinalWalls { TenthOfMean, FloorThenHalf } finalWalls = FinalWalls::TenthOfMean;
+  // Walls rounded to single precision where the bounds set them (cooling).
+  bool singlePrecisionWalls = false;
+  // The opposite map read again from ".TKS" after the cache or the processing (filling,
+  // warpage); the cooling program takes the pairs the cache or the processing left, and a
+  // run that takes the cache starts no modelprep.
+  bool oppositeMapFromOutput = true;
 };
+
+// The cooling program's floor of the processed wall, cm, before it is halved.
+inline constexpr double kCoolingWallFloor = 0.075;
 
 inline ShellRules fillingShellRules() { return {}; }
 inline ShellRules warpageShellRules() {
@@ -104,6 +119,16 @@ inline ShellRules warpageShellRules() {
   r.walls = ShellRules::Walls::AllTriangles;
   r.cacheNodeFlag = ShellRules::CacheNodeFlag::None;
   r.elementRoom = ShellRules::ElementRoom::Grow;
+  return r;
+}
+inline ShellRules coolingShellRules() {
+  ShellRules r;
+  r.gateRegionConnectors = false;
+  r.elementRoom = ShellRules::ElementRoom::Grow;
+  r.wallBounds = ShellRules::WallBounds::PartElementsUnlessLineOnly;
+  r.finalWalls = ShellRules::FinalWalls::FloorThenHalf;
+  r.singlePrecisionWalls = true;
+  r.oppositeMapFromOutput = false;
   return r;
 }
 

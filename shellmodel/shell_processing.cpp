@@ -267,10 +267,18 @@ void vProcessShellModel(ShellModel& m, ShellJob& job, ModelPrepOutput use) {
   vLogMessage(job.messages, 2, "<br>\n");
   vLogMessage(job.messages, 1, "\n # Shell model processing ......\n");
   vRunModelPrep(m, job, use);
+  const ShellRules& rules = job.rules;
+  bool bounded = true;  // which part elements take the cap and the floor
+  auto boundsOn = [&](int e) { return rules.wallBounds == ShellRules::WallBounds::Triangles ? bIsTriangle(m, e) : bounded; };
+  if (rules.wallBounds == ShellRules::WallBounds::PartElementsUnlessLineOnly) {
+    bounded = false;
+    for (int e = 1; e <= m.partElementCount && !bounded; ++e) bounded = bIsTriangle(m, e);
+  }
+  auto wall = [&](double t) { return rules.singlePrecisionWalls ? static_cast<double>(static_cast<float>(t)) : t; };
   for (int e = 1; e <= m.partElementCount; ++e) {
-    if (!bIsTriangle(m, e)) continue;
-    if (m.thickness[e] >= m.minExtent) m.thickness[e] = m.minExtent;
-    if (m.thickness[e] <= kMinimumWall) m.thickness[e] = kMinimumWall;
+    if (!boundsOn(e)) continue;
+    if (m.thickness[e] >= m.minExtent) m.thickness[e] = wall(m.minExtent);
+    if (m.thickness[e] <= kMinimumWall) m.thickness[e] = wall(kMinimumWall);
   }
   const std::vector<double> walls = uncorrectedWalls(m);
   vApplyThicknessCorrection(m);
@@ -292,8 +300,19 @@ void vShellModelProcessing(ShellModel& m, ShellJob& job) {
     // record count says: its thicknesses and pairs belong to the old nodes.
     case CacheVerdict::OtherMesh: vProcessShellModel(m, job, ModelPrepOutput::Renew); break;
   }
-  vReadOppositeMap(m, job);
+  if (job.rules.oppositeMapFromOutput) vReadOppositeMap(m, job);
   if (job.rules.gateRegionConnectors) vGateRegionConnectors(m, job);
+
+  if (job.rules.finalWalls == ShellRules::FinalWalls::FloorThenHalf) {
+    // Part elements other than the file's connectors: at least the floor, then the half wall.
+    for (int e = 1; e <= m.partElementCount; ++e) {
+      if (!bIsTriangle(m, e) && m.elementType[e] == -1) continue;
+      float t = static_cast<float>(m.thickness[e]);
+      if (t < static_cast<float>(kCoolingWallFloor)) t = static_cast<float>(kCoolingWallFloor);
+      m.thickness[e] = static_cast<double>(t) * 0.5;
+    }
+    return;
+  }
 
   // Thickness floor: no wall triangle thinner than a tenth of the mean.
   const bool allTriangles = job.rules.walls == ShellRules::Walls::AllTriangles;

@@ -108,6 +108,24 @@ const char kLabelTable[] =
     "32108 0 Warpage reserved setting 8\n"
     "32109 0 Warpage reserved setting 9\n"
     "32110 0 Linear-solver cycle limit\n"
+    "33001 2 Melt temperature\n"
+    "33002 2 Coolant temperature\n"
+    "33003 2 Ambient temperature\n"
+    "33004 1 Filling time\n"
+    "33005 4 Coolant flow rate\n"
+    "33006 0 Eject-temperature control\n"
+    "33007 2 Eject temperature\n"
+    "33008 1 Cooling time\n"
+    "34001 0 Grid points through the thickness\n"
+    "34002 0 Mould/melt relaxation factor\n"
+    "34003 0 Max. mould/melt iterations\n"
+    "34004 0 Mould/melt tolerance\n"
+    "34005 0 Gauss-Seidel relaxation factor\n"
+    "34006 0 Max. mould solver iterations\n"
+    "34007 0 Mould solver tolerance\n"
+    "34008 0 Gauss points on line elements\n"
+    "34009 0 Quadrature points on triangles\n"
+    "34010 0 Mould solver (1: BiCGSTAB)\n"
     "50001 0 Ram-speed profile\n"
     "/* stroke (%) and ram speed (%) */\n"
     "50002 0 Packing pressure profile\n"
@@ -159,7 +177,7 @@ std::string computeDataText() {
          " Reserved 20              = 30020  unit = 0  value = 0\n"
          " Reserved 21              = 30021  unit = 0  value = 0\n"
          " History sampling         = 30022  unit = 0  value = 1\n" +
-         warpComputeDataText();
+         warpComputeDataText() + coolComputeDataText();
 }
 
 // The warpage computing parameters, read by position: the solve runs (mode 1), the program
@@ -185,6 +203,38 @@ std::string warpProcessDataText() {
   return "[Warp_ProcessData]\n"
          " Warpage reference temp.   = 32001  unit = 2  value = 25\n"
          " Warpage analysis option   = 32002  unit = 0  value = 0\n";
+}
+
+// The cooling solver's computing parameters: 21 points through the wall, boundary elements
+// on the 4-point rules (13 points on triangles on request), BiCGSTAB on the mould system.
+std::string coolComputeDataText() {
+  return "[Cool_ComputeData]\n"
+         " Cooling computing parameters\n"
+         " ----------------------------\n"
+         " Grid points              = 34001  unit = 0  value = 21\n"
+         " Mould/melt relaxation    = 34002  unit = 0  value = 1.0\n"
+         " Max. mould/melt iter.    = 34003  unit = 0  value = 20\n"
+         " Mould/melt tolerance     = 34004  unit = 0  value = 0.01\n"
+         " Gauss-Seidel relaxation  = 34005  unit = 0  value = 1.0\n"
+         " Max. solver iterations   = 34006  unit = 0  value = 200\n"
+         " Solver tolerance         = 34007  unit = 0  value = 0.0001\n"
+         " Line Gauss points        = 34008  unit = 0  value = 4\n"
+         " Triangle points          = 34009  unit = 0  value = 4\n"
+         " Mould solver             = 34010  unit = 0  value = 1\n";
+}
+
+// The cooling section of the process conditions: melt 230 °C, water at 25 °C and 100 cm³/s,
+// a room at 25 °C; the cooling time follows from the ABS's eject temperature of 90 °C.
+std::string coolProcessDataText() {
+  return "[Cool_ProcessData]\n"
+         " Melt temperature          = 33001  unit = 2  value = 230\n"
+         " Coolant temperature       = 33002  unit = 2  value = 25\n"
+         " Ambient temperature       = 33003  unit = 2  value = 25\n"
+         " Filling time              = 33004  unit = 1  value = 1.0\n"
+         " Coolant flow rate         = 33005  unit = 4  value = 100\n"
+         " Eject-temperature control = 33006  unit = 0  value = 1\n"
+         " Eject temperature         = 33007  unit = 2  value = 90\n"
+         " Cooling time              = 33008  unit = 1  value = 10\n";
 }
 
 std::string processDataText() {
@@ -223,7 +273,7 @@ std::string processDataText() {
          "N 2\n"
          "T 0 100\n"
          "P 80 80\n" +
-         warpProcessDataText() + sPipeSectionText(pipeSpecs());
+         warpProcessDataText() + coolProcessDataText() + sPipeSectionText(pipeSpecs());
 }
 
 // Two water circuits (25 °C; cp 4.18e7 erg/(g K), k 6.0e4 erg/(s cm K), rho 1 g/cm³,
@@ -285,7 +335,26 @@ std::string materialDataText() {
          " Filler                = 0\n"
          " Item 22               = 0\n"
          " Item 23               = 0\n"
-         " Item 24               = 0\n";
+         " Item 24               = 0\n" +
+         mouldCoolantMaterialText();
+}
+
+// A P20 tool steel (cp erg/(g K), k erg/(s cm K), g/cm³) and water at 25 °C (viscosity
+// g/(cm s)).
+std::string mouldCoolantMaterialText() {
+  return "[Mold_Material]\n"
+         " Data present          = 1\n"
+         " Grade                 = P20 tool steel\n"
+         " Heat capacity         = 1 4.6e6\n"
+         " Conductivity          = 1 2.9e6\n"
+         " Density               = 1 7.8\n"
+         "[Cool_Material]\n"
+         " Data present          = 1\n"
+         " Grade                 = Water\n"
+         " Heat capacity         = 1 4.18e7\n"
+         " Conductivity          = 1 6.0e4\n"
+         " Density               = 1 1.0\n"
+         " Viscosity             = 1 0.01\n";
 }
 
 // The thermoset job's process conditions: those of the example job with the melt at 90 °C,

@@ -50,6 +50,13 @@ std::string materialDataText();
 std::string thermosetProcessDataText();
 std::string surfaceProcessDataText();
 std::string thermosetMaterialDataText();
+// The cooling sections of those files: "[Cool_ComputeData]" (in the compute data after the
+// filling section), "[Cool_ProcessData]" (in the process conditions after the filling
+// profiles, before the pipes), "[Mold_Material]" and "[Cool_Material]" (in the material file
+// after the polymer).
+std::string coolComputeDataText();
+std::string coolProcessDataText();
+std::string mouldCoolantMaterialText();
 // The shell model of the part (a closed thin box with a sprue), its boundary conditions (one
 // inlet gate, two gate-monitor nodes) and a mould-wall temperature file of a cooling run that
 // gives every one of `elementCount` elements the same temperature in °C. The shape itself,

@@ -122,8 +122,8 @@ TEST(MaterialKindWalker, WarpageTableReadsTheExampleMaterial) {
 TEST(MaterialKindWalker, EachTableEndsKeepsAndCopiesItsOwnLines) {
   const std::string after = "[Mold_Material]\n";
   // The example with a Poisson pair beyond 0.5, no expansion data and a mould section after it.
-  std::string text =
-      replacedOnce(examplejob::materialDataText(), " Poisson ratio         = 1 0.38", " Poisson ratio = 2 0.6 0.45") + after;
+  const std::string polymer = examplejob::materialDataText().substr(0, examplejob::materialDataText().find(after));
+  std::string text = replacedOnce(polymer, " Poisson ratio         = 1 0.38", " Poisson ratio = 2 0.6 0.45") + after;
   text = replacedOnce(text, " Expansion             = 1 8.5e-5", " Expansion = -1");
   struct Case {
     const char* name;

@@ -1,0 +1,107 @@
+#include "run/run_control.h"
+
+#include <algorithm>
+
+#include "check/data_check.h"
+#include "command_line.h"
+#include "input/working_files.h"
+#include "run_frame.h"
+
+void vBuildCoolFileNames(CoolModel& m, const std::string& base, const std::string& install) {
+  CoolFileNames& n = m.names;
+  const std::string d(1, m.variant.suffixDigit);
+  n.basePath = base;
+  n.installDirectory = install;
+  m.files.reportPath = base + ".CD" + d;
+  m.files.logMessagePath = base + ".CLG" + d;
+  n.processPath = base + ".PRC";
+  n.computePath = base + ".CPU";
+  n.materialPath = base + ".MAL";
+  n.partGeometryPath = base + ".PG" + d;
+  n.channelGeometryPath = base + ".CG" + d;
+  n.coolingSurfacePath = base + ".CS" + d;
+  n.mouldGeometryPath = base + ".MG" + d;
+  n.shellCachePath = base + ".3DS";
+  n.modelPrepOutputPath = base + ".TKS";
+  n.mouldHistoryPath = base + ".CX" + d;
+  n.coolResultsPath = base + ".CR" + d;
+  n.wallTemperaturePath = base + ".WL" + d;
+  n.partTemperaturePath = base + ".CT" + d;
+  n.flowResultsPath = base + ".FT" + d;
+  n.pipeResultsPath = base + ".PI" + d;
+  m.labels.labelTablePath = install + "Standard/String.STD";
+  m.labels.unitTablePath = install + "Standard/Unit.STD";
+  n.defaultComputePath = install + "Standard/File.CPU";
+  n.modelPrepDirectory = install + "Software/R-Ivuru/modelprep";
+}
+
+void vWriteCoolReportHead(CoolModel& m) {
+  MessageFiles& f = m.files;
+  vWriteBanner(f);
+  // The banner is for the console: report and log-message file start anew after it.
+  vOpenMessageFile(f, FileOpenKind::New);
+  vCloseMessageFile(f);
+  vOpenLogMessageFile(f, FileOpenKind::New);
+  vCloseLogMessageFile(f);
+  vWriteHtmlHead(f);
+  const std::string title = std::string(" ** ") + m.variant.modelWord + " COOL Report/Record File **";
+  ReportTitle head{m.variant.releaseName, std::string(50, '~'), title.c_str(), "\n# COOL ANALYSIS #\n"};
+  head.afterReleaseLine = [&] {
+    vLogMessage(f, 1, " # System machine information - Number of processor= %3d\n\n", iProcessorCount());
+    const int maximum = iMaxThreadCount();
+    vLogMessage(f, 1, " # Maximum number of treads of the run-time system= %3d\n\n", maximum);
+    m.threadCount = iRunThreadCount(m.cpuRequest < 0 ? 0 : m.cpuRequest, maximum);
+    vLogMessage(f, 1, " # Number of processor available of running process= %3d\n\n", m.threadCount);
+  };
+  vWriteReportTitle(f, head, m.names.basePath);
+}
+
+void vCoolAnalysis(CoolModel& m) {
+  MessageFiles& f = m.files;
+  vLogMessage(f, 1, "\n # Prepared for the mould/melt iteration ......\n");
+  vLogMessage(f, 1, "   Elements= %d  Unknowns= %d  Melt-side elements= %d\n", m.elementCount, m.equationCapacity,
+              m.meltSideCount);
+  vLogMessage(f, 1, "   Coolant temp.= %.2lf K  Melt temp.= %.2lf K  Ambient temp.= %.2lf K\n",
+              m.process.coolantTemperature, m.process.meltTemperature, m.process.ambientTemperature);
+  vLogMessage(f, 1, "   Mould box size= %.4lf cm\n", m.mouldBoxSize);
+  float lowest = 0.0f, highest = 0.0f;
+  int channels = 0;
+  for (int e = 1; e <= m.elementCount; ++e) {
+    if (m.elementKind[e] != kChannelKind) continue;
+    const float h = m.elementFilmCoefficient[e];
+    lowest = channels == 0 ? h : std::min(lowest, h);
+    highest = channels == 0 ? h : std::max(highest, h);
+    ++channels;
+  }
+  if (channels > 0)
+    vLogMessage(f, 1, "   Channel film coefficients= %.3le ~ %.3le erg/(s cm2 K)\n", static_cast<double>(lowest),
+                static_cast<double>(highest));
+}
+
+void vWriteCoolRunEnd(CoolModel& m) {
+  MessageFiles& f = m.files;
+  vLogMessage(f, 1, "\n ** CPU Time     **  : %.2lf sec\n", dRunSeconds(m.platform, m.startClock));
+  vLogMessage(f, 1, " Recorded - %s\n", f.reportPath.c_str());
+  vWriteRunClosing(f, m.variant.completionBanner);
+}
+
+int iChillsolverMain(CoolModel& m, const std::vector<std::string>& words) {
+  const CommandLine cl = parseCommandLine(words);
+  if (!cl.hasBaseMarker) {
+    // Without "1@" every job file would be a bare extension in the current folder.
+    std::fprintf(m.files.console, "Usage: %s <base path words> 1@ <install directory> 2@ [-cpu n]\n",
+                 m.variant.programName);
+    std::fflush(m.files.console);
+    return 1;
+  }
+  m.cpuRequest = cl.cpuRequest;
+  vBuildCoolFileNames(m, cl.baseName, cl.installDirectory);
+  m.startClock = m.platform.clockMs();
+  return iRunStages(m.files, m.platform, [&] {
+    vWriteCoolReportHead(m);
+    vReadWorkingFiles(m);
+    vCheckCoolDataStructure(m);
+    vCoolAnalysis(m);
+    vWriteCoolRunEnd(m);
+  });
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Run control of the cooling solver: command line, working-file names, report head, the
+// stages in order and the end of the run.
+#include <string>
+#include <vector>
+
+#include "run/cool_model.h"
+
+// The whole program: `words` are the command-line words after the program name. Returns the
+// exit status (0 finished, 1 usage or a coded stop).
+int iChillsolverMain(CoolModel& model, const std::vector<std::string>& words);
+
+// Base path + extension and install directory + name for every file of the run.
+void vBuildCoolFileNames(CoolModel& model, const std::string& basePath, const std::string& installDirectory);
+
+// The console banner, the report and log-message files begun anew, the HTML head, the release
+// line, the three machine lines and the title block.
+void vWriteCoolReportHead(CoolModel& model);
+
+// The analysis stand-in: prints the state the data check has prepared.
+void vCoolAnalysis(CoolModel& model);
+
+// CPU time, the report's name, the completion line and the HTML end.
+void vWriteCoolRunEnd(CoolModel& model);
