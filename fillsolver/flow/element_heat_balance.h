@@ -5,7 +5,8 @@
 // line), advanced one time step by backward Euler:
 //
 //   rho cp dT/dt = lambda d²T/dz²            (triangle; (1/r) d/dr (r dT/dr) for a runner)
-//                  - rho cp v·grad T          (upwind along the pressure gradient, implicit)
+//                  - rho cp v·grad T          (upwind along the pressure gradient, implicit,
+//                                              one coefficient per node: NodeInflow)
 //                  + eta gammaDot²            (viscous heating, gammaDot = tau / eta, tau = |z| G)
 //                  + heatOfReaction dX/dt     (thermoset cure)
 //
@@ -19,6 +20,7 @@
 // element's result into the node accumulators of SolutionFields (volume-weighted).
 // Units: cm, g, s, K, dyn/cm², erg.
 #include <array>
+#include <vector>
 
 #include "run/fill_run.h"
 
@@ -63,9 +65,46 @@ void vSolveRunnerLayers(int n, double wallTemperature, const LayerColumn& A, con
                         const LayerColumn& Rp, const LayerColumn& Dg, const LayerColumn& B,
                         LayerColumn& solution);
 
-// The corner columns of triangle e and of two-node runner element e.
-void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out);
-void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out);
+// The convection of the step, one implicit upwind term per node and layer,
+//   c_j (T_j - T_up,j),   c_j about u_j dt / dx (the Courant number of the layer),
+// the same in every corner column of the node. The melt enters a node through the elements
+// it lies downstream in (ahead of a triangle's centroid along the flow, the lower-pressure
+// end of a runner), so those corners give the node its coefficient: each the advective change
+// u·grad T dt of its layer speeds in its element, linearised by the element's temperature
+// spread, and its element's upwind temperature, volume-weighted over the node's downstream
+// corners. The node's whole melt is then renewed at the rate of the flow through it for any
+// step: columns solved with and without the convection and then averaged would renew it by
+// only about c / (1 + c) of that, so the temperature the flow settles at would depend on the
+// time step.
+struct DownstreamCorner {
+  int node = 0;
+  double weight = 0.0;     // the corner's volume share, as CornerHeat
+  LayerColumn rate{};      // c_j
+  LayerColumn upwindRate{};  // c_j T_up,j, K
+};
+struct ElementInflow {
+  int element = 0;
+  int count = 0;
+  std::array<DownstreamCorner, 3> corner{};
+};
+// Node i, layer j at i * (layers + 1) + j; after vFinishNodeInflow the volume-weighted means
+// (0 at a node without a downstream corner: the melt enters it nowhere).
+struct NodeInflow {
+  int layers = 0;
+  std::vector<double> weight, rate, upwindRate;
+};
+// The downstream corners of element e (a triangle or a two-node runner) while the melt
+// flows; none after the fill.
+void vElementInflow(const FillRun& run, int e, ElementInflow& out);
+void vStartNodeInflow(NodeInflow& inflow, int nodeCount, int layers);
+// Adds in the order called: in element order the sums are the same for every thread count.
+void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element);
+void vFinishNodeInflow(NodeInflow& inflow);
+
+// The corner columns of triangle e and of two-node runner element e, with the convection of
+// each corner's node.
+void vTriangleHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, ElementHeat& out);
+void vRunnerHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, ElementHeat& out);
 
 // Adds in double precision and stores in the single precision of the node tables.
 inline void vAddInDouble(float& sum, double value) { sum = static_cast<float>(sum + value); }

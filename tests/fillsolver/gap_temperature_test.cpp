@@ -77,6 +77,82 @@ TEST(GapTemperature, UpwindConvectionIsBoundedAndMonotone) {
   }
 }
 
+// One step of the convection alone (no conduction) at a Courant number near 1.5 in the core:
+// the melt enters a node through the elements it lies downstream in, and the node's whole
+// melt takes the implicit upwind step of its inflow, T = (T_old + c T_up) / (1 + c) with
+// c = u dt / dx in each layer, whatever share of the node's elements feeds it (one, two or
+// all three of a strip node's triangles, one of a runner node's two runners). The field falls
+// by 10 K per cm along the flow; the layer speeds are those of the Newtonian melt under the
+// gradient G, u = G (H² - z²) / (2 eta) across a gap of half height H, G (R² - r²) / (4 eta)
+// in a runner of radius R (the shear rate is linear, so its trapezoidal integral is exact).
+TEST(GapTemperature, EachNodeTakesTheImplicitUpwindStepOfItsInflow) {
+  for (const bool runner : {false, true}) {
+    SCOPED_TRACE(runner ? "runner chain" : "triangle strip");
+    const int n = 5;
+    HeatMaterial h;
+    h.viscosity = 1.0;
+    h.conductivity = 0.0;
+    MeshBuilder b;
+    if (runner) {
+      for (int c = 0; c <= 10; ++c) b.node(c, 0, 0);
+      for (int c = 1; c <= 10; ++c) b.line(c, c + 1, 0.2);
+    } else {
+      b = strip();
+    }
+    FillRun run;
+    vHeatRun(run, b, n, 400.0, 0.0, h);
+    run.state.unfilledNodeCount = 1;
+    vMarkAllReached(run);
+    SolutionFields& f = run.fields;
+    const double G = 1e4, dt = 0.03;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) {
+      const double x = run.mesh.nodeX[i];
+      f.pressure[i] = 1e6 - G * x;
+      for (int j = 1; j <= n; ++j) f.layerTemperature[j][i] = static_cast<float>(500.0 - 10.0 * x);
+    }
+    run.state.timeStep = dt;
+    vSolveGapTemperature(run);
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) {
+      const double x = run.mesh.nodeX[i];
+      if (x == 0.0) continue;  // the inlet end: no melt enters it
+      for (int j = 1; j < n; ++j) {
+        const double depth = 0.1 * (j - 1) / (n - 1);  // H = R = 0.1 cm
+        const double u = G * (0.01 - depth * depth) / (runner ? 4.0 : 2.0) / h.viscosity;
+        const double c = u * dt / 1.0;
+        const double old = 500.0 - 10.0 * x;
+        EXPECT_NEAR(f.layerTemperature[j][i], (old + c * (old + 10.0)) / (1.0 + c), 0.01)
+            << "node " << i << " layer " << j;
+      }
+    }
+  }
+}
+
+// Each corner column carries its element's flow, G times the element fluidity S of the
+// pressure solution, whatever its own viscosities give: its mean speed is G S / H over a
+// triangle's half gap H and G S / (pi R²) over a runner's section of radius R. The fluidity
+// is set to twice the Newtonian melt's (H³ / (3 eta), pi R⁴ / (8 eta)), as in an element whose
+// other corners are hotter.
+TEST(GapTemperature, CornerColumnsCarryTheElementFlow) {
+  constexpr double kPi = 3.14159265358979323846;
+  for (const bool runner : {false, true}) {
+    SCOPED_TRACE(runner ? "runner" : "triangle");
+    const double G = 1e4, size = 0.2, half = 0.1, eta = 10.0;
+    HeatMaterial h;
+    h.viscosity = eta;
+    FillRun run;
+    vHeatRun(run, runner ? oneRunner(size) : oneTriangle(size), 9, 450.0, 450.0, h);
+    run.state.unfilledNodeCount = 1;
+    vMarkAllReached(run);
+    SolutionFields& f = run.fields;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) f.pressure[i] = 1e6 - G * run.mesh.nodeX[i];
+    const double S = 2.0 * (runner ? kPi * std::pow(half, 4) / (8.0 * eta) : std::pow(half, 3) / (3.0 * eta));
+    f.elementFluidity[1] = S;
+    vSolveGapTemperature(run);
+    const double mean = runner ? G * S / (kPi * half * half) : G * S / half;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) EXPECT_NEAR(f.averageSpeed[i], mean, 1e-5 * mean) << "node " << i;
+  }
+}
+
 // Which nodes receive columns while the melt advances: a triangle corner needs a state of at
 // least 1 (front, filled or reached) and the element marked in its list (or an inlet code
 // above 1); a node without contribution takes the melt temperature with zero results; after
