@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "flow/gap_temperature.h"
@@ -302,12 +303,17 @@ namespace {
 // The cold strip with the example melt made isothermal (its shear thinning at a zero-shear
 // viscosity of 5000 P): 20 x 2 x 0.2 cm, 0.25 cm cells, run to t = 6 s with the temperature
 // solution taken `subSteps` times per filling step at the step / subSteps (the flow and the
-// front as in the one-step run). Returns the centre temperature at (x, 1) for each x.
-std::vector<double> shearThinningCoreTemperatures(int subSteps, const std::vector<double>& xs) {
+// front as in the one-step run), on `threads` threads.
+struct DevelopedStrip {
+  std::vector<double> centre;  // K at (x, 1) for each x asked
+  std::vector<float> layers;   // every layer temperature, layer by layer
+};
+DevelopedStrip shearThinningStrip(int subSteps, const std::vector<double>& xs, int threads = 1) {
   examplejob::ShellShape shape = examplejob::midPlanePlate(20.0, 2.0, 80, 4, 0.2);
   for (std::size_t i = 0; i < shape.nodes.size(); ++i)
     if (shape.nodes[i][0] == 0.0) shape.boundaryCodes[i] = 2;
-  FlowRun f(shellMesh(shape), {.layers = 13, .flowRate = 1.0, .meltTemperature = kColdMelt}, [](FillRun& r) {
+  FlowRun f(shellMesh(shape), {.layers = 13, .flowRate = 1.0, .meltTemperature = kColdMelt, .threads = threads},
+            [](FillRun& r) {
     vColdStripMaterial(r);
     for (int m : {1, 2}) {
       r.material.viscosityCoef[m][1] = 5000.0;  // D1, P
@@ -327,12 +333,15 @@ std::vector<double> shearThinningCoreTemperatures(int subSteps, const std::vecto
   }
   EXPECT_GE(run.state.time, 6.0);
   const MeshModel& m = run.mesh;
-  std::vector<double> centre;
+  DevelopedStrip strip;
   for (double x : xs)
     for (int i = 1; i <= m.modelNodeCount; ++i)
       if (std::fabs(m.nodeX[i] - x) < 1e-9 && std::fabs(m.nodeY[i] - 1.0) < 1e-9)
-        centre.push_back(run.fields.layerTemperature[1][i]);
-  return centre;
+        strip.centre.push_back(run.fields.layerTemperature[1][i]);
+  for (int j = 1; j <= run.compute.layerCount; ++j)
+    strip.layers.insert(strip.layers.end(), run.fields.layerTemperature[j].begin() + 1,
+                        run.fields.layerTemperature[j].begin() + m.modelNodeCount + 1);
+  return strip;
 }
 
 }  // namespace
@@ -355,8 +364,8 @@ TEST(StripFillTemperature, DevelopedCoreTemperatureDoesNotDependOnTheTimeStep) {
   const StripReferenceSpec spec = coldReference(material.run.material);
   const std::vector<double> xs = {3.0, 5.0};
   const std::vector<StripStation> reference = marchStrip(spec, xs, 0.0);
-  const std::vector<double> oneStep = shearThinningCoreTemperatures(1, xs);
-  const std::vector<double> quarterSteps = shearThinningCoreTemperatures(4, xs);
+  const std::vector<double> oneStep = shearThinningStrip(1, xs).centre;
+  const std::vector<double> quarterSteps = shearThinningStrip(4, xs).centre;
   ASSERT_EQ(oneStep.size(), xs.size());
   ASSERT_EQ(quarterSteps.size(), xs.size());
   for (std::size_t c = 0; c < xs.size(); ++c) {
@@ -364,5 +373,18 @@ TEST(StripFillTemperature, DevelopedCoreTemperatureDoesNotDependOnTheTimeStep) {
     EXPECT_NEAR(oneStep[c], centre, 2.0) << "x " << xs[c];
     EXPECT_NEAR(quarterSteps[c], centre, 2.0) << "x " << xs[c];
     EXPECT_NEAR(oneStep[c], quarterSteps[c], 0.1) << "x " << xs[c];
+  }
+}
+
+// The node convection is gathered element by element in list order and the columns are added
+// the same way, so the run of the test above (the melt reaching 480 triangles, blocks of them
+// on up to 7 threads) gives the same layer temperatures, bit for bit, on 1, 2, 4 and 8 threads.
+TEST(StripFillTemperature, LayerTemperaturesAreBitIdenticalForEveryThreadCount) {
+  const std::vector<float> reference = shearThinningStrip(1, {}, 1).layers;
+  ASSERT_FALSE(reference.empty());
+  for (int threads : {2, 4, 8}) {
+    const std::vector<float> layers = shearThinningStrip(1, {}, threads).layers;
+    ASSERT_EQ(layers.size(), reference.size());
+    EXPECT_EQ(std::memcmp(layers.data(), reference.data(), layers.size() * sizeof(float)), 0) << threads << " threads";
   }
 }
