@@ -207,12 +207,18 @@ void vStartElement(const FillRun& run, int e, ElementHeat& out) {
   out.cornerCount = 0;
 }
 
-CornerHeat& newCorner(ElementHeat& out, int node, double weight) {
-  CornerHeat& c = out.corner[static_cast<size_t>(out.cornerCount++)];
-  c = CornerHeat{};
+// The next corner slot of an element's result, cleared, for `node` with volume share `weight`.
+template <class Corner>
+Corner& nextCorner(std::array<Corner, 3>& corners, int& count, int node, double weight) {
+  Corner& c = corners[static_cast<size_t>(count++)];
+  c = Corner{};
   c.node = node;
   c.weight = weight;
   return c;
+}
+
+CornerHeat& newCorner(ElementHeat& out, int node, double weight) {
+  return nextCorner(out.corner, out.cornerCount, node, weight);
 }
 
 // Finishes a solved corner column: the not-computed rule (triangles) and the gas rule, the
@@ -410,11 +416,7 @@ bool bRunnerCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, in
 }
 
 DownstreamCorner& newInflowCorner(ElementInflow& out, int node, double weight) {
-  DownstreamCorner& c = out.corner[static_cast<size_t>(out.count++)];
-  c = DownstreamCorner{};
-  c.node = node;
-  c.weight = weight;
-  return c;
+  return nextCorner(out.corner, out.count, node, weight);
 }
 
 // The node's convection coefficient and its upwind product for layer j.

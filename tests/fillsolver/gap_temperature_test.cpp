@@ -28,6 +28,17 @@ MeshBuilder strip(double thickness = 0.2) {
   return b;
 }
 
+// A melt of 1 P without conduction on the mesh of `b`, every element reached while the melt
+// still flows, the wall at 400 K: what the convection alone does.
+void vConvectionRun(FillRun& run, const MeshBuilder& b, int layers) {
+  HeatMaterial h;
+  h.viscosity = 1.0;
+  h.conductivity = 0.0;
+  vHeatRun(run, b, layers, 400.0, 0.0, h);
+  run.state.unfilledNodeCount = 1;
+  vMarkAllReached(run);
+}
+
 // Melt flowing along a strip down a pressure gradient carries a temperature that falls
 // linearly along the flow (500 K at the inlet end, 400 K at the far end). Without
 // conduction, each corner's new temperature is a blend of its old one and its element's
@@ -37,13 +48,8 @@ TEST(GapTemperature, UpwindConvectionIsBoundedAndMonotone) {
   for (bool flowing : {true, false}) {
     SCOPED_TRACE(flowing ? "pressure gradient" : "equal pressures");
     const int n = 5;
-    HeatMaterial h;
-    h.viscosity = 1.0;
-    h.conductivity = 0.0;
     FillRun run;
-    vHeatRun(run, strip(), n, 400.0, 0.0, h);
-    run.state.unfilledNodeCount = 1;
-    vMarkAllReached(run);
+    vConvectionRun(run, strip(), n);
     SolutionFields& f = run.fields;
     for (int i = 1; i <= 22; ++i) {
       const double x = run.mesh.nodeX[i];
@@ -89,9 +95,7 @@ TEST(GapTemperature, EachNodeTakesTheImplicitUpwindStepOfItsInflow) {
   for (const bool runner : {false, true}) {
     SCOPED_TRACE(runner ? "runner chain" : "triangle strip");
     const int n = 5;
-    HeatMaterial h;
-    h.viscosity = 1.0;
-    h.conductivity = 0.0;
+    const double viscosity = 1.0;
     MeshBuilder b;
     if (runner) {
       for (int c = 0; c <= 10; ++c) b.node(c, 0, 0);
@@ -100,9 +104,7 @@ TEST(GapTemperature, EachNodeTakesTheImplicitUpwindStepOfItsInflow) {
       b = strip();
     }
     FillRun run;
-    vHeatRun(run, b, n, 400.0, 0.0, h);
-    run.state.unfilledNodeCount = 1;
-    vMarkAllReached(run);
+    vConvectionRun(run, b, n);
     SolutionFields& f = run.fields;
     const double G = 1e4, dt = 0.03;
     for (int i = 1; i <= run.mesh.nodeCount; ++i) {
@@ -117,7 +119,7 @@ TEST(GapTemperature, EachNodeTakesTheImplicitUpwindStepOfItsInflow) {
       if (x == 0.0) continue;  // the inlet end: no melt enters it
       for (int j = 1; j < n; ++j) {
         const double depth = 0.1 * (j - 1) / (n - 1);  // H = R = 0.1 cm
-        const double u = G * (0.01 - depth * depth) / (runner ? 4.0 : 2.0) / h.viscosity;
+        const double u = G * (0.01 - depth * depth) / (runner ? 4.0 : 2.0) / viscosity;
         const double c = u * dt / 1.0;
         const double old = 500.0 - 10.0 * x;
         EXPECT_NEAR(f.layerTemperature[j][i], (old + c * (old + 10.0)) / (1.0 + c), 0.01)
