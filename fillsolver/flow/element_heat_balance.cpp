@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "flow/gate_flow_sums.h"
 #include "flow/gate_windows.h"
 #include "flow/pressure_solution.h"
 #include "material/material_models.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr double kGradientFloor = 1e-15;        // dyn/cm³: a uniform pressure gives no zero divisor
 constexpr double kGradientCap = 2e8;            // dyn/cm³
 constexpr double kShearRateCap = 1e4;           // 1/s, for the heating term only
-constexpr double kUpwindSpreadFloor = 0.1;      // K: divisor floor of the convection coefficient
 constexpr double kHeatOfReaction = 2e8;         // erg/cm³ per unit of conversion
 constexpr double kGasViscosity = 0.1;           // P: below it a layer holds a gas as second material
 constexpr double kFrozenMargin = 20.0;          // K above the transition temperature
@@ -192,14 +192,10 @@ LayerRow layerRow(const FillRun& run, const HeatSettings& s, const CornerLayers&
   return row;
 }
 
-// The convection coefficient of one layer of a corner the melt enters through its element:
-// the advective change u·grad T dt over the step (`advection`, K), linearised by the
-// element's temperature spread so that c (T_up - T) gives it back, about u dt / dx; and the
-// element's upwind temperature, its lowest when the melt carries a rise, else its highest.
-void vLayerInflow(double advection, double lowest, double highest, double& rate, double& upwindRate) {
-  rate = std::fabs(advection) / std::max(std::fabs(highest - lowest), kUpwindSpreadFloor);
-  upwindRate = rate * (advection > 0.0 ? lowest : highest);
-}
+// The temperature the melt brings into a node from an element, per layer: the element's
+// lowest when it carries a rise along the flow (advective change u·grad T dt above 0), else its
+// highest.
+double dUpwindTemperature(double advection, double lowest, double highest) { return advection > 0.0 ? lowest : highest; }
 
 void vStartElement(const FillRun& run, int e, ElementHeat& out) {
   out.element = e;
@@ -339,17 +335,12 @@ TriangleFlow triangleFlow(const FillRun& run, const HeatSettings& s, int e) {
   return t;
 }
 
-// Whether node k of triangle t lies downstream in it: ahead of the centroid along the flow
-// (against the pressure gradient), so that the melt reaches it through the triangle.
-bool bDownstreamCorner(const FillRun& run, const TriangleFlow& t, int k) {
-  const MeshModel& m = run.mesh;
-  double along = 0.0;
-  for (int c = 0; c < 3; ++c) {
-    const int i = t.nodes[c];
-    const double dx = m.nodeX[k] - m.nodeX[i], dy = m.nodeY[k] - m.nodeY[i], dz = m.nodeZ[k] - m.nodeZ[i];
-    along -= dx * t.grad.direction[1] + dy * t.grad.direction[2] + dz * t.grad.direction[3];
-  }
-  return along > 0.0;
+// The gapwise mean weights of a triangle's corner column (trapezoid over the half gap, a
+// uniform value has mean 1) and of a runner's (trapezoid of 2 r dr / R² over the section).
+LayerColumn triangleMeanWeights(const TriangleFlow& t, int n) {
+  LayerColumn q{};
+  for (int j = 1; j <= n; ++j) q[j] = (j == 1 || j == n ? 0.5 : 1.0) * t.dz / t.H;
+  return q;
 }
 
 // The layer speeds of the corner at `slot` of triangle e, carrying the element's flow.
@@ -393,6 +384,12 @@ RunnerFlow runnerFlow(const FillRun& run, const HeatSettings& s, int e) {
   return r;
 }
 
+LayerColumn runnerMeanWeights(const RunnerFlow& r, int n) {
+  LayerColumn q{};
+  for (int j = 1; j <= n; ++j) q[j] = (j == 1 || j == n ? 0.5 : 1.0) * (j - 1) * r.dr * r.dr * 2.0 / (r.radius * r.radius);
+  return q;
+}
+
 // The advective change of a unit layer speed over the step in runner r, layer j.
 double dRunnerAdvectionPerSpeed(const FillRun& run, const RunnerFlow& r, int j) {
   const SolutionFields& f = run.fields;
@@ -415,14 +412,14 @@ bool bRunnerCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, in
   return !s.filling || bMarkedAtNode(run.mesh, k, e) || run.mesh.gateNodeCode[k] > 1;
 }
 
-DownstreamCorner& newInflowCorner(ElementInflow& out, int node, double weight) {
+InflowCorner& newInflowCorner(ElementInflow& out, int node, double weight) {
   return nextCorner(out.corner, out.count, node, weight);
 }
 
 // The node's convection coefficient and its upwind product for layer j.
 void vNodeConvection(const NodeInflow& inflow, int node, int j, double& rate, double& upwindRate) {
   rate = upwindRate = 0.0;
-  if (node >= static_cast<int>(inflow.weight.size()) || !(inflow.weight[static_cast<size_t>(node)] > 0.0)) return;
+  if (node >= static_cast<int>(inflow.volume.size())) return;
   const size_t at = static_cast<size_t>(node) * static_cast<size_t>(inflow.layers + 1) + static_cast<size_t>(j);
   rate = inflow.rate[at];
   upwindRate = inflow.upwindRate[at];
@@ -436,36 +433,44 @@ void vElementInflow(const FillRun& run, int e, ElementInflow& out) {
   const HeatSettings s = heatSettings(run);
   if (!s.filling) return;
   const MeshModel& mesh = run.mesh;
+  const SolutionFields& f = run.fields;
   const int n = s.layers;
-  if (mesh.node3[e] != 0) {
-    const TriangleFlow t = triangleFlow(run, s, e);
-    for (int slot = 0; slot < 3; ++slot) {
-      const int k = t.nodes[static_cast<size_t>(slot)];
-      if (!bCornerTakesPart(run, s, e, k) || !bDownstreamCorner(run, t, k)) continue;
-      DownstreamCorner& d = newInflowCorner(out, k, t.weight);
-      CornerLayers layers;
-      CornerHeat unused;
-      vTriangleCornerFlow(run, s, t, e, slot, layers, unused);
-      for (int j = 1; j <= n; ++j)
-        vLayerInflow(t.advectionPerSpeed[j] * layers.speed[j], t.lowest[j], t.highest[j], d.rate[j], d.upwindRate[j]);
-    }
-    return;
-  }
-  const RunnerFlow r = runnerFlow(run, s, e);
-  for (int slot = 0; slot < 2; ++slot) {
-    const int k = r.nodes[static_cast<size_t>(slot)];
-    // The melt enters the node at the lower pressure.
-    if (!bRunnerCornerTakesPart(run, s, e, k) || !(r.P[static_cast<size_t>(slot)] < r.P[static_cast<size_t>(1 - slot)]))
-      continue;
-    DownstreamCorner& d = newInflowCorner(out, k, r.weight);
+  const bool triangle = mesh.node3[e] != 0;
+  const TriangleFlow t = triangle ? triangleFlow(run, s, e) : TriangleFlow{};
+  const RunnerFlow r = triangle ? RunnerFlow{} : runnerFlow(run, s, e);
+  const LayerColumn meanWeight = triangle ? triangleMeanWeights(t, n) : runnerMeanWeights(r, n);
+  for (int slot = 0; slot < (triangle ? 3 : 2); ++slot) {
+    const int k = triangle ? t.nodes[static_cast<size_t>(slot)] : r.nodes[static_cast<size_t>(slot)];
+    if (triangle ? !bCornerTakesPart(run, s, e, k) : !bRunnerCornerTakesPart(run, s, e, k)) continue;
+    InflowCorner& d = newInflowCorner(out, k, triangle ? t.weight : r.weight);
+    // The melt the element delivers into the node's volume (its share of the element's flux).
+    const double flux = dElementNodeFlux(run, k, e);
+    if (!(flux > 0.0)) continue;
     CornerLayers layers;
     CornerHeat unused;
-    vRunnerCornerFlow(run, s, r, e, slot, layers, unused);
-    const SolutionFields& f = run.fields;
+    if (triangle) {
+      vTriangleCornerFlow(run, s, t, e, slot, layers, unused);
+    } else {
+      vRunnerCornerFlow(run, s, r, e, slot, layers, unused);
+    }
+    double mean = 0.0;
+    for (int j = 1; j <= n; ++j) mean += meanWeight[j] * layers.speed[j];
+    if (!(mean > 0.0)) continue;
+    d.flux = flux;
     for (int j = 1; j <= n; ++j) {
-      const double Ta = f.layerTemperatureIterate[j][r.nodes[0]], Tb = f.layerTemperatureIterate[j][r.nodes[1]];
-      vLayerInflow(dRunnerAdvectionPerSpeed(run, r, j) * layers.speed[j], std::min(Ta, Tb), std::max(Ta, Tb), d.rate[j],
-                   d.upwindRate[j]);
+      double advection = 0.0, lowest = 0.0, highest = 0.0;
+      if (triangle) {
+        advection = t.advectionPerSpeed[j];
+        lowest = t.lowest[j];
+        highest = t.highest[j];
+      } else {
+        const double Ta = f.layerTemperatureIterate[j][r.nodes[0]], Tb = f.layerTemperatureIterate[j][r.nodes[1]];
+        advection = dRunnerAdvectionPerSpeed(run, r, j);
+        lowest = std::min(Ta, Tb);
+        highest = std::max(Ta, Tb);
+      }
+      d.share[j] = layers.speed[j] / mean;
+      d.upwindTemperature[j] = dUpwindTemperature(advection, lowest, highest);
     }
   }
 }
@@ -473,7 +478,7 @@ void vElementInflow(const FillRun& run, int e, ElementInflow& out) {
 void vStartNodeInflow(NodeInflow& inflow, int nodeCount, int layers) {
   inflow.layers = layers;
   const size_t rows = static_cast<size_t>(nodeCount) + 1;
-  inflow.weight.assign(rows, 0.0);
+  inflow.volume.assign(rows, 0.0);
   inflow.rate.assign(rows * static_cast<size_t>(layers + 1), 0.0);
   inflow.upwindRate.assign(rows * static_cast<size_t>(layers + 1), 0.0);
 }
@@ -481,24 +486,26 @@ void vStartNodeInflow(NodeInflow& inflow, int nodeCount, int layers) {
 void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element) {
   const size_t row = static_cast<size_t>(inflow.layers + 1);
   for (int i = 0; i < element.count; ++i) {
-    const DownstreamCorner& d = element.corner[static_cast<size_t>(i)];
+    const InflowCorner& d = element.corner[static_cast<size_t>(i)];
     const size_t k = static_cast<size_t>(d.node);
-    inflow.weight[k] += d.weight;
+    inflow.volume[k] += d.weight;
+    if (!(d.flux > 0.0)) continue;
     for (int j = 1; j <= inflow.layers; ++j) {
-      inflow.rate[k * row + static_cast<size_t>(j)] += d.weight * d.rate[j];
-      inflow.upwindRate[k * row + static_cast<size_t>(j)] += d.weight * d.upwindRate[j];
+      const double layerFlux = d.flux * d.share[j];
+      inflow.rate[k * row + static_cast<size_t>(j)] += layerFlux;
+      inflow.upwindRate[k * row + static_cast<size_t>(j)] += layerFlux * d.upwindTemperature[j];
     }
   }
 }
 
-void vFinishNodeInflow(NodeInflow& inflow) {
+void vFinishNodeInflow(NodeInflow& inflow, double timeStep) {
   const size_t row = static_cast<size_t>(inflow.layers + 1);
-  for (size_t k = 0; k < inflow.weight.size(); ++k) {
-    const double W = inflow.weight[k];
-    if (!(W > 0.0)) continue;
+  for (size_t k = 0; k < inflow.volume.size(); ++k) {
+    const double V = inflow.volume[k];
+    if (!(V > 0.0)) continue;
     for (int j = 1; j <= inflow.layers; ++j) {
-      inflow.rate[k * row + static_cast<size_t>(j)] /= W;
-      inflow.upwindRate[k * row + static_cast<size_t>(j)] /= W;
+      inflow.rate[k * row + static_cast<size_t>(j)] *= timeStep / V;
+      inflow.upwindRate[k * row + static_cast<size_t>(j)] *= timeStep / V;
     }
   }
 }
@@ -508,8 +515,7 @@ void vTriangleHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, E
   const int n = s.layers;
   const TriangleFlow t = triangleFlow(run, s, e);
   vStartElement(run, e, out);
-  LayerColumn meanWeight{};
-  for (int j = 1; j <= n; ++j) meanWeight[j] = (j == 1 || j == n ? 0.5 : 1.0) * t.dz / t.H;
+  const LayerColumn meanWeight = triangleMeanWeights(t, n);
 
   for (int slot = 0; slot < 3; ++slot) {
     const int k = t.nodes[static_cast<size_t>(slot)];
@@ -537,9 +543,7 @@ void vRunnerHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, Ele
   const int n = s.layers;
   const RunnerFlow r = runnerFlow(run, s, e);
   vStartElement(run, e, out);
-  const double radius = r.radius;
-  LayerColumn meanWeight{};
-  for (int j = 1; j <= n; ++j) meanWeight[j] = (j == 1 || j == n ? 0.5 : 1.0) * (j - 1) * r.dr * r.dr * 2.0 / (radius * radius);
+  const LayerColumn meanWeight = runnerMeanWeights(r, n);
 
   for (int slot = 0; slot < 2; ++slot) {
     const int k = r.nodes[static_cast<size_t>(slot)];

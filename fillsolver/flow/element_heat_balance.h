@@ -65,41 +65,43 @@ void vSolveRunnerLayers(int n, double wallTemperature, const LayerColumn& A, con
                         const LayerColumn& Rp, const LayerColumn& Dg, const LayerColumn& B,
                         LayerColumn& solution);
 
-// The convection of the step, one implicit upwind term per node and layer,
-//   c_j (T_j - T_up,j),   c_j about u_j dt / dx (the Courant number of the layer),
-// the same in every corner column of the node. The melt enters a node through the elements
-// it lies downstream in (ahead of a triangle's centroid along the flow, the lower-pressure
-// end of a runner), so those corners give the node its coefficient: each the advective change
-// u·grad T dt of its layer speeds in its element, linearised by the element's temperature
-// spread, and its element's upwind temperature, volume-weighted over the node's downstream
-// corners. The node's whole melt is then renewed at the rate of the flow through it for any
-// step: columns solved with and without the convection and then averaged would renew it by
-// only about c / (1 + c) of that, so the temperature the flow settles at would depend on the
-// time step.
-struct DownstreamCorner {
+// The convection of the step, one implicit upwind term per node and layer, the same in every
+// corner column of the node:
+//   c_j (T_j - T_up,j),   c_j = dt sum_e q_e (u_j / u_mean)_e / V,
+// the finite-volume upwind of the node's melt volume V (its participating corners' shares):
+// q_e is the melt element e delivers into the node (its element-node flux of the pressure
+// solution, where positive), split over the layers by the corner column's speed profile
+// (layer speed over the column's gapwise mean), and T_up,j the element's upwind temperature
+// of the layer. On a regular mesh along the flow c_j is the layer's Courant number u_j dt / dx.
+// The node's whole melt is renewed at the rate of the flow through it for any step: columns
+// solved with and without the convection and then averaged would renew it by only about
+// c / (1 + c) of that, so the temperature the flow settles at would depend on the time step.
+struct InflowCorner {
   int node = 0;
-  double weight = 0.0;     // the corner's volume share, as CornerHeat
-  LayerColumn rate{};      // c_j
-  LayerColumn upwindRate{};  // c_j T_up,j, K
+  double weight = 0.0;              // the corner's volume share, as CornerHeat
+  double flux = 0.0;                // cm³/s into the node from the element, 0 if none
+  LayerColumn share{};              // u_j / u_mean of the corner column
+  LayerColumn upwindTemperature{};  // T_up,j, K
 };
 struct ElementInflow {
   int element = 0;
-  int count = 0;
-  std::array<DownstreamCorner, 3> corner{};
+  int count = 0;  // participating corners
+  std::array<InflowCorner, 3> corner{};
 };
-// Node i, layer j at i * (layers + 1) + j; after vFinishNodeInflow the volume-weighted means
-// (0 at a node without a downstream corner: the melt enters it nowhere).
+// Node i, layer j at i * (layers + 1) + j: the sums of the layer fluxes and of their products
+// with the upwind temperatures, then (vFinishNodeInflow) c_j and c_j T_up,j; 0 at a node the
+// melt enters from no element.
 struct NodeInflow {
   int layers = 0;
-  std::vector<double> weight, rate, upwindRate;
+  std::vector<double> volume, rate, upwindRate;
 };
-// The downstream corners of element e (a triangle or a two-node runner) while the melt
-// flows; none after the fill.
+// The participating corners of element e (a triangle or a two-node runner) and what the
+// element delivers into their nodes while the melt flows; none after the fill.
 void vElementInflow(const FillRun& run, int e, ElementInflow& out);
 void vStartNodeInflow(NodeInflow& inflow, int nodeCount, int layers);
 // Adds in the order called: in element order the sums are the same for every thread count.
 void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element);
-void vFinishNodeInflow(NodeInflow& inflow);
+void vFinishNodeInflow(NodeInflow& inflow, double timeStep);
 
 // The corner columns of triangle e and of two-node runner element e, with the convection of
 // each corner's node.

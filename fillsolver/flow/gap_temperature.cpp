@@ -63,7 +63,7 @@ void vElementBlocks(const FillRun& run, const std::vector<int>& listed, Compute 
 
 // The corner columns of every element with a filled node, added into the accumulators in
 // element order. The elements that take part are listed first; while the melt flows, a first
-// pass gathers each node's convection from the corners the melt enters it through; then the
+// pass gathers each node's convection from the elements that deliver melt into it; then the
 // columns of each element are computed (each reads only the start-of-step tables and that
 // convection) and added one element after the other, so the single-precision sums are the
 // same for every thread count.
@@ -91,7 +91,7 @@ void vElementColumns(FillRun& run) {
         [&](int e, const ElementInflow& item) {
           if (e > 0) vAddElementInflow(inflow, item);
         });
-    vFinishNodeInflow(inflow);
+    vFinishNodeInflow(inflow, run.state.timeStep);
   }
   vElementBlocks<ElementHeat>(
       view, listed,

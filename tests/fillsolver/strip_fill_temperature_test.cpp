@@ -273,12 +273,14 @@ TEST(StripFillTemperature, ColdStripCoreNearTheGateFollowsTheReference) {
 // developed flow between plates at a constant wall temperature, lambda = Nu k / (rho cp u h²)
 // per cm, as the reference march does (its test above). The solver's upwind convection on
 // cells of dx settles where each node's excess is its upstream neighbour's over (1 + lambda dx):
-// a decay of ln(1 + lambda dx) / dx per cm, which tends to lambda as the cells shrink (0.560 and
-// 0.600 /cm against 0.646 on cells of 0.5 and 0.25 cm). Within 3 % on both meshes (the bulk
-// from the parabolic profile on the 13 layers).
+// a decay of ln(1 + lambda dx) / dx per cm (0.560 and 0.599 /cm against 0.646 on cells of 0.5
+// and 0.25 cm), within 5 % (the flux a node receives is split over the triangles of the
+// mesh's diagonals), and it tends to lambda at first order: the error halves with the cells.
+// The bulk comes from the parabolic profile on the 13 layers.
 TEST(StripFillTemperature, DevelopedNewtonianFlowLosesHeatAtTheNusseltNumber) {
   const double density = 1.0, mean = 0.05 / 0.2;
   const double rate = 7.541 * 1.8e4 / (density * 2.1e7 * mean * 0.2 * 0.2);  // 1/cm
+  std::vector<double> error;
   for (const int cells : {20, 40}) {
     const auto columns = coldStripColumns(false, cells, {2.0, 3.0}, 0.1, 1000.0);
     std::vector<double> excess;
@@ -294,8 +296,11 @@ TEST(StripFillTemperature, DevelopedNewtonianFlowLosesHeatAtTheNusseltNumber) {
     }
     const double dx = 10.0 / cells;
     const double upwind = std::log(1.0 + rate * dx) / dx;
-    EXPECT_NEAR(std::log(excess[0] / excess[1]), upwind, 0.03 * upwind) << cells << " cells";
+    const double measured = std::log(excess[0] / excess[1]);
+    EXPECT_NEAR(measured, upwind, 0.05 * upwind) << cells << " cells";
+    error.push_back(std::fabs(measured - rate));
   }
+  EXPECT_LT(error[1], 0.6 * error[0]);
 }
 
 namespace {
