@@ -251,17 +251,21 @@ TEST(StripFillTemperature, ReferenceMarchGivesTheNusseltNumberOfDevelopedFlow) {
 // The cold strip against the reference: 1 cm from the gate the melt that keeps flowing past
 // holds the core at the melt temperature (its transit takes 0.3 s, a Fourier number of 0.03);
 // the filling solver's centre temperature there is the reference's within 2 K on cells of
-// 0.25 cm for the surface model, within 2.5 K for the shell model (whose gate across the end
-// wall needs finer cells: 1.2 K on cells of 0.125 cm, as the surface model).
+// 0.25 cm, for the surface and the shell model, and on cells of 0.125 x 0.5 cm for the surface
+// model (long across the flow: a node there is fed across its triangles' long sides).
 TEST(StripFillTemperature, ColdStripCoreNearTheGateFollowsTheReference) {
   FlowRun material(stripMesh(10.0, 1.0, 0.2, 2), {}, vColdStripMaterial);
   const StripReferenceSpec spec = coldReference(material.run.material);
   const std::vector<double> reference = atLayers(spec, marchStrip(spec, {1.0}, 0.0).front(), 13);
   EXPECT_NEAR(reference[0], kColdMelt, 1.0);
-  for (const bool shell : {false, true}) {
-    const std::vector<double> column = coldStripColumns(shell, 40, {1.0}).front();
+  struct Case {
+    bool shell;
+    int cells;
+  };
+  for (const Case c : {Case{false, 40}, Case{true, 40}, Case{false, 80}}) {
+    const std::vector<double> column = coldStripColumns(c.shell, c.cells, {1.0}).front();
     ASSERT_EQ(column.size(), 13u);
-    EXPECT_NEAR(column[0], reference[0], shell ? 2.5 : 2.0) << (shell ? "shell" : "surface");
+    EXPECT_NEAR(column[0], reference[0], 2.0) << (c.shell ? "shell " : "surface ") << c.cells << " cells";
     EXPECT_NEAR(column[12], kColdWall, 1e-3);
   }
 }
