@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "flow/gate_flow_sums.h"
 #include "flow/gate_windows.h"
 #include "flow/pressure_solution.h"
 #include "material/material_models.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr double kGradientFloor = 1e-15;        // dyn/cm³: a uniform pressure gives no zero divisor
 constexpr double kGradientCap = 2e8;            // dyn/cm³
 constexpr double kShearRateCap = 1e4;           // 1/s, for the heating term only
-constexpr double kUpwindSpreadFloor = 0.1;      // K: divisor floor of the convection coefficient
 constexpr double kHeatOfReaction = 2e8;         // erg/cm³ per unit of conversion
 constexpr double kGasViscosity = 0.1;           // P: below it a layer holds a gas as second material
 constexpr double kFrozenMargin = 20.0;          // K above the transition temperature
@@ -137,35 +137,19 @@ void vCornerFlow(const FillRun& run, const HeatSettings& s, const LayerTable<flo
 }
 
 // The corner column carries the element's flow: the layer speeds of the corner's own
-// viscosities, scaled so that their gap integral is the flow of the element's fluidity under
-// its gradient. The element fluidity is the mean of its corners' and sets the element's flow
-// in the pressure solution; a corner colder than the others (the first column past a gate
-// held at the melt temperature) would otherwise carry a small part of that flow, and its melt
-// would stand nearly still there.
-void vCarryElementFlow(LayerColumn& speed, int n, double spacing, double halfGapFlow) {
+// viscosities, scaled so that their integral over the section (`flowWeight` times the layer
+// spacing: the trapezoid weights of the half gap per width, or of the runner's circular
+// section) is the flow of the
+// element's fluidity under its gradient. The element fluidity is the mean of its corners' and
+// sets the element's flow in the pressure solution; a corner colder than the others (the
+// first column past a gate held at the melt temperature) would otherwise carry a small part
+// of that flow, and its melt would stand nearly still there.
+void vCarryElementFlow(LayerColumn& speed, int n, const LayerColumn& flowWeight, double spacing, double flow) {
   double carried = 0.0;
-  for (int j = 1; j <= n; ++j) carried += (j == 1 || j == n ? 0.5 : 1.0) * speed[j] * spacing;
-  if (!(carried > 0.0) || !(halfGapFlow > 0.0)) return;
-  const double scale = halfGapFlow / carried;
+  for (int j = 1; j <= n; ++j) carried += flowWeight[j] * speed[j] * spacing;
+  if (!(carried > 0.0) || !(flow > 0.0)) return;
+  const double scale = flow / carried;
   for (int j = 1; j <= n; ++j) speed[j] *= scale;
-}
-
-// Whether corner k of triangle e lies downstream in it: ahead of the centroid along the flow
-// (against the pressure gradient), so that the melt reaches it through the triangle.
-bool bDownstreamCorner(const FillRun& run, int e, int k) {
-  const MeshModel& m = run.mesh;
-  const SolutionFields& f = run.fields;
-  const std::array<int, 3> nodes = {std::abs(m.node1[e]), std::abs(m.node2[e]), std::abs(m.node3[e])};
-  std::array<double, 3> P{};
-  for (int c = 0; c < 3; ++c) P[c] = f.pressure[f.equationIndex[nodes[c]]];
-  TriangleGradient grad;
-  if (!(dTriangleGradientB(run, P[0], P[1], P[2], e, grad) > 0.0)) return false;
-  double along = 0.0;
-  for (int c = 0; c < 3; ++c) {
-    const double dx = m.nodeX[k] - m.nodeX[nodes[c]], dy = m.nodeY[k] - m.nodeY[nodes[c]], dz = m.nodeZ[k] - m.nodeZ[nodes[c]];
-    along -= dx * grad.direction[1] + dy * grad.direction[2] + dz * grad.direction[3];
-  }
-  return along > 0.0;
 }
 
 bool bCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, int k) {
@@ -173,39 +157,16 @@ bool bCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, int k) {
   return !s.filling || (run.fields.nodeState[k] >= 1 && (bMarkedAtNode(m, k, e) || m.gateNodeCode[k] > 1));
 }
 
-// The upwind linearisation of a triangle's convection gives its advective change to the
-// corners the melt reaches through it and nothing to the corner it comes from, whose column
-// keeps the conduction alone. A node's temperature is the mean over all its triangles, so
-// the convection it receives is scaled by its volume in the triangles that take part over
-// its volume in those it lies downstream in (2 inside a mesh along the flow, 1 where every
-// triangle feeds it): the node's melt is renewed at the rate of the flow through it.
-double dInflowFactor(const FillRun& run, const HeatSettings& s, int k) {
-  const MeshModel& m = run.mesh;
-  const SolutionFields& f = run.fields;
-  if (k > m.nodeElementList.rowCount()) return 1.0;
-  double all = 0.0, downstream = 0.0;
-  for (int entry : m.nodeElementList.row(k)) {
-    const int e = std::abs(entry);
-    if (e > run.state.activeElementCount || m.node3[e] == 0) continue;
-    const int a = std::abs(m.node1[e]), b = std::abs(m.node2[e]), c = std::abs(m.node3[e]);
-    if (!(f.nodeState[a] > 1 || f.nodeState[b] > 1 || f.nodeState[c] > 1) || !bCornerTakesPart(run, s, e, k)) continue;
-    const double w = m.thickness[e] * m.elementSize[e] / 3.0;
-    all += w;
-    if (bDownstreamCorner(run, e, k)) downstream += w;
-  }
-  return downstream > 0.0 ? all / downstream : 1.0;
-}
-
 // What layer j of a corner column adds to its row: the conduction number F = lambda dt /
-// (rho cp spacing²), the convection coefficient c (the advective change `advection` over the
-// step, linearised by the element's temperature spread) and the right-hand side
-// T_old + c T_up + (dt / rho cp) (eta gammaDot² + heatOfReaction dX/dt).
+// (rho cp spacing²), the convection coefficient c of the node (NodeInflow) and the right-hand
+// side T_old + c T_up + (dt / rho cp) (eta gammaDot² + heatOfReaction dX/dt), with c T_up
+// given as `upwindRate`.
 struct LayerRow {
   double conduction = 0.0, convection = 0.0, rhs = 0.0;
 };
 
 LayerRow layerRow(const FillRun& run, const HeatSettings& s, const CornerLayers& layers, int j, int k, double P,
-                  double spacing, double advection, double lowest, double highest, bool closedValve) {
+                  double spacing, double convection, double upwindRate, bool closedValve) {
   const SolutionFields& f = run.fields;
   const MaterialData& mat = run.material;
   const int m = layers.material[j];
@@ -215,20 +176,26 @@ LayerRow layerRow(const FillRun& run, const HeatSettings& s, const CornerLayers&
   const double beta = s.timeStep / (rho * cp);
   LayerRow row;
   row.conduction = lambda * beta / (spacing * spacing);
-  const double upwind = advection > 0.0 ? lowest : highest;
   double heating = closedValve ? 0.0 : beta;
+  double upwind = 0.0;
   if (s.filling) {
-    row.convection = std::fabs(advection) / std::max(std::fabs(highest - lowest), kUpwindSpreadFloor);
+    row.convection = convection;
+    upwind = upwindRate;
   } else {
     heating = 0.0;
   }
   const double reaction =
       s.thermoset ? beta * kHeatOfReaction * dCureRate(s.cure, f.layerConversionIterate[j][k], f.layerTemperatureOld[j][k])
                   : 0.0;
-  row.rhs = f.layerTemperatureOld[j][k] + row.convection * upwind +
+  row.rhs = f.layerTemperatureOld[j][k] + upwind +
             heating * layers.eta[j] * layers.heatingRate[j] * layers.heatingRate[j] + reaction;
   return row;
 }
+
+// The temperature the melt brings into a node from an element, per layer: the element's
+// lowest when it carries a rise along the flow (advective change u·grad T dt above 0), else its
+// highest.
+double dUpwindTemperature(double advection, double lowest, double highest) { return advection > 0.0 ? lowest : highest; }
 
 void vStartElement(const FillRun& run, int e, ElementHeat& out) {
   out.element = e;
@@ -236,12 +203,18 @@ void vStartElement(const FillRun& run, int e, ElementHeat& out) {
   out.cornerCount = 0;
 }
 
-CornerHeat& newCorner(ElementHeat& out, int node, double weight) {
-  CornerHeat& c = out.corner[static_cast<size_t>(out.cornerCount++)];
-  c = CornerHeat{};
+// The next corner slot of an element's result, cleared, for `node` with volume share `weight`.
+template <class Corner>
+Corner& nextCorner(std::array<Corner, 3>& corners, int& count, int node, double weight) {
+  Corner& c = corners[static_cast<size_t>(count++)];
+  c = Corner{};
   c.node = node;
   c.weight = weight;
   return c;
+}
+
+CornerHeat& newCorner(ElementHeat& out, int node, double weight) {
+  return nextCorner(out.corner, out.cornerCount, node, weight);
 }
 
 // Finishes a solved corner column: the not-computed rule (triangles) and the gas rule, the
@@ -316,112 +289,274 @@ int iClosedValveFlag(const FillRun& run, int e) {
   return flag;
 }
 
-void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out) {
-  const HeatSettings s = heatSettings(run);
+namespace {
+
+// What a triangle's corners share: its nodes and pressures, the gradient, the gapwise step,
+// the corner weight, the wall temperature and, per layer, the temperature range over its
+// nodes and the advective change of a unit layer speed over the step.
+struct TriangleFlow {
+  std::array<int, 3> nodes{};
+  std::array<double, 3> P{};
+  TriangleGradient grad;
+  double G = 0.0, H = 0.0, dz = 0.0, weight = 0.0, wall = 0.0;
+  LayerColumn lowest{}, highest{}, advectionPerSpeed{}, flowWeight{};
+};
+
+TriangleFlow triangleFlow(const FillRun& run, const HeatSettings& s, int e) {
   const MeshModel& mesh = run.mesh;
   const SolutionFields& f = run.fields;
   const int n = s.layers;
-  const std::array<int, 3> nodes = {std::abs(mesh.node1[e]), std::abs(mesh.node2[e]), std::abs(mesh.node3[e])};
-  std::array<double, 3> P{};
-  for (int c = 0; c < 3; ++c) P[c] = f.pressure[f.equationIndex[nodes[c]]];
-
-  const double h = mesh.thickness[e], H = 0.5 * h, dz = H / (n - 1);
-  TriangleGradient grad;
-  double G = dTriangleGradientB(run, P[0], P[1], P[2], e, grad);
-  G = std::max(G, kGradientFloor);
-  if (run.compute.quickFill == 1 && G >= kGradientCap) G = kGradientCap;
+  TriangleFlow t;
+  t.nodes = {std::abs(mesh.node1[e]), std::abs(mesh.node2[e]), std::abs(mesh.node3[e])};
+  for (int c = 0; c < 3; ++c) t.P[c] = f.pressure[f.equationIndex[t.nodes[c]]];
+  const double h = mesh.thickness[e];
+  t.H = 0.5 * h;
+  t.dz = t.H / (n - 1);
+  t.G = std::max(dTriangleGradientB(run, t.P[0], t.P[1], t.P[2], e, t.grad), kGradientFloor);
+  if (run.compute.quickFill == 1 && t.G >= kGradientCap) t.G = kGradientCap;
   const double area = mesh.elementSize[e];
-  const double w = h * area / 3.0;
-  const double wall = 0.5 * (static_cast<double>(mesh.wallTemperatureA[e]) + mesh.wallTemperatureB[e]);
-
-  vStartElement(run, e, out);
-
-  // The gradient product of layer j's temperature with the pressure, times 4 A²; per layer
-  // it is the same for every corner.
-  LayerColumn gradientProduct{};
-  LayerColumn lowest{}, highest{};
+  t.weight = h * area / 3.0;
+  t.wall = 0.5 * (static_cast<double>(mesh.wallTemperatureA[e]) + mesh.wallTemperatureB[e]);
+  // u·grad T dt = -(grad T · grad p) / |grad p| u dt; the gradient product of layer j's
+  // temperature with the pressure comes times 4 A², the same for every corner. A zero-area
+  // triangle carries no convection (its gradient product is undefined).
+  const double scale = area > 0.0 ? s.timeStep / (4.0 * area * area * t.G) : 0.0;
   for (int j = 1; j <= n; ++j) {
-    const double Ta = f.layerTemperatureIterate[j][nodes[0]], Tb = f.layerTemperatureIterate[j][nodes[1]],
-                 Tc = f.layerTemperatureIterate[j][nodes[2]];
-    gradientProduct[j] = (Ta - Tc) * (P[0] - P[2]) * grad.e22 -
-                         ((P[1] - P[2]) * (Ta - Tc) + (Tb - Tc) * (P[0] - P[2])) * grad.e12 +
-                         (Tb - Tc) * (P[1] - P[2]) * grad.e11;
-    lowest[j] = std::min({Ta, Tb, Tc});
-    highest[j] = std::max({Ta, Tb, Tc});
+    const double Ta = f.layerTemperatureIterate[j][t.nodes[0]], Tb = f.layerTemperatureIterate[j][t.nodes[1]],
+                 Tc = f.layerTemperatureIterate[j][t.nodes[2]];
+    const double product = (Ta - Tc) * (t.P[0] - t.P[2]) * t.grad.e22 -
+                           ((t.P[1] - t.P[2]) * (Ta - Tc) + (Tb - Tc) * (t.P[0] - t.P[2])) * t.grad.e12 +
+                           (Tb - Tc) * (t.P[1] - t.P[2]) * t.grad.e11;
+    t.advectionPerSpeed[j] = -product * scale;
+    t.lowest[j] = std::min({Ta, Tb, Tc});
+    t.highest[j] = std::max({Ta, Tb, Tc});
+    t.flowWeight[j] = j == 1 || j == n ? 0.5 : 1.0;
   }
-  // A zero-area triangle carries no convection (its gradient product is undefined).
-  const double convectionScale = area > 0.0 ? s.timeStep / (4.0 * area * area * G) : 0.0;
+  return t;
+}
 
-  LayerColumn meanWeight{};
-  for (int j = 1; j <= n; ++j) meanWeight[j] = (j == 1 || j == n ? 0.5 : 1.0) * dz / H;
+// The gapwise mean weights of a triangle's corner column (trapezoid over the half gap, a
+// uniform value has mean 1) and of a runner's (trapezoid of 2 r dr / R² over the section).
+LayerColumn triangleMeanWeights(const TriangleFlow& t, int n) {
+  LayerColumn q{};
+  for (int j = 1; j <= n; ++j) q[j] = (j == 1 || j == n ? 0.5 : 1.0) * t.dz / t.H;
+  return q;
+}
+
+// The layer speeds of the corner at `slot` of triangle e, carrying the element's flow.
+void vTriangleCornerFlow(const FillRun& run, const HeatSettings& s, const TriangleFlow& t, int e, int slot,
+                         CornerLayers& layers, CornerHeat& c) {
+  LayerColumn tau{};
+  for (int j = 1; j <= s.layers; ++j) tau[j] = (j - 1) * t.dz * t.G;  // depth from the mid-plane, z0 = 0
+  vCornerFlow(run, s, run.fields.layerFraction, t.nodes[static_cast<size_t>(slot)], t.P[static_cast<size_t>(slot)],
+              tau, t.dz, layers, c);
+  // Half-gap flow per width of the element: G times its fluidity, the integral of z² / eta.
+  vCarryElementFlow(layers.speed, s.layers, t.flowWeight, t.dz, t.G * run.fields.elementFluidity[e]);
+}
+
+// What a two-node runner's corners share, as TriangleFlow.
+struct RunnerFlow {
+  std::array<int, 2> nodes{};
+  std::array<double, 2> P{};
+  double G = 0.0, radius = 0.0, dr = 0.0, weight = 0.0, wall = 0.0, convectionScale = 0.0;
+  LayerColumn flowWeight{};
+};
+
+RunnerFlow runnerFlow(const FillRun& run, const HeatSettings& s, int e) {
+  const MeshModel& mesh = run.mesh;
+  const SolutionFields& f = run.fields;
+  const int n = s.layers;
+  RunnerFlow r;
+  r.nodes = {std::abs(mesh.node1[e]), std::abs(mesh.node2[e])};
+  r.P = {f.pressure[f.equationIndex[r.nodes[0]]], f.pressure[f.equationIndex[r.nodes[1]]]};
+  const double d = mesh.thickness[e], L = mesh.elementSize[e];
+  r.radius = 0.5 * d;
+  r.dr = r.radius / (n - 1);
+  r.G = L > kShortRunner ? std::fabs(r.P[0] - r.P[1]) / L : kGradientFloor;
+  if (r.G <= kGradientFloor) r.G = kGradientFloor;
+  if (!s.filling && r.G >= kGradientCap) r.G = kGradientCap;
+  r.weight = kPi * d * d * L / 8.0;
+  r.wall = 0.5 * (static_cast<double>(mesh.wallTemperatureA[e]) + mesh.wallTemperatureB[e]);
+  // A runner too short for a gradient carries no convection.
+  r.convectionScale = L > kShortRunner ? s.timeStep / (L * L * r.G) : 0.0;
+  // The flow through the section, the integral of 2 pi r u dr.
+  for (int j = 1; j <= n; ++j) r.flowWeight[j] = (j == 1 || j == n ? 0.5 : 1.0) * 2.0 * kPi * (j - 1) * r.dr;
+  return r;
+}
+
+LayerColumn runnerMeanWeights(const RunnerFlow& r, int n) {
+  LayerColumn q{};
+  for (int j = 1; j <= n; ++j) q[j] = (j == 1 || j == n ? 0.5 : 1.0) * (j - 1) * r.dr * r.dr * 2.0 / (r.radius * r.radius);
+  return q;
+}
+
+// The advective change of a unit layer speed over the step in runner r, layer j.
+double dRunnerAdvectionPerSpeed(const FillRun& run, const RunnerFlow& r, int j) {
+  const SolutionFields& f = run.fields;
+  const double Ta = f.layerTemperatureIterate[j][r.nodes[0]], Tb = f.layerTemperatureIterate[j][r.nodes[1]];
+  return -(Tb - Ta) * (r.P[1] - r.P[0]) * r.convectionScale;
+}
+
+// The layer speeds of the corner at `slot` of runner e, carrying the element's flow.
+void vRunnerCornerFlow(const FillRun& run, const HeatSettings& s, const RunnerFlow& r, int e, int slot,
+                       CornerLayers& layers, CornerHeat& c) {
+  LayerColumn tau{};
+  for (int j = 1; j <= s.layers; ++j) tau[j] = 0.5 * (j - 1) * r.dr * r.G;  // r G / 2
+  vCornerFlow(run, s, run.fields.layerFractionIterate, r.nodes[static_cast<size_t>(slot)],
+              r.P[static_cast<size_t>(slot)], tau, r.dr, layers, c);
+  // The runner's flow: G times its fluidity, pi R⁴ / (8 eta) for a Newtonian melt.
+  vCarryElementFlow(layers.speed, s.layers, r.flowWeight, r.dr, r.G * run.fields.elementFluidity[e]);
+}
+
+bool bRunnerCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, int k) {
+  return !s.filling || bMarkedAtNode(run.mesh, k, e) || run.mesh.gateNodeCode[k] > 1;
+}
+
+InflowCorner& newInflowCorner(ElementInflow& out, int node, double weight) {
+  return nextCorner(out.corner, out.count, node, weight);
+}
+
+// The node's convection coefficient and its upwind product for layer j.
+void vNodeConvection(const NodeInflow& inflow, int node, int j, double& rate, double& upwindRate) {
+  rate = upwindRate = 0.0;
+  if (node >= static_cast<int>(inflow.volume.size())) return;
+  const size_t at = static_cast<size_t>(node) * static_cast<size_t>(inflow.layers + 1) + static_cast<size_t>(j);
+  rate = inflow.rate[at];
+  upwindRate = inflow.upwindRate[at];
+}
+
+}  // namespace
+
+void vElementInflow(const FillRun& run, int e, ElementInflow& out) {
+  out.element = e;
+  out.count = 0;
+  const HeatSettings s = heatSettings(run);
+  if (!s.filling) return;
+  const MeshModel& mesh = run.mesh;
+  const SolutionFields& f = run.fields;
+  const int n = s.layers;
+  const bool triangle = mesh.node3[e] != 0;
+  const TriangleFlow t = triangle ? triangleFlow(run, s, e) : TriangleFlow{};
+  const RunnerFlow r = triangle ? RunnerFlow{} : runnerFlow(run, s, e);
+  const LayerColumn meanWeight = triangle ? triangleMeanWeights(t, n) : runnerMeanWeights(r, n);
+  for (int slot = 0; slot < (triangle ? 3 : 2); ++slot) {
+    const int k = triangle ? t.nodes[static_cast<size_t>(slot)] : r.nodes[static_cast<size_t>(slot)];
+    if (triangle ? !bCornerTakesPart(run, s, e, k) : !bRunnerCornerTakesPart(run, s, e, k)) continue;
+    InflowCorner& d = newInflowCorner(out, k, triangle ? t.weight : r.weight);
+    // The melt the element delivers into the node's volume (its share of the element's flux).
+    const double flux = dElementNodeFlux(run, k, e);
+    if (!(flux > 0.0)) continue;
+    CornerLayers layers;
+    CornerHeat unused;
+    if (triangle) {
+      vTriangleCornerFlow(run, s, t, e, slot, layers, unused);
+    } else {
+      vRunnerCornerFlow(run, s, r, e, slot, layers, unused);
+    }
+    double mean = 0.0;
+    for (int j = 1; j <= n; ++j) mean += meanWeight[j] * layers.speed[j];
+    if (!(mean > 0.0)) continue;
+    d.flux = flux;
+    for (int j = 1; j <= n; ++j) {
+      double advection = 0.0, lowest = 0.0, highest = 0.0;
+      if (triangle) {
+        advection = t.advectionPerSpeed[j];
+        lowest = t.lowest[j];
+        highest = t.highest[j];
+      } else {
+        const double Ta = f.layerTemperatureIterate[j][r.nodes[0]], Tb = f.layerTemperatureIterate[j][r.nodes[1]];
+        advection = dRunnerAdvectionPerSpeed(run, r, j);
+        lowest = std::min(Ta, Tb);
+        highest = std::max(Ta, Tb);
+      }
+      d.share[j] = layers.speed[j] / mean;
+      d.upwindTemperature[j] = dUpwindTemperature(advection, lowest, highest);
+    }
+  }
+}
+
+void vStartNodeInflow(NodeInflow& inflow, int nodeCount, int layers) {
+  inflow.layers = layers;
+  const size_t rows = static_cast<size_t>(nodeCount) + 1;
+  inflow.volume.assign(rows, 0.0);
+  inflow.rate.assign(rows * static_cast<size_t>(layers + 1), 0.0);
+  inflow.upwindRate.assign(rows * static_cast<size_t>(layers + 1), 0.0);
+}
+
+void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element) {
+  const size_t row = static_cast<size_t>(inflow.layers + 1);
+  for (int i = 0; i < element.count; ++i) {
+    const InflowCorner& d = element.corner[static_cast<size_t>(i)];
+    const size_t k = static_cast<size_t>(d.node);
+    inflow.volume[k] += d.weight;
+    if (!(d.flux > 0.0)) continue;
+    for (int j = 1; j <= inflow.layers; ++j) {
+      const double layerFlux = d.flux * d.share[j];
+      inflow.rate[k * row + static_cast<size_t>(j)] += layerFlux;
+      inflow.upwindRate[k * row + static_cast<size_t>(j)] += layerFlux * d.upwindTemperature[j];
+    }
+  }
+}
+
+void vFinishNodeInflow(NodeInflow& inflow, double timeStep) {
+  const size_t row = static_cast<size_t>(inflow.layers + 1);
+  for (size_t k = 0; k < inflow.volume.size(); ++k) {
+    const double V = inflow.volume[k];
+    if (!(V > 0.0)) continue;
+    for (int j = 1; j <= inflow.layers; ++j) {
+      inflow.rate[k * row + static_cast<size_t>(j)] *= timeStep / V;
+      inflow.upwindRate[k * row + static_cast<size_t>(j)] *= timeStep / V;
+    }
+  }
+}
+
+void vTriangleHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, ElementHeat& out) {
+  const HeatSettings s = heatSettings(run);
+  const int n = s.layers;
+  const TriangleFlow t = triangleFlow(run, s, e);
+  vStartElement(run, e, out);
+  const LayerColumn meanWeight = triangleMeanWeights(t, n);
 
   for (int slot = 0; slot < 3; ++slot) {
-    const int k = nodes[slot];
+    const int k = t.nodes[static_cast<size_t>(slot)];
     if (!bCornerTakesPart(run, s, e, k)) continue;
-    CornerHeat& c = newCorner(out, k, w);
-    const double Pk = P[slot];
-
+    CornerHeat& c = newCorner(out, k, t.weight);
+    const double Pk = t.P[static_cast<size_t>(slot)];
     CornerLayers layers;
-    LayerColumn tau{};
-    for (int j = 1; j <= n; ++j) tau[j] = (j - 1) * dz * G;  // depth from the mid-plane, z0 = 0
-    vCornerFlow(run, s, f.layerFraction, k, Pk, tau, dz, layers, c);
-    // Half-gap flow per width of the element: G times its fluidity, the integral of z² / eta.
-    vCarryElementFlow(layers.speed, n, dz, G * f.elementFluidity[e]);
-    const double inflow = s.filling && bDownstreamCorner(run, e, k) ? dInflowFactor(run, s, k) : 1.0;
-
+    vTriangleCornerFlow(run, s, t, e, slot, layers, c);
     LayerColumn A{}, R{}, B{};
     for (int j = 1; j <= n; ++j) {
-      const double advection = -gradientProduct[j] * convectionScale * layers.speed[j] * inflow;
-      const LayerRow row = layerRow(run, s, layers, j, k, Pk, dz, advection, lowest[j], highest[j], out.closedValve == 1);
+      double rate = 0.0, upwindRate = 0.0;
+      vNodeConvection(inflow, k, j, rate, upwindRate);
+      const LayerRow row = layerRow(run, s, layers, j, k, Pk, t.dz, rate, upwindRate, out.closedValve == 1);
       A[j] = row.convection;
       R[j] = row.conduction;
       B[j] = row.rhs;
     }
-    vSolveLayerSystem(n, wall, A, R, R, B, c.solution);
+    vSolveLayerSystem(n, t.wall, A, R, R, B, c.solution);
     vFinishCorner(run, s, layers, meanWeight, Pk, true, c);
   }
 }
 
-void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out) {
+void vRunnerHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, ElementHeat& out) {
   const HeatSettings s = heatSettings(run);
-  const MeshModel& mesh = run.mesh;
-  const SolutionFields& f = run.fields;
   const int n = s.layers;
-  const std::array<int, 2> nodes = {std::abs(mesh.node1[e]), std::abs(mesh.node2[e])};
-  const std::array<double, 2> P = {f.pressure[f.equationIndex[nodes[0]]], f.pressure[f.equationIndex[nodes[1]]]};
-
-  const double d = mesh.thickness[e], radius = 0.5 * d, dr = radius / (n - 1);
-  const double L = mesh.elementSize[e];
-  double G = L > kShortRunner ? std::fabs(P[0] - P[1]) / L : kGradientFloor;
-  if (G <= kGradientFloor) G = kGradientFloor;
-  if (!s.filling && G >= kGradientCap) G = kGradientCap;
-  const double w = kPi * d * d * L / 8.0;
-  const double wall = 0.5 * (static_cast<double>(mesh.wallTemperatureA[e]) + mesh.wallTemperatureB[e]);
-
+  const RunnerFlow r = runnerFlow(run, s, e);
   vStartElement(run, e, out);
-
-  // A runner too short for a gradient carries no convection.
-  const double convectionScale = L > kShortRunner ? s.timeStep / (L * L * G) : 0.0;
-  LayerColumn meanWeight{};
-  for (int j = 1; j <= n; ++j) meanWeight[j] = (j == 1 || j == n ? 0.5 : 1.0) * (j - 1) * dr * dr * 2.0 / (radius * radius);
+  const LayerColumn meanWeight = runnerMeanWeights(r, n);
 
   for (int slot = 0; slot < 2; ++slot) {
-    const int k = nodes[slot];
-    if (!(!s.filling || bMarkedAtNode(mesh, k, e) || mesh.gateNodeCode[k] > 1)) continue;
-    CornerHeat& c = newCorner(out, k, w);
-    const double Pk = P[slot];
-
+    const int k = r.nodes[static_cast<size_t>(slot)];
+    if (!bRunnerCornerTakesPart(run, s, e, k)) continue;
+    CornerHeat& c = newCorner(out, k, r.weight);
+    const double Pk = r.P[static_cast<size_t>(slot)];
     CornerLayers layers;
-    LayerColumn tau{};
-    for (int j = 1; j <= n; ++j) tau[j] = 0.5 * (j - 1) * dr * G;  // r G / 2
-    vCornerFlow(run, s, f.layerFractionIterate, k, Pk, tau, dr, layers, c);
-
+    vRunnerCornerFlow(run, s, r, e, slot, layers, c);
     LayerColumn A{}, Rm{}, Rp{}, Dg{}, B{};
     for (int j = 1; j <= n; ++j) {
-      const double Ta = f.layerTemperatureIterate[j][nodes[0]], Tb = f.layerTemperatureIterate[j][nodes[1]];
-      const double advection = -(Tb - Ta) * (P[1] - P[0]) * convectionScale * layers.speed[j];
-      const LayerRow row = layerRow(run, s, layers, j, k, Pk, dr, advection, std::min(Ta, Tb), std::max(Ta, Tb),
-                                    out.closedValve == 1);
+      double rate = 0.0, upwindRate = 0.0;
+      vNodeConvection(inflow, k, j, rate, upwindRate);
+      const LayerRow row = layerRow(run, s, layers, j, k, Pk, r.dr, rate, upwindRate, out.closedValve == 1);
       // Cylindrical conduction (1/r)(r T')': the centre row sees four times the step to the
       // next ring, the others the ring radii (j - 1 +- 1/2) / (j - 1).
       const double F = row.conduction;
@@ -437,7 +572,7 @@ void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out) {
       A[j] = row.convection;
       B[j] = row.rhs;
     }
-    vSolveRunnerLayers(n, wall, A, Rm, Rp, Dg, B, c.solution);
+    vSolveRunnerLayers(n, r.wall, A, Rm, Rp, Dg, B, c.solution);
     vFinishCorner(run, s, layers, meanWeight, Pk, false, c);
   }
 }

@@ -5,7 +5,8 @@
 // line), advanced one time step by backward Euler:
 //
 //   rho cp dT/dt = lambda d²T/dz²            (triangle; (1/r) d/dr (r dT/dr) for a runner)
-//                  - rho cp v·grad T          (upwind along the pressure gradient, implicit)
+//                  - rho cp v·grad T          (upwind along the pressure gradient, implicit,
+//                                              one coefficient per node: NodeInflow)
 //                  + eta gammaDot²            (viscous heating, gammaDot = tau / eta, tau = |z| G)
 //                  + heatOfReaction dX/dt     (thermoset cure)
 //
@@ -19,6 +20,7 @@
 // element's result into the node accumulators of SolutionFields (volume-weighted).
 // Units: cm, g, s, K, dyn/cm², erg.
 #include <array>
+#include <vector>
 
 #include "run/fill_run.h"
 
@@ -63,9 +65,48 @@ void vSolveRunnerLayers(int n, double wallTemperature, const LayerColumn& A, con
                         const LayerColumn& Rp, const LayerColumn& Dg, const LayerColumn& B,
                         LayerColumn& solution);
 
-// The corner columns of triangle e and of two-node runner element e.
-void vTriangleHeatBalance(const FillRun& run, int e, ElementHeat& out);
-void vRunnerHeatBalance(const FillRun& run, int e, ElementHeat& out);
+// The convection of the step, one implicit upwind term per node and layer, the same in every
+// corner column of the node:
+//   c_j (T_j - T_up,j),   c_j = dt sum_e q_e (u_j / u_mean)_e / V,
+// the finite-volume upwind of the node's melt volume V (its participating corners' shares):
+// q_e is the melt element e delivers into the node (its element-node flux of the pressure
+// solution, where positive), split over the layers by the corner column's speed profile
+// (layer speed over the column's gapwise mean), and T_up,j the element's upwind temperature
+// of the layer. On a regular mesh along the flow c_j is the layer's Courant number u_j dt / dx.
+// The node's whole melt is renewed at the rate of the flow through it for any step: columns
+// solved with and without the convection and then averaged would renew it by only about
+// c / (1 + c) of that, so the temperature the flow settles at would depend on the time step.
+struct InflowCorner {
+  int node = 0;
+  double weight = 0.0;              // the corner's volume share, as CornerHeat
+  double flux = 0.0;                // cm³/s into the node from the element, 0 if none
+  LayerColumn share{};              // u_j / u_mean of the corner column
+  LayerColumn upwindTemperature{};  // T_up,j, K
+};
+struct ElementInflow {
+  int element = 0;
+  int count = 0;  // participating corners
+  std::array<InflowCorner, 3> corner{};
+};
+// Node i, layer j at i * (layers + 1) + j: the sums of the layer fluxes and of their products
+// with the upwind temperatures, then (vFinishNodeInflow) c_j and c_j T_up,j; 0 at a node the
+// melt enters from no element.
+struct NodeInflow {
+  int layers = 0;
+  std::vector<double> volume, rate, upwindRate;
+};
+// The participating corners of element e (a triangle or a two-node runner) and what the
+// element delivers into their nodes while the melt flows; none after the fill.
+void vElementInflow(const FillRun& run, int e, ElementInflow& out);
+void vStartNodeInflow(NodeInflow& inflow, int nodeCount, int layers);
+// Adds in the order called: in element order the sums are the same for every thread count.
+void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element);
+void vFinishNodeInflow(NodeInflow& inflow, double timeStep);
+
+// The corner columns of triangle e and of two-node runner element e, with the convection of
+// each corner's node.
+void vTriangleHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, ElementHeat& out);
+void vRunnerHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, ElementHeat& out);
 
 // Adds in double precision and stores in the single precision of the node tables.
 inline void vAddInDouble(float& sum, double value) { sum = static_cast<float>(sum + value); }

@@ -40,12 +40,33 @@ void vPrepareTables(FillRun& run, bool thermoplastic) {
   }
 }
 
+// Runs compute(e, item) for the listed elements (a link listed negative is skipped) in blocks,
+// in parallel within a block, then add(e, item) for each element of the block in list order,
+// so that every sum is the same for any thread count. Blocks hold listed elements only, so a
+// small filled region in a large mesh costs a few parallel passes, not one per stretch of
+// the mesh.
+template <class Item, class Compute, class Add>
+void vElementBlocks(const FillRun& run, const std::vector<int>& listed, Compute compute, Add add) {
+  constexpr int kBlock = 2048;
+  const int total = static_cast<int>(listed.size());
+  std::vector<Item> items(static_cast<size_t>(std::min(total, kBlock)));
+  for (int first = 0; first < total; first += kBlock) {
+    const int size = std::min(kBlock, total - first);
+#pragma omp parallel for schedule(dynamic, 32) num_threads(iParallelThreads(run, size))
+    for (int l = 0; l < size; ++l) {
+      const int e = listed[static_cast<size_t>(first + l)];
+      if (e > 0) compute(e, items[static_cast<size_t>(l)]);
+    }
+    for (int l = 0; l < size; ++l) add(listed[static_cast<size_t>(first + l)], items[static_cast<size_t>(l)]);
+  }
+}
+
 // The corner columns of every element with a filled node, added into the accumulators in
-// element order. The elements that take part are listed first; the columns of a block of
-// them are computed in parallel (each reads only the start-of-step tables), then added one
-// element after the other, so the single-precision sums are the same for every thread count.
-// Blocks hold listed elements only, so a small filled region in a large mesh costs a few
-// parallel passes, not one per stretch of the mesh.
+// element order. The elements that take part are listed first; while the melt flows, a first
+// pass gathers each node's convection from the elements that deliver melt into it; then the
+// columns of each element are computed (each reads only the start-of-step tables and that
+// convection) and added one element after the other, so the single-precision sums are the
+// same for every thread count.
 void vElementColumns(FillRun& run) {
   SolutionFields& f = run.fields;
   const MeshModel& m = run.mesh;
@@ -61,36 +82,38 @@ void vElementColumns(FillRun& run) {
       listed.push_back(m.elementType[e] >= 0 ? e : -e);
     }
   }
-  constexpr int kBlock = 2048;
-  const int total = static_cast<int>(listed.size());
-  std::vector<ElementHeat> heat(static_cast<size_t>(std::min(total, kBlock)));
   const FillRun& view = run;
-  for (int first = 0; first < total; first += kBlock) {
-    const int size = std::min(kBlock, total - first);
-#pragma omp parallel for schedule(dynamic, 32) num_threads(iParallelThreads(run, size))
-    for (int l = 0; l < size; ++l) {
-      const int e = listed[static_cast<size_t>(first + l)];
-      if (e < 0) continue;
-      if (m.node3[e] != 0) {
-        vTriangleHeatBalance(view, e, heat[static_cast<size_t>(l)]);
-      } else {
-        vRunnerHeatBalance(view, e, heat[static_cast<size_t>(l)]);
-      }
-    }
-    for (int l = 0; l < size; ++l) {
-      const int e = listed[static_cast<size_t>(first + l)];
-      if (e > 0) {
-        vAddElementHeat(run, heat[static_cast<size_t>(l)]);
-        continue;
-      }
-      for (int k : {std::abs(m.node1[-e]), std::abs(m.node2[-e])}) {
-        f.activeVolume[k] += kLinkWeight;
-        for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], kLinkWeight * melt);
-        for (auto* r : {&f.bulkTemperature, &f.centralTemperature, &f.averageTemperature})
-          vAddInDouble((*r)[k], kLinkWeight * melt);
-      }
-    }
+  NodeInflow inflow;
+  vStartNodeInflow(inflow, bMeltFlowsThisStep(run) ? run.state.activeNodeCount : 0, n);
+  if (bMeltFlowsThisStep(run)) {
+    vElementBlocks<ElementInflow>(
+        view, listed, [&](int e, ElementInflow& item) { vElementInflow(view, e, item); },
+        [&](int e, const ElementInflow& item) {
+          if (e > 0) vAddElementInflow(inflow, item);
+        });
+    vFinishNodeInflow(inflow, run.state.timeStep);
   }
+  vElementBlocks<ElementHeat>(
+      view, listed,
+      [&](int e, ElementHeat& item) {
+        if (m.node3[e] != 0) {
+          vTriangleHeatBalance(view, inflow, e, item);
+        } else {
+          vRunnerHeatBalance(view, inflow, e, item);
+        }
+      },
+      [&](int e, const ElementHeat& item) {
+        if (e > 0) {
+          vAddElementHeat(run, item);
+          return;
+        }
+        for (int k : {std::abs(m.node1[-e]), std::abs(m.node2[-e])}) {
+          f.activeVolume[k] += kLinkWeight;
+          for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], kLinkWeight * melt);
+          for (auto* r : {&f.bulkTemperature, &f.centralTemperature, &f.averageTemperature})
+            vAddInDouble((*r)[k], kLinkWeight * melt);
+        }
+      });
 }
 
 // Volume-weighted means; a layer without a computed value takes the melt temperature, and

@@ -193,7 +193,7 @@ void vLineInflow(const FillRun& run, int e, int slot, const ElementUpwind& up, c
   const bool conversion = quantity == LayerQuantity::Conversion;
   const bool upwindMode = conversion && f.sourceMark[node] != 1;
   double G = std::max(std::fabs(P1 - P2) / len, kGradientFloor);
-  if (conversion && m.elementType[e] == -1) G = kLinkGradient;
+  if (conversion && bFlowConnector(m.elementType[e])) G = kLinkGradient;
   const double V = kPi * m.thickness[e] * m.thickness[e] * len * 0.125;
   const double d = up.cosine[slot];
   const double w = upwindMode ? (d > kDirectionGuard ? 0.5 * len * d * V : 0.0) : directionWeight(d) * V;
@@ -286,7 +286,7 @@ void vMarkSourceNodes(FillRun& run, const UpwindTable& table) {
     if (i > list.rowCount()) continue;
     for (int entry : list.row(i)) {
       const int e = std::abs(entry);
-      if (e > E || m.elementType[e] < -1) continue;
+      if (e > E || !bInFlow(m.elementType[e])) continue;
       const int slot = slotOf(m, e, i);
       if (slot >= 0 && table[e].cosine[slot] >= kDirectionGuard) {
         f.sourceMark[i] = 0;

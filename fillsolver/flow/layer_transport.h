@@ -47,7 +47,7 @@ using UpwindTable = std::vector<ElementUpwind>;
 UpwindTable upwindTable(const FillRun& run);
 
 // sourceMark of every node: -1 below state 1; 1 for a flowing node that lies downstream of no
-// element of type -1 or above; else 0.
+// element in the flow (bInFlow: type 0 or above, links and skin connectors); else 0.
 void vMarkSourceNodes(FillRun& run, const UpwindTable& table);
 
 // Layer speeds (cm/s) of triangle e and of line element e into layerVelocity[k][e] (0 on the

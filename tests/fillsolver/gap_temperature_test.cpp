@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "heat_fixture.h"
 
@@ -28,6 +29,26 @@ MeshBuilder strip(double thickness = 0.2) {
   return b;
 }
 
+// A melt of 1 P without conduction on the mesh of `b`, every element reached while the melt
+// still flows, the wall at 400 K: what the convection alone does. Each element has the
+// fluidity of the Newtonian melt that the pressure solution gives it: H³ / (3 eta) over the
+// half gap H of a triangle, pi R⁴ / (8 eta) for a runner of radius R.
+void vConvectionRun(FillRun& run, const MeshBuilder& b, int layers) {
+  constexpr double kPi = 3.14159265358979323846;
+  HeatMaterial h;
+  h.viscosity = 1.0;
+  h.conductivity = 0.0;
+  vHeatRun(run, b, layers, 400.0, 0.0, h);
+  run.state.unfilledNodeCount = 1;
+  vMarkAllReached(run);
+  const MeshModel& m = run.mesh;
+  for (int e = 1; e <= m.elementCount; ++e) {
+    const double half = 0.5 * m.thickness[e];
+    run.fields.elementFluidity[e] =
+        m.node3[e] != 0 ? std::pow(half, 3) / (3.0 * h.viscosity) : kPi * std::pow(half, 4) / (8.0 * h.viscosity);
+  }
+}
+
 // Melt flowing along a strip down a pressure gradient carries a temperature that falls
 // linearly along the flow (500 K at the inlet end, 400 K at the far end). Without
 // conduction, each corner's new temperature is a blend of its old one and its element's
@@ -37,13 +58,8 @@ TEST(GapTemperature, UpwindConvectionIsBoundedAndMonotone) {
   for (bool flowing : {true, false}) {
     SCOPED_TRACE(flowing ? "pressure gradient" : "equal pressures");
     const int n = 5;
-    HeatMaterial h;
-    h.viscosity = 1.0;
-    h.conductivity = 0.0;
     FillRun run;
-    vHeatRun(run, strip(), n, 400.0, 0.0, h);
-    run.state.unfilledNodeCount = 1;
-    vMarkAllReached(run);
+    vConvectionRun(run, strip(), n);
     SolutionFields& f = run.fields;
     for (int i = 1; i <= 22; ++i) {
       const double x = run.mesh.nodeX[i];
@@ -74,6 +90,88 @@ TEST(GapTemperature, UpwindConvectionIsBoundedAndMonotone) {
       // The bulk temperature weights the fast mid-plane layers: above the plain mean.
       EXPECT_GT(f.bulkTemperature[11], f.averageTemperature[11]);
     }
+  }
+}
+
+// One step of the convection alone (no conduction) at a Courant number near 1.5 in the core:
+// each node's melt takes the implicit upwind step of what flows into it,
+// T = (T_old + c T_up) / (1 + c) per layer, with c = (u_mean dt / dx) (u_j / u_col): the melt
+// volume delivered in the step over the node's volume, split over the layers by the column's
+// speed profile (u_col its trapezoidal gap mean), whatever share of the node's elements feeds
+// it. The field falls by 10 K per cm along the flow; the Newtonian melt's fluidity S gives the
+// mean speed u_mean = G h² / (12 eta) between plates and G R² / (8 eta) in a runner, and the
+// profile u_j = G (H² - z²) / (2 eta), G (R² - r²) / (4 eta) (the shear rate is linear, so its
+// trapezoidal integral is exact).
+TEST(GapTemperature, EachNodeTakesTheImplicitUpwindStepOfItsInflow) {
+  for (const bool runner : {false, true}) {
+    SCOPED_TRACE(runner ? "runner chain" : "triangle strip");
+    const int n = 5;
+    const double viscosity = 1.0, half = 0.1;  // H = R = 0.1 cm
+    MeshBuilder b;
+    if (runner) {
+      for (int c = 0; c <= 10; ++c) b.node(c, 0, 0);
+      for (int c = 1; c <= 10; ++c) b.line(c, c + 1, 2.0 * half);
+    } else {
+      b = strip(2.0 * half);
+    }
+    FillRun run;
+    vConvectionRun(run, b, n);
+    SolutionFields& f = run.fields;
+    const double G = 1e4, dt = 0.03;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) {
+      const double x = run.mesh.nodeX[i];
+      f.pressure[i] = 1e6 - G * x;
+      for (int j = 1; j <= n; ++j) f.layerTemperature[j][i] = static_cast<float>(500.0 - 10.0 * x);
+    }
+    run.state.timeStep = dt;
+    vSolveGapTemperature(run);
+    const double mean = runner ? G * half * half / (8.0 * viscosity) : G * half * half / (3.0 * viscosity);
+    std::vector<double> u(n + 1, 0.0);
+    double column = 0.0;
+    for (int j = 1; j <= n; ++j) {
+      const double depth = half * (j - 1) / (n - 1);
+      u[j] = G * (half * half - depth * depth) / (runner ? 4.0 : 2.0) / viscosity;
+      const double q = (j == 1 || j == n ? 0.5 : 1.0) / (n - 1) * (runner ? 2.0 * (j - 1) / (n - 1) : 1.0);
+      column += q * u[j];
+    }
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) {
+      const double x = run.mesh.nodeX[i];
+      // The inlet end: no melt enters it. The far end takes the same inflow into the smaller
+      // volume of its upstream elements alone, as a front node filling.
+      if (x == 0.0 || x == 10.0) continue;
+      for (int j = 1; j < n; ++j) {
+        const double c = mean * dt / 1.0 * u[j] / column;
+        const double old = 500.0 - 10.0 * x;
+        EXPECT_NEAR(f.layerTemperature[j][i], (old + c * (old + 10.0)) / (1.0 + c), 0.01)
+            << "node " << i << " layer " << j;
+      }
+    }
+  }
+}
+
+// Each corner column carries its element's flow, G times the element fluidity S of the
+// pressure solution, whatever its own viscosities give: its mean speed is G S / H over a
+// triangle's half gap H and G S / (pi R²) over a runner's section of radius R. The fluidity
+// is set to twice the Newtonian melt's (H³ / (3 eta), pi R⁴ / (8 eta)), as in an element whose
+// other corners are hotter.
+TEST(GapTemperature, CornerColumnsCarryTheElementFlow) {
+  constexpr double kPi = 3.14159265358979323846;
+  for (const bool runner : {false, true}) {
+    SCOPED_TRACE(runner ? "runner" : "triangle");
+    const double G = 1e4, size = 0.2, half = 0.1, eta = 10.0;
+    HeatMaterial h;
+    h.viscosity = eta;
+    FillRun run;
+    vHeatRun(run, runner ? oneRunner(size) : oneTriangle(size), 9, 450.0, 450.0, h);
+    run.state.unfilledNodeCount = 1;
+    vMarkAllReached(run);
+    SolutionFields& f = run.fields;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) f.pressure[i] = 1e6 - G * run.mesh.nodeX[i];
+    const double S = 2.0 * (runner ? kPi * std::pow(half, 4) / (8.0 * eta) : std::pow(half, 3) / (3.0 * eta));
+    f.elementFluidity[1] = S;
+    vSolveGapTemperature(run);
+    const double mean = runner ? G * S / (kPi * half * half) : G * S / half;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) EXPECT_NEAR(f.averageSpeed[i], mean, 1e-5 * mean) << "node " << i;
   }
 }
 

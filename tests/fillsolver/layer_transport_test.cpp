@@ -69,31 +69,38 @@ TEST(LayerTransport, SourceMarks) {
   }
 }
 
-// A runner 1-2 feeds a link 2-3 (type -1): the link's vanishing gradient makes its Courant
-// number huge, so its downstream node takes the upstream node's conversion in every moving
-// layer; the runner passes its upstream value on as well. The wall layer does not move.
+// A runner 1-2 feeds a link 2-3 (type -1, or a skin connector of type -2, which joins the
+// flow as a link does): the link's vanishing gradient makes its Courant number huge, so its
+// downstream node takes the upstream node's conversion in every moving layer and is no
+// source node; the runner passes its upstream value on as well. The wall layer does not move.
 TEST(LayerTransport, LinkPassesItsUpstreamValueOnWhole) {
-  MeshBuilder b;
-  for (int i = 0; i < 3; ++i) b.node(i, 0, 0);
-  b.line(1, 2, 0.5, 0);
-  b.line(2, 3, 0.5, -1);
-  FillRun run;
-  const int L = 4;
-  vHeatRun(run, b, L, 450.0, 450.0);
-  vThermoset(run, {}, 1e4);
-  vStripFlow(run, 0.0, 0.1, 0, 0);
-  vPressures(run, {3e7, 2e7, 1e7});
-  run.state.iterationCount = 1;
-  SolutionFields& f = run.fields;
-  for (int k = 1; k <= L; ++k)
-    for (int i : {1, 2}) f.layerConversionOld[k][i] = f.layerConversionIterate[k][i] = 0.4f;
-  vConversionSweep(run, transportConstants(run, LayerQuantity::Conversion));
-  for (int k = 1; k < L; ++k) {
-    EXPECT_GT(f.layerVelocity[k][2], 0.0f);
-    for (int i : {1, 2, 3}) EXPECT_NEAR(f.layerConversion[k][i], 0.4f, 1e-6f) << "node " << i << " layer " << k;
+  for (const int linkType : {-1, -2}) {
+    MeshBuilder b;
+    for (int i = 0; i < 3; ++i) b.node(i, 0, 0);
+    b.line(1, 2, 0.5, 0);
+    b.line(2, 3, 0.5, linkType);
+    FillRun run;
+    const int L = 4;
+    vHeatRun(run, b, L, 450.0, 450.0);
+    vThermoset(run, {}, 1e4);
+    vStripFlow(run, 0.0, 0.1, 0, 0);
+    vPressures(run, {3e7, 2e7, 1e7});
+    run.state.iterationCount = 1;
+    SolutionFields& f = run.fields;
+    for (int k = 1; k <= L; ++k)
+      for (int i : {1, 2}) f.layerConversionOld[k][i] = f.layerConversionIterate[k][i] = 0.4f;
+    const TransportConstants constants = transportConstants(run, LayerQuantity::Conversion);
+    vConversionSweep(run, constants);
+    vMarkSourceNodes(run, constants.upwind);
+    EXPECT_EQ(f.sourceMark[3], 0) << "type " << linkType;
+    for (int k = 1; k < L; ++k) {
+      EXPECT_GT(f.layerVelocity[k][2], 0.0f);
+      for (int i : {1, 2, 3})
+        EXPECT_NEAR(f.layerConversion[k][i], 0.4f, 1e-6f) << "type " << linkType << " node " << i << " layer " << k;
+    }
+    EXPECT_EQ(f.layerVelocity[L][2], 0.0f);
+    EXPECT_EQ(f.layerConversion[L][3], 0.0f);
   }
-  EXPECT_EQ(f.layerVelocity[L][2], 0.0f);
-  EXPECT_EQ(f.layerConversion[L][3], 0.0f);
 }
 
 // Flowing nodes of which no element holds a filled node only cure: X = X_old + dt R.

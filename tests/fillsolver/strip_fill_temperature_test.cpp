@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "flow/gap_temperature.h"
@@ -68,9 +69,12 @@ TEST(StripFillTemperature, BulkTemperatureFallsAlongTheUpstreamFlowPath) {
   for (int c = 0; c < 6; ++c) {
     EXPECT_LT(s.bulkTemperature[3 + 2 * c], s.bulkTemperature[1 + 2 * c]) << "x " << run.mesh.nodeX[1 + 2 * c];
   }
-  // The end-of-fill smoothing of the nodal results evens the profile out by a few kelvin.
-  EXPECT_GT(s.bulkTemperature[1], s.bulkTemperature[13] + 10.0);
-  EXPECT_GT(s.bulkTemperature[1 + 2 * nx], s.bulkTemperature[13] + 10.0);
+  // The gate and the last-filled end stand well above the coldest point of the path (the
+  // end-of-fill smoothing of the nodal results evens the profile out by a few kelvin).
+  double coldest = s.bulkTemperature[1];
+  for (int c = 0; c <= nx; ++c) coldest = std::min(coldest, static_cast<double>(s.bulkTemperature[1 + 2 * c]));
+  EXPECT_GT(s.bulkTemperature[1], coldest + 10.0);
+  EXPECT_GT(s.bulkTemperature[1 + 2 * nx], coldest + 10.0);
 }
 
 // The example job (a thin ABS box with a sprue, melt 230 °C, mould 50 °C) through the real
@@ -247,41 +251,149 @@ TEST(StripFillTemperature, ReferenceMarchGivesTheNusseltNumberOfDevelopedFlow) {
 // The cold strip against the reference: 1 cm from the gate the melt that keeps flowing past
 // holds the core at the melt temperature (its transit takes 0.3 s, a Fourier number of 0.03);
 // the filling solver's centre temperature there is the reference's within 2 K on cells of
-// 0.25 cm for the surface model, within 2.5 K for the shell model (whose gate across the end
-// wall needs finer cells: 1.2 K on cells of 0.125 cm, as the surface model).
+// 0.25 cm, for the surface and the shell model, and on cells of 0.125 x 0.5 cm for the surface
+// model (long across the flow: a node there is fed across its triangles' long sides).
 TEST(StripFillTemperature, ColdStripCoreNearTheGateFollowsTheReference) {
   FlowRun material(stripMesh(10.0, 1.0, 0.2, 2), {}, vColdStripMaterial);
   const StripReferenceSpec spec = coldReference(material.run.material);
   const std::vector<double> reference = atLayers(spec, marchStrip(spec, {1.0}, 0.0).front(), 13);
   EXPECT_NEAR(reference[0], kColdMelt, 1.0);
-  for (const bool shell : {false, true}) {
-    const std::vector<double> column = coldStripColumns(shell, 40, {1.0}).front();
+  struct Case {
+    bool shell;
+    int cells;
+  };
+  for (const Case c : {Case{false, 40}, Case{true, 40}, Case{false, 80}}) {
+    const std::vector<double> column = coldStripColumns(c.shell, c.cells, {1.0}).front();
     ASSERT_EQ(column.size(), 13u);
-    EXPECT_NEAR(column[0], reference[0], shell ? 2.5 : 2.0) << (shell ? "shell" : "surface");
+    EXPECT_NEAR(column[0], reference[0], 2.0) << (c.shell ? "shell " : "surface ") << c.cells << " cells";
     EXPECT_NEAR(column[12], kColdWall, 1e-3);
   }
 }
 
 // The filling solver in developed flow: a Newtonian melt (1000 P, so that its shear heating is
-// below 0.1 K) at 0.25 cm/s through the cold strip, 20 cells. At the end of the 40 s fill the
-// melt has flowed past x = 2 to 3 cm for 28 s and more, over twice the conduction time of the
-// half gap (12 s); between those stations the bulk excess over the wall decays at the Nusselt
-// number of developed flow between plates at a constant wall temperature, as the reference
-// march does (its test above): within 5 % (the bulk from the parabolic profile on the 13 layers).
+// below 0.1 K) at 0.25 cm/s through the cold strip. At the end of the 40 s fill the melt has
+// flowed past x = 2 to 3 cm for 28 s and more, over twice the conduction time of the half gap
+// (12 s); between those stations the bulk excess over the wall decays at the Nusselt number of
+// developed flow between plates at a constant wall temperature, lambda = Nu k / (rho cp u h²)
+// per cm, as the reference march does (its test above). The solver's upwind convection on
+// cells of dx settles where each node's excess is its upstream neighbour's over (1 + lambda dx):
+// a decay of ln(1 + lambda dx) / dx per cm (0.560 and 0.599 /cm against 0.646 on cells of 0.5
+// and 0.25 cm), within 5 % (the flux a node receives is split over the triangles of the
+// mesh's diagonals), and it tends to lambda at first order: the error halves with the cells.
+// The bulk comes from the parabolic profile on the 13 layers.
 TEST(StripFillTemperature, DevelopedNewtonianFlowLosesHeatAtTheNusseltNumber) {
-  const auto columns = coldStripColumns(false, 20, {2.0, 3.0}, 0.1, 1000.0);
-  std::vector<double> excess;
-  for (const auto& column : columns) {
-    ASSERT_EQ(column.size(), 13u);
-    double su = 0.0, sut = 0.0;
-    for (int j = 0; j < 13; ++j) {
-      const double z = j / 12.0, u = (j == 0 || j == 12 ? 0.5 : 1.0) * (1.0 - z * z);
-      su += u;
-      sut += u * (column[static_cast<size_t>(j)] - kColdWall);
-    }
-    excess.push_back(sut / su);
-  }
   const double density = 1.0, mean = 0.05 / 0.2;
   const double rate = 7.541 * 1.8e4 / (density * 2.1e7 * mean * 0.2 * 0.2);  // 1/cm
-  EXPECT_NEAR(std::log(excess[0] / excess[1]), rate, 0.05 * rate);
+  std::vector<double> error;
+  for (const int cells : {20, 40}) {
+    const auto columns = coldStripColumns(false, cells, {2.0, 3.0}, 0.1, 1000.0);
+    std::vector<double> excess;
+    for (const auto& column : columns) {
+      ASSERT_EQ(column.size(), 13u);
+      double su = 0.0, sut = 0.0;
+      for (int j = 0; j < 13; ++j) {
+        const double z = j / 12.0, u = (j == 0 || j == 12 ? 0.5 : 1.0) * (1.0 - z * z);
+        su += u;
+        sut += u * (column[static_cast<size_t>(j)] - kColdWall);
+      }
+      excess.push_back(sut / su);
+    }
+    const double dx = 10.0 / cells;
+    const double upwind = std::log(1.0 + rate * dx) / dx;
+    const double measured = std::log(excess[0] / excess[1]);
+    EXPECT_NEAR(measured, upwind, 0.05 * upwind) << cells << " cells";
+    error.push_back(std::fabs(measured - rate));
+  }
+  EXPECT_LT(error[1], 0.6 * error[0]);
+}
+
+namespace {
+
+// The cold strip with the example melt made isothermal (its shear thinning at a zero-shear
+// viscosity of 5000 P): 20 x 2 x 0.2 cm, 0.25 cm cells, run to t = 6 s with the temperature
+// solution taken `subSteps` times per filling step at the step / subSteps (the flow and the
+// front as in the one-step run), on `threads` threads.
+struct DevelopedStrip {
+  std::vector<double> centre;  // K at (x, 1) for each x asked
+  std::vector<float> layers;   // every layer temperature, layer by layer
+};
+DevelopedStrip shearThinningStrip(int subSteps, const std::vector<double>& xs, int threads = 1) {
+  examplejob::ShellShape shape = examplejob::midPlanePlate(20.0, 2.0, 80, 4, 0.2);
+  for (std::size_t i = 0; i < shape.nodes.size(); ++i)
+    if (shape.nodes[i][0] == 0.0) shape.boundaryCodes[i] = 2;
+  FlowRun f(shellMesh(shape), {.layers = 13, .flowRate = 1.0, .meltTemperature = kColdMelt, .threads = threads},
+            [](FillRun& r) {
+    vColdStripMaterial(r);
+    for (int m : {1, 2}) {
+      r.material.viscosityCoef[m][1] = 5000.0;  // D1, P
+      r.material.viscosityCoef[m][4] = 0.0;     // A1: no temperature dependence
+    }
+  });
+  FillRun& run = f.run;
+  vMouldWalls(run, kColdWall);
+  while (run.history.fillEnded == 0 && run.state.time < 6.0) {
+    vFillingStep(run);
+    vSolvePressureStep(run);
+    const double step = run.state.timeStep;
+    run.state.timeStep = step / subSteps;
+    for (int k = 0; k < subSteps; ++k) vSolveGapTemperature(run);
+    run.state.timeStep = step;
+    vEndOfStepThermoplastic(run);
+  }
+  EXPECT_GE(run.state.time, 6.0);
+  const MeshModel& m = run.mesh;
+  DevelopedStrip strip;
+  for (double x : xs)
+    for (int i = 1; i <= m.modelNodeCount; ++i)
+      if (std::fabs(m.nodeX[i] - x) < 1e-9 && std::fabs(m.nodeY[i] - 1.0) < 1e-9)
+        strip.centre.push_back(run.fields.layerTemperature[1][i]);
+  for (int j = 1; j <= run.compute.layerCount; ++j)
+    strip.layers.insert(strip.layers.end(), run.fields.layerTemperature[j].begin() + 1,
+                        run.fields.layerTemperature[j].begin() + m.modelNodeCount + 1);
+  return strip;
+}
+
+}  // namespace
+
+// Where the melt has flowed past for a few seconds the gap temperature settles at the steady
+// state of the flow, whatever the time step: the heat solved once per filling step (the melt
+// crossing 1 to 1.5 cells per step in the core) and four times at a quarter of it give the
+// same centre temperature at x = 3 and 5 cm, within 2 K of the steady reference march of the
+// same melt. A plug-like shear-thinning profile moves the layers near the wall at a Courant
+// number near 1, where a node renewed by only part of its corner columns would settle several
+// kelvin colder at the longer step.
+TEST(StripFillTemperature, DevelopedCoreTemperatureDoesNotDependOnTheTimeStep) {
+  FlowRun material(stripMesh(10.0, 1.0, 0.2, 2), {}, [](FillRun& r) {
+    vColdStripMaterial(r);
+    for (int m : {1, 2}) {
+      r.material.viscosityCoef[m][1] = 5000.0;
+      r.material.viscosityCoef[m][4] = 0.0;
+    }
+  });
+  const StripReferenceSpec spec = coldReference(material.run.material);
+  const std::vector<double> xs = {3.0, 5.0};
+  const std::vector<StripStation> reference = marchStrip(spec, xs, 0.0);
+  const std::vector<double> oneStep = shearThinningStrip(1, xs).centre;
+  const std::vector<double> quarterSteps = shearThinningStrip(4, xs).centre;
+  ASSERT_EQ(oneStep.size(), xs.size());
+  ASSERT_EQ(quarterSteps.size(), xs.size());
+  for (std::size_t c = 0; c < xs.size(); ++c) {
+    const double centre = atLayers(spec, reference[c], 13)[0];
+    EXPECT_NEAR(oneStep[c], centre, 2.0) << "x " << xs[c];
+    EXPECT_NEAR(quarterSteps[c], centre, 2.0) << "x " << xs[c];
+    EXPECT_NEAR(oneStep[c], quarterSteps[c], 0.1) << "x " << xs[c];
+  }
+}
+
+// The node convection is gathered element by element in list order and the columns are added
+// the same way, so the run of the test above (the melt reaching 480 triangles, blocks of them
+// on up to 7 threads) gives the same layer temperatures, bit for bit, on 1, 2, 4 and 8 threads.
+TEST(StripFillTemperature, LayerTemperaturesAreBitIdenticalForEveryThreadCount) {
+  const std::vector<float> reference = shearThinningStrip(1, {}, 1).layers;
+  ASSERT_FALSE(reference.empty());
+  for (int threads : {2, 4, 8}) {
+    const std::vector<float> layers = shearThinningStrip(1, {}, threads).layers;
+    ASSERT_EQ(layers.size(), reference.size());
+    EXPECT_EQ(std::memcmp(layers.data(), reference.data(), layers.size() * sizeof(float)), 0) << threads << " threads";
+  }
 }
