@@ -79,43 +79,6 @@ void vAssembleWarpSystem(const WarpSolveInput& in, const WarpSolution& out, int 
   report.assemblySeconds += secondsSince(start);
 }
 
-namespace {
-
-// Solves the assembled pass into `solution` (1-based, zero on entry).
-void vSolvePass(const WarpSolveInput& in, const WarpSolution& out, std::vector<double>& value, std::vector<double>& rhs,
-                std::vector<double>& solution, WarpPassReport& report) {
-  const BlockPattern& p = out.pattern;
-  // The call layer moves the arrays it is handed: the layout goes to it as a copy.
-  std::vector<int> rowStart = p.rowStart, column = p.column, component = p.rowComponent, point = p.rowPoint;
-  const std::vector<double> coordinates = rowCoordinates(out);
-  SparseSystem system;
-  system.unknownCount = p.rowCount;
-  system.entryCount = p.entryCount;
-  system.rowStart = rowStart;
-  system.column = column;
-  system.value = value;
-  system.rightHandSide = rhs;
-  system.solution = solution;
-  system.variableMap = component;
-  system.pointMap = point;
-  SamgSystemsOptions options = warpSystemsOptions();
-  options.rowCoordinates = coordinates;
-  SamgControl control = samgShellWarpageControl(in.solverCycleLimit);
-  control.systemsOptions = &options;
-  const int ierr = iSolveWithSamg(system, control);
-  const SamgSolveReport r = samgLastSolveReport();
-  report.ierr = ierr;
-  report.iterations = r.iterations;
-  report.initialResidual = r.initialResidual;
-  report.finalResidual = r.finalResidual;
-  report.setupSeconds = r.setupSeconds;
-  report.solveSeconds = r.solveSeconds + r.checkSeconds;
-  if (ierr > 0) vLogMessage(*in.messages, 1, "AMG terminated with error code **** %ld\n", static_cast<long>(ierr));
-  if (ierr < 0) vLogMessage(*in.messages, 1, "AMG terminated with warning code **** %ld\n", static_cast<long>(ierr));
-}
-
-}  // namespace
-
 CellInput warpCellInput(const WarpSolveInput& in, const WarpSolution& out, int e, int pass, int passCount) {
   const KindConstants& kind = out.kindConstants[in.elementFraction[e] > 0.5 ? 1 : 2];
   const double a = in.elementOrientationFactor[e];
@@ -139,6 +102,40 @@ CellInput warpCellInput(const WarpSolveInput& in, const WarpSolution& out, int e
 
 SamgSystemsOptions warpSystemsOptions() { return SamgSystemsOptions{}; }
 
+int iSolveWarpSystem(const WarpSolveInput& in, const WarpSolution& out, std::vector<double>& value,
+                     std::vector<double>& rhs, std::vector<double>& solution, SamgSystemsOptions options,
+                     bool withRigidModes, WarpPassReport& report) {
+  const BlockPattern& p = out.pattern;
+  // The call layer moves the arrays it is handed: the layout goes to it as a copy.
+  std::vector<int> rowStart = p.rowStart, column = p.column, component = p.rowComponent, point = p.rowPoint;
+  const std::vector<double> coordinates = withRigidModes ? rowCoordinates(out) : std::vector<double>{};
+  SparseSystem system;
+  system.unknownCount = p.rowCount;
+  system.entryCount = p.entryCount;
+  system.rowStart = rowStart;
+  system.column = column;
+  system.value = value;
+  system.rightHandSide = rhs;
+  system.solution = solution;
+  system.variableMap = component;
+  system.pointMap = point;
+  if (withRigidModes) options.rowCoordinates = coordinates;
+  SamgControl control = samgShellWarpageControl(in.solverCycleLimit);
+  control.systemsOptions = &options;
+  const int ierr = iSolveWithSamg(system, control);
+  const SamgSolveReport r = samgLastSolveReport();
+  report.ierr = ierr;
+  report.iterations = r.iterations;
+  report.initialResidual = r.initialResidual;
+  report.finalResidual = r.finalResidual;
+  report.setupSeconds = r.setupSeconds;
+  report.solveSeconds = r.solveSeconds + r.checkSeconds;
+  if (ierr > 0) vLogMessage(*in.messages, 1, "AMG terminated with error code **** %ld\n", static_cast<long>(ierr));
+  if (ierr < 0) vLogMessage(*in.messages, 1, "AMG terminated with warning code **** %ld\n", static_cast<long>(ierr));
+  return ierr;
+}
+
+
 void vLayOutWarpSystem(const WarpSolveInput& in, WarpSolution& out) {
   vLogMessage(*in.messages, 1, "\n   Searching processing ......\n");
   out.pattern = buildBlockPattern(out.wedgeCells, out.wedgeNodeCount, freeCounts(out));
@@ -160,7 +157,7 @@ void vSolveWarpage(const WarpSolveInput& in, WarpSolution& out) {
                                  : "\n   Solving Demolding Residual Stress effect ......\n\n");
     vAssembleWarpSystem(in, out, pass, passCount, value, rhs, report);
     solution.assign(static_cast<size_t>(p.rowCount) + 1, 0.0);
-    if (in.skipSolve != 1) vSolvePass(in, out, value, rhs, solution, report);
+    if (in.skipSolve != 1) iSolveWarpSystem(in, out, value, rhs, solution, warpSystemsOptions(), true, report);
 
     // Scatter to the degrees of freedom; the support's frame components back to x, y, z.
     std::fill(out.displacement.begin(), out.displacement.end(), 0.0);

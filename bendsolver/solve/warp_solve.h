@@ -32,6 +32,14 @@ void vAssembleWarpSystem(const WarpSolveInput& in, const WarpSolution& out, int 
 // The multigrid settings of the warpage solve.
 SamgSystemsOptions warpSystemsOptions();
 
+// Solves the assembled system into solution[1..rows] (zero on entry) with the multigrid
+// options given and, when asked, the rigid modes from the wedge nodes' own positions (the
+// column's point minus or plus the mean half-thickness vector of the node's wedges); value and
+// rhs are scratch afterwards. Reports an error or warning code of the kit and returns it.
+int iSolveWarpSystem(const WarpSolveInput& in, const WarpSolution& out, std::vector<double>& value,
+                     std::vector<double>& rhs, std::vector<double>& solution, SamgSystemsOptions options,
+                     bool withRigidModes, WarpPassReport& report);
+
 // Lays out the system and runs one pass (no stress
 // profile) or two (in-mould, then demoulding), each assembled and solved from scratch, into
 // out.inMoldDisplacement and out.displacement. With skipSolve every displacement stays 0.

@@ -2,7 +2,6 @@
 // A warpage job held in memory for the solve stages: the model arrays of a shell shape
 // (triangles first, then line elements) with uniform or per-element loads, viewed by a
 // WarpSolveInput, and the message files in a temporary folder with the console captured.
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>

@@ -286,7 +286,9 @@ TEST(WarpSolve, PassesAndTheirLines) {
       EXPECT_EQ(s.passes.size(), profile ? 2u : 1u);
       EXPECT_NE(console.find("\n   Searching processing ......\n"), std::string::npos);
       EXPECT_EQ(log.find(inMould) != std::string::npos, profile == 1);
-      if (profile) EXPECT_LT(log.find(inMould), log.find(demoulding));
+      if (profile) {
+        EXPECT_LT(log.find(inMould), log.find(demoulding));
+      }
       EXPECT_NE(log.find(demoulding), std::string::npos);
       double inMouldSize = 0.0, finalSize = 0.0;
       for (int d = 1; d <= s.dofCount; ++d) {
@@ -348,8 +350,12 @@ TEST(WarpSolve, ThroughWallTemperatureDifferenceBendsThePlate) {
     EXPECT_NEAR(kv, ku, 1e-3 * std::fabs(ku));
     EXPECT_GT(ratio, previous);
     EXPECT_LT(ratio, 1.0);
-    if (n == 17) EXPECT_GT(ratio, 0.95);
-    if (n == 34) EXPECT_GT(ratio, 0.98);
+    if (n == 17) {
+      EXPECT_GT(ratio, 0.95);
+    }
+    if (n == 34) {
+      EXPECT_GT(ratio, 0.98);
+    }
     previous = ratio;
   }
 }
