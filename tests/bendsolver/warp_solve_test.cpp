@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "surface_fit.h"
 #include "warp_job.h"
 
 namespace {
@@ -324,25 +325,12 @@ TEST(WarpSolve, ThroughWallTemperatureDifferenceBendsThePlate) {
     WarpSolution s;
     vRunWarpSolve(job.in, s);
     EXPECT_EQ(s.passes[0].ierr, 0);
-    // Least squares w = c0 + c1 u + c2 v + c3 u² + c4 v² + c5 u v over the mid-surface nodes.
-    double A[6][7] = {};
     const int W = s.wedgeColumnCount;
-    for (int k = 1; k <= W; ++k) {
-      const double u = s.nodePosition[k].x, v = s.nodePosition[k].y;
-      const double w = 0.5 * (nodeDisplacement(s, k).z + nodeDisplacement(s, W + k).z);
-      const double phi[6] = {1, u, v, u * u, v * v, u * v};
-      for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < 6; ++j) A[i][j] += phi[i] * phi[j];
-        A[i][6] += phi[i] * w;
-      }
-    }
-    for (int k = 0; k < 6; ++k)
-      for (int i = 0; i < 6; ++i) {
-        if (i == k) continue;
-        const double m = A[i][k] / A[k][k];
-        for (int j = k; j < 7; ++j) A[i][j] -= m * A[k][j];
-      }
-    const double ku = 2 * A[3][6] / A[3][3], kv = 2 * A[4][6] / A[4][4];
+    std::vector<std::array<double, 3>> mid;
+    for (int k = 1; k <= W; ++k)
+      mid.push_back({s.nodePosition[k].x, s.nodePosition[k].y,
+                     0.5 * (nodeDisplacement(s, k).z + nodeDisplacement(s, W + k).z)});
+    const auto [ku, kv] = fittedCurvatures(mid);
     // The hotter top shrinks more on cooling to the reference: the edges rise toward it, w'' > 0.
     const double ratio = ku / limit;
     std::printf("edge %.2f t: curvature %.6e along u, %.6e along v, %.4f of (1 + nu) kappa, %d iterations\n",
