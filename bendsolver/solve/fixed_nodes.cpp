@@ -34,12 +34,13 @@ void vNumberEquations(const WarpSolveInput&, WarpSolution& out) {
   const size_t nodes = static_cast<size_t>(out.nodeCount) + 1;
   out.nodeStatus.assign(nodes, -1);
   out.nodeFirstDof.assign(nodes, 0);
+  out.nodeDofCount.assign(nodes, 0);
   out.partnerNode.assign(nodes, 0);
-  for (int q = 1; q <= out.wedgeNodeCount; ++q) out.nodeStatus[q] = 1;
+  for (int q = 1; q <= out.wedgeNodeCount; ++q) out.nodeStatus[q] = 1, out.nodeDofCount[q] = 3;
   // Every wedge node belongs to a wedge: node n owns 3n - 2, 3n - 1, 3n.
   int next = 1;
   for (int q = 1; q <= out.nodeCount; ++q)
-    if (out.nodeStatus[q] == 1) out.nodeFirstDof[q] = next, next += 3;
+    if (out.nodeDofCount[q] > 0) out.nodeFirstDof[q] = next, next += out.nodeDofCount[q];
   out.dofCount = next - 1;
   const int W = out.wedgeColumnCount;
   for (int k = 1; k <= W; ++k) out.partnerNode[k] = W + k, out.partnerNode[W + k] = k;

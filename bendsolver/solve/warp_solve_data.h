@@ -93,6 +93,7 @@ struct WarpSolution {
 
   // Equations: three per wedge node, node n owns 3n - 2 .. 3n.
   std::vector<int> nodeStatus;      // [1..nodeCount] 1 free, -1 / -2 / -3 fixed node 1 / 2 / 3
+  std::vector<int> nodeDofCount;    // [1..nodeCount] 3 for a wedge node, 0 for any other
   std::vector<int> nodeFirstDof;    // [1..nodeCount], 0 for a node without equations
   std::vector<int> partnerNode;     // [1..nodeCount] bottom <-> top of a column
   int dofCount = 0;
