@@ -126,7 +126,9 @@ int main(int argc, char** argv) {
   if (jobs.empty()) jobs = {"100", "200", "400", "box"};
   for (const std::string& j : jobs) {
     if (j == "box") {
-      vRunJob("box", examplejob::thinBox(15.0, 15.0, 1.0, 150, 150, 10), rounds);
+      examplejob::ShellShape box = examplejob::thinBox(15.0, 15.0, 1.0, 150, 150, 10);
+      for (examplejob::ShapeElement& e : box.elements) e.thickness = 0.2;
+      vRunJob("box", box, rounds);
     } else {
       const int n = std::stoi(j);
       vRunJob(("plate " + j).c_str(), examplejob::midPlanePlate(0.1 * n, 0.1 * n, n, n, 0.2), rounds);
