@@ -99,8 +99,9 @@ struct SamgSystemsOptions {
   // Coarsen by points (all unknowns of a point together) instead of by unknown.
   bool nodalCoarsening = true;
   // Diagonal of the point strength matrix in nodal coarsening: 0 as built, 1 the negative
-  // sum of the point's off-diagonal strengths.
-  int nodalDiagonal = 0;
+  // sum of the point's off-diagonal strengths. 1 took the fewest iterations and the least
+  // time on the shell warpage matrices of thin plates and a closed box (2e4 to 3.2e5 wedges).
+  int nodalDiagonal = 1;
   // Smoother down and up, in the multigrid library's relaxation codes: 6 symmetric hybrid
   // Gauss-Seidel, 8 the l1-scaled symmetric hybrid Gauss-Seidel.
   int relaxType = 6;
