@@ -5,7 +5,8 @@
 // residual and the peak resident memory. Then the multigrid settings are compared on the same
 // matrices, candidate after candidate in turn, twice. Prints figures; no pass or fail.
 //   warp_solve_bench [rounds=R] [plate sizes n ... | box] (default: 100 200 400 box, two rounds);
-//   rounds=0 measures the phases with the chosen settings only.
+//   rounds=0 measures the phases with the chosen settings only; rounds=-1 the phases before
+//   the solve only.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -83,7 +84,7 @@ void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds)
   vAssembleWarpSystem(job.in, s, 1, 1, value, rhs, r);
   const std::vector<double> assembled = value, load = rhs;
   std::vector<double> solution(static_cast<size_t>(s.pattern.rowCount) + 1, 0.0);
-  iSolveWarpSystem(job.in, s, value, rhs, solution, warpSystemsOptions(), true, r);
+  if (rounds >= 0) iSolveWarpSystem(job.in, s, value, rhs, solution, warpSystemsOptions(), true, r);
   const long peak = iPeakResidentKiB();
   std::printf("%-10s wedges %7d  rows %8d  entries %9d | wedges+averaging %6.3f  layout %6.3f  elements %6.3f  "
               "addition %6.3f  set-up %7.3f  solve %7.3f s | %4d iterations, code %d, |f - K u|/|f| %.2e | peak %ld MiB, "
@@ -92,7 +93,7 @@ void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds)
               r.elementSeconds, r.assemblySeconds, r.setupSeconds, r.solveSeconds, r.iterations, r.ierr,
               r.finalResidual / r.initialResidual, peak / 1024, peak * 1.024 / job.in.elementCount);
   std::fflush(stdout);
-  if (rounds == 0) return;
+  if (rounds <= 0) return;
   const std::vector<Candidate> list = candidates();
   std::vector<double> best(list.size(), 1e300);
   std::vector<int> iterations(list.size(), 0), codes(list.size(), 0);
