@@ -5,26 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "cell_assembly.h"
 #include "cell_matrix.h"
 
 namespace {
-
-double dSeconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long iPeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
 
 void vRunPlate(int n) {
   const int side = n + 1, W = side * side, nodes = 2 * W, cellCount = 2 * n * n;

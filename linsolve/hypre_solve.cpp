@@ -6,6 +6,7 @@
 
 #include <HYPRE.h>
 #include <HYPRE_parcsr_ls.h>
+#include <_hypre_parcsr_ls.h>
 #include <_hypre_parcsr_mv.h>
 
 #include <algorithm>
@@ -167,11 +168,19 @@ HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settin
     auto* dofFunc = static_cast<HYPRE_Int*>(malloc(sizeof(HYPRE_Int) * s.n));
     for (int i = 0; i < s.n; ++i) dofFunc[i] = s.dofFunction[i];
     HYPRE_BoomerAMGSetDofFunc(amg, dofFunc);
-    if (s.nodal) HYPRE_BoomerAMGSetNodal(amg, 4);
+    if (s.nodal) {
+      HYPRE_BoomerAMGSetNodal(amg, 4);
+      HYPRE_BoomerAMGSetNodalDiag(amg, settings.nodalDiagonal);
+    }
     if (!rotations.empty()) {
       HYPRE_BoomerAMGSetInterpVectors(amg, static_cast<int>(rotations.size()),
                                       rotations.data());
       HYPRE_BoomerAMGSetInterpVecVariant(amg, 2);
+      if (settings.interpolationVectorMax > 0)
+        HYPRE_BoomerAMGSetInterpVecQMax(amg, settings.interpolationVectorMax);
+      if (settings.smoothInterpolationVectors) HYPRE_BoomerAMGSetSmoothInterpVectors(amg, 1);
+      if (settings.interpolationRefinement > 0)
+        HYPRE_BoomerAMGSetInterpRefine(amg, settings.interpolationRefinement);
     }
   }
   return amg;
@@ -183,7 +192,10 @@ bool sameSettings(const SolveSettings& a, const SolveSettings& b) {
          a.aggressiveLevels == b.aggressiveLevels && a.coarsening == b.coarsening &&
          a.interpolation == b.interpolation &&
          a.interpolationMaxElements == b.interpolationMaxElements &&
-         a.relaxDown == b.relaxDown && a.relaxUp == b.relaxUp;
+         a.relaxDown == b.relaxDown && a.relaxUp == b.relaxUp &&
+         a.nodalDiagonal == b.nodalDiagonal && a.interpolationVectorMax == b.interpolationVectorMax &&
+         a.smoothInterpolationVectors == b.smoothInterpolationVectors &&
+         a.interpolationRefinement == b.interpolationRefinement;
 }
 
 // The hierarchy kept between solves: its key, the finest matrix it refers to (whose rows and

@@ -37,6 +37,12 @@ struct SolveSettings {
   int interpolationMaxElements = 4;
   int relaxDown = 6;
   int relaxUp = 6;
+  // Systems of several unknowns per point: the nodal strength diagonal and the handling of
+  // the interpolation vectors (see SamgSystemsOptions).
+  int nodalDiagonal = 0;
+  int interpolationVectorMax = 0;
+  bool smoothInterpolationVectors = false;
+  int interpolationRefinement = 0;
 };
 
 struct SolveOutcome {

@@ -74,6 +74,8 @@ const char* methodName(Accelerator a) {
 bool validSystemsOptions(const SamgSystemsOptions& o, int n, int nsys) {
   if (!(o.strongThreshold > 0.0 && o.strongThreshold < 1.0)) return false;
   if (o.aggressiveLevels < 0) return false;
+  if (o.nodalDiagonal < 0 || o.nodalDiagonal > 2 || (o.relaxType != 6 && o.relaxType != 8)) return false;
+  if (o.interpolationVectorMax < 0 || o.interpolationRefinement < 0) return false;
   if (o.rowCoordinates.empty()) return true;
   return nsys == 3 && o.nodalCoarsening && o.rowCoordinates.size() == 3 * size_t(n) &&
          linsolve::allFinite(o.rowCoordinates.data(), long(o.rowCoordinates.size()));
@@ -188,6 +190,11 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
   if (in.nsys > 1) {
     settings.strongThreshold = options.strongThreshold;
     settings.aggressiveLevels = options.aggressiveLevels;
+    settings.relaxDown = settings.relaxUp = options.relaxType;
+    settings.nodalDiagonal = options.nodalDiagonal;
+    settings.interpolationVectorMax = options.interpolationVectorMax;
+    settings.smoothInterpolationVectors = options.smoothInterpolationVectors;
+    settings.interpolationRefinement = options.interpolationRefinement;
     system.functions = in.nsys;
     system.dofFunction = layout.component.data();
     system.nodal = options.nodalCoarsening;

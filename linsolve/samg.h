@@ -98,6 +98,18 @@ struct SamgSystemsOptions {
   int aggressiveLevels = 1;
   // Coarsen by points (all unknowns of a point together) instead of by unknown.
   bool nodalCoarsening = true;
+  // Diagonal of the point strength matrix in nodal coarsening: 0 as built, 1 the negative
+  // sum of the point's off-diagonal strengths. 1 took the fewest iterations and the least
+  // time on the shell warpage matrices of thin plates and a closed box (2e4 to 3.2e5 wedges).
+  int nodalDiagonal = 1;
+  // Smoother down and up, in the multigrid library's relaxation codes: 6 symmetric hybrid
+  // Gauss-Seidel, 8 the l1-scaled symmetric hybrid Gauss-Seidel.
+  int relaxType = 6;
+  // The columns the rigid rotations add to the interpolation: at most this many per row
+  // (0 all), the vectors smoothed on every level, and refinement steps of the interpolation.
+  int interpolationVectorMax = 0;
+  bool smoothInterpolationVectors = false;
+  int interpolationRefinement = 0;
   // x, y, z of the point of every row, 3 values per row in row order (row 1 first), any
   // length unit; empty for none. With three components per point (nsys = 3) the three
   // rigid rotations built from them are added to the interpolation, which makes thin

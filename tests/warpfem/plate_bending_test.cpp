@@ -10,6 +10,7 @@
 
 #include "plate_fixture.h"
 #include "sparse_system.h"
+#include "surface_fit.h"
 
 namespace {
 
@@ -55,24 +56,9 @@ std::array<double, 2> fittedCurvature(int n) {
   EXPECT_EQ(iSolveWithSamg(system, control), 0);
   const std::vector<Vec3> d = nodeDisplacements(s, solution);
 
-  // Least squares w = c0 + c1 u + c2 v + c3 u² + c4 v² + c5 u v over the mid-surface nodes.
-  double A[6][7] = {};
-  for (int k = 1; k <= W; ++k) {
-    const double u = plate.x[k].x, v = plate.x[k].y;
-    const double w = dot(0.5 * (d[k] + d[W + k]), plate.normal);
-    const double phi[6] = {1, u, v, u * u, v * v, u * v};
-    for (int i = 0; i < 6; ++i) {
-      for (int j = 0; j < 6; ++j) A[i][j] += phi[i] * phi[j];
-      A[i][6] += phi[i] * w;
-    }
-  }
-  for (int k = 0; k < 6; ++k)
-    for (int i = 0; i < 6; ++i) {
-      if (i == k) continue;
-      const double f = A[i][k] / A[k][k];
-      for (int j = k; j < 7; ++j) A[i][j] -= f * A[k][j];
-    }
-  return {2 * A[3][6] / A[3][3], 2 * A[4][6] / A[4][4]};
+  std::vector<std::array<double, 3>> mid;
+  for (int k = 1; k <= W; ++k) mid.push_back({plate.x[k].x, plate.x[k].y, dot(0.5 * (d[k] + d[W + k]), plate.normal)});
+  return fittedCurvatures(mid);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// The warpage solve of the shell solver on flat plates of n x n squares of 0.1 cm, wall 0.2 cm
+// (2 n² wedges), and on a closed thin box 15 x 15 x 1 cm of 0.1 cm squares (about 1e5
+// triangles): times of the wedge build with the nodal averaging, the layout, the element
+// matrices, their addition, the multigrid set-up and the solve; iterations, the true final
+// residual and the peak resident memory. Then the multigrid settings are compared on the same
+// matrices, candidate after candidate in turn, twice. Prints figures; no pass or fail.
+//   warp_solve_bench [rounds=R] [plate sizes n ... | box] (default: 100 200 400 box, two rounds);
+//   rounds=0 measures the phases with the chosen settings only; rounds=-1 the phases before
+//   the solve only.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_figures.h"
+#include "fixed_nodes.h"
+#include "warp_job.h"
+#include "warp_materials.h"
+#include "warp_solve.h"
+#include "wedge_mesh.h"
+
+namespace {
+
+struct Candidate {
+  const char* name;
+  SamgSystemsOptions options;
+  bool rigidModes = true;
+};
+
+std::vector<Candidate> candidates() {
+  const SamgSystemsOptions base = warpSystemsOptions();
+  std::vector<Candidate> c;
+  c.push_back({"layer settings, rigid modes", base});
+  c.push_back({"layer settings, no rigid modes", base, false});
+  SamgSystemsOptions o = base;
+  o.nodalDiagonal = 1;
+  c.push_back({"+ nodal diagonal coarsening", o});
+  o = base;
+  o.relaxType = 8;
+  c.push_back({"+ l1 Gauss-Seidel", o});
+  o = base;
+  o.interpolationVectorMax = 4;
+  c.push_back({"+ interpolation vectors to 4", o});
+  o = base;
+  o.smoothInterpolationVectors = true;
+  o.interpolationRefinement = 1;
+  c.push_back({"+ smoothed, refined vectors", o});
+  for (double threshold : {0.25, 0.75}) {
+    o = base;
+    o.strongThreshold = threshold;
+    c.push_back({threshold < 0.5 ? "strong threshold 0.25" : "strong threshold 0.75", o});
+  }
+  o = base;
+  o.aggressiveLevels = base.aggressiveLevels == 0 ? 1 : 0;
+  c.push_back({o.aggressiveLevels == 0 ? "no aggressive level" : "one aggressive level", o});
+  return c;
+}
+
+void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds) {
+  WarpJob job(shape, 460.0);
+  for (size_t e = 1; e < job.topT.size(); ++e) job.topT[e] = 480.0;
+  job.modulus[1] = {9e10, 3.5e10};
+  job.expansion[1] = {2e-5, 7e-5};
+  job.orientation.assign(job.orientation.size(), 0.7);
+  job.sigma1.assign(job.sigma1.size(), 1e6);
+  job.sigma2.assign(job.sigma2.size(), 5e5);
+  job.view();
+  std::fclose(job.messages.console);
+  job.messages.console = std::fopen("/dev/null", "w");
+  WarpSolution s;
+
+  auto start = std::chrono::steady_clock::now();
+  vSelectFixedNodes(job.in, s);
+  vBuildWedgeMesh(job.in, s);
+  vNumberEquations(job.in, s);
+  vApplyFixedNodes(job.in, s);
+  const double wedgeTime = dSeconds(start);
+  vCompositeProperties(job.in, s);
+  start = std::chrono::steady_clock::now();
+  vLayOutWarpSystem(job.in, s);
+  const double layoutTime = dSeconds(start);
+  std::vector<double> value, rhs;
+  WarpPassReport r;
+  vAssembleWarpSystem(job.in, s, 1, 1, value, rhs, r);
+  const std::vector<double> assembled = value, load = rhs;
+  std::vector<double> solution(static_cast<size_t>(s.pattern.rowCount) + 1, 0.0);
+  if (rounds >= 0) iSolveWarpSystem(job.in, s, value, rhs, solution, warpSystemsOptions(), true, r);
+  const long peak = iPeakResidentKiB();
+  std::printf("%-10s wedges %7d  rows %8d  entries %9d | wedges+averaging %6.3f  layout %6.3f  elements %6.3f  "
+              "addition %6.3f  set-up %7.3f  solve %7.3f s | %4d iterations, code %d, |f - K u|/|f| %.2e | peak %ld MiB, "
+              "%.2f kB per wedge\n",
+              label, job.in.elementCount, s.pattern.rowCount, s.pattern.entryCount, wedgeTime, layoutTime,
+              r.elementSeconds, r.assemblySeconds, r.setupSeconds, r.solveSeconds, r.iterations, r.ierr,
+              r.finalResidual / r.initialResidual, peak / 1024, peak * 1.024 / job.in.elementCount);
+  std::fflush(stdout);
+  if (rounds <= 0) return;
+  const std::vector<Candidate> list = candidates();
+  std::vector<double> best(list.size(), 1e300);
+  std::vector<int> iterations(list.size(), 0), codes(list.size(), 0);
+  for (int round = 0; round < rounds; ++round)
+    for (size_t i = 0; i < list.size(); ++i) {
+      value = assembled, rhs = load;
+      std::fill(solution.begin(), solution.end(), 0.0);
+      WarpPassReport c;
+      iSolveWarpSystem(job.in, s, value, rhs, solution, list[i].options, list[i].rigidModes, c);
+      best[i] = std::min(best[i], c.setupSeconds + c.solveSeconds);
+      iterations[i] = c.iterations, codes[i] = c.ierr;
+    }
+  for (size_t i = 0; i < list.size(); ++i)
+    std::printf("   %-34s set-up + solve %7.3f s  %4d iterations  code %d\n", list[i].name, best[i], iterations[i],
+                codes[i]);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> jobs;
+  int rounds = 2;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.rfind("rounds=", 0) == 0)
+      rounds = std::stoi(word.substr(7));
+    else
+      jobs.push_back(word);
+  }
+  if (jobs.empty()) jobs = {"100", "200", "400", "box"};
+  for (const std::string& j : jobs) {
+    if (j == "box") {
+      examplejob::ShellShape box = examplejob::thinBox(15.0, 15.0, 1.0, 150, 150, 10);
+      for (examplejob::ShapeElement& e : box.elements) e.thickness = 0.2;
+      vRunJob("box", box, rounds);
+    } else {
+      const int n = std::stoi(j);
+      vRunJob(("plate " + j).c_str(), examplejob::midPlanePlate(0.1 * n, 0.1 * n, n, n, 0.2), rounds);
+    }
+  }
+  return 0;
+}
