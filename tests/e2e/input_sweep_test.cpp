@@ -22,121 +22,14 @@
 #include <vector>
 
 #include "job_fixture.h"
+#include "sweep_rows.h"
 #include "shell_texts.h"
 
 namespace {
 
+using namespace sweep;
 using testsupport::readFile;
 using testsupport::writeFile;
-
-// `text` with the first `from` replaced by `to`.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  if (at == std::string::npos) throw std::logic_error("sweep fixture lacks: " + from);
-  return text.replace(at, from.size(), to);
-}
-
-// `text` up to, not including, `mark`: a file cut short there.
-std::string cutBefore(const std::string& text, const std::string& mark) {
-  const size_t at = text.find(mark);
-  if (at == std::string::npos) throw std::logic_error("sweep fixture lacks: " + mark);
-  return text.substr(0, at);
-}
-
-using Edit = std::function<std::string(const std::string&)>;
-
-Edit replace(const std::string& from, const std::string& to) {
-  return [=](const std::string& text) { return replaced(text, from, to); };
-}
-Edit cut(const std::string& mark) {
-  return [=](const std::string& text) { return cutBefore(text, mark); };
-}
-
-// Little-endian values written over a byte image at an offset.
-template <class T>
-Edit put(std::size_t at, T value) {
-  return [=](const std::string& bytes) {
-    std::string out = bytes;
-    if (at + sizeof value > out.size()) throw std::logic_error("sweep fixture too short");
-    std::memcpy(out.data() + at, &value, sizeof value);
-    return out;
-  };
-}
-
-// The files a row can change: a job file by its extension, an install table by name, or a
-// file that a first, unchanged run of the job writes (the shell-model cache, the
-// model-processing output), changed before the run that the row checks.
-// A row can also put a folder in the place of a job file (`Folder`: the edit is not used), as a
-// disk that refuses the file would, or a link to /dev/full (`FullDisk`), which opens but fails
-// every write as a full disk does; or replace the weld-line program of the install tree, which
-// the run starts at the end of the fill, by the shell script `edit("")` (`WeldLineProgram`).
-enum class Target { Job, LabelTable, UnitTable, Written, Folder, FullDisk, WeldLineProgram };
-
-struct FileEdit {
-  Target target;
-  std::string extension;  // job file: ".CPU", ".PRC", ".MAL", ".WL2", ".BC2", ...
-  Edit edit;
-};
-
-struct SweepRow {
-  const char* name;
-  Target target;
-  const char* extension;
-  Edit edit;
-  int status;                        // 1: a fault that stops the run; 0: the run completes
-  std::string console;               // a text the console must show; <base> is the job's base path
-  std::string report = "";           // a text the report must show ("" for none)
-  std::vector<FileEdit> others = {};  // edits of further files the fault needs
-  const char* afterFile = nullptr;    // a job file that must hold `afterText` after the run
-  std::string afterText = "";
-};
-
-const std::string kCompleted = "Analysis is Completed";
-
-void vApply(const JobFixture& job, const FileEdit& row) {
-  switch (row.target) {
-    case Target::Folder:
-      std::filesystem::create_directories(job.path(row.extension));
-      return;
-    case Target::FullDisk:
-      if (::symlink("/dev/full", job.path(row.extension).c_str()) != 0) throw std::logic_error("no link to /dev/full");
-      return;
-    case Target::WeldLineProgram: {
-      const std::string path = job.install + "Software/R-Ivuru/Weld/knitline.exe";
-      std::filesystem::remove(path);
-      writeFile(path, row.edit(""));
-      ::chmod(path.c_str(), 0755);
-      return;
-    }
-    case Target::LabelTable:
-      examplejob::writeLabelTable(job.install, row.edit(examplejob::labelTableText()));
-      return;
-    case Target::UnitTable: {
-      const std::string path = job.install + "Standard/Unit.STD";
-      writeFile(path, row.edit(readFile(path)));
-      return;
-    }
-    case Target::Written:
-      if (!testsupport::fileExists(job.path(row.extension)) && job.run().exitStatus != 0)
-        throw std::logic_error("the unchanged job does not run");
-      [[fallthrough]];
-    case Target::Job: {
-      const std::string path = job.path(row.extension);
-      // The example job has no mould-wall temperature file: the sweep starts from a cooling
-      // run's file of the right count.
-      std::string text = testsupport::fileExists(path)
-                             ? readFile(path)
-                             : examplejob::wallTemperatureText(examplejob::geometryElementCount(), 50.0);
-      writeFile(path, row.edit(text));
-      return;
-    }
-  }
-}
-
-std::string withBase(std::string text, const std::string& base) {
-  for (size_t at; (at = text.find("<base>")) != std::string::npos;) text.replace(at, 6, base);
-  return text;
-}
 
 const std::string kViscosity = " Viscosity             = 7 3.49e12 373.15 0 28.36 51.6 3.8e5 0.2881";
 const std::string kPvt =
@@ -149,10 +42,6 @@ Edit coreWith(const std::string& from, const std::string& to) {
     return text + replaced(replaced(first, "[First_Kind]", "[Second_Kind]"), from, to);
   };
 }
-
-// Where element 1 of the example's cache begins: a 46-byte header and 31 nodes of 34 bytes;
-// elements take 76 bytes (node 3 at +13, thickness at +26, pair class at +59).
-constexpr std::size_t kCacheElement1 = 46 + 34 * 31;
 
 const SweepRow kRows[] = {
     // Compute data: a nan or infinity is out of range for the checked items, and no number for
