@@ -143,4 +143,5 @@ struct WarpModel {
   std::vector<int> elementStatus;        // 2E + 2
   std::vector<int> cornerNode, linkCount, linkedNode;  // N + 1
   double typicalThickness = 0.0;
+  double shellProcessingSeconds = 0.0;  // wall time of the processing, for the benchmarks
 };

@@ -1,6 +1,6 @@
 #include "process/warp_shell_model.h"
 
-#include <algorithm>
+#include <chrono>
 
 #include "shell_processing.h"
 
@@ -71,8 +71,10 @@ void vTakeShellModel(WarpModel& run, const shellmodel::ShellModel& s) {
 }
 
 void vShellModelProcessing(WarpModel& run) {
+  const auto start = std::chrono::steady_clock::now();
   shellmodel::ShellModel model = shellModelOf(run);
   shellmodel::ShellJob job = shellJobOf(run);
   shellmodel::vShellModelProcessing(model, job);
   vTakeShellModel(run, model);
+  run.shellProcessingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
