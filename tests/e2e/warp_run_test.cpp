@@ -129,4 +129,16 @@ TEST(WarpRun, WithoutTheBaseMarkerOnlyTheUsageLine) {
   EXPECT_FALSE(fileExists(job.path(".WD2")));
 }
 
+// A working-file name that would not fit its 1023 characters is never cut: the run ends
+// through the message facility's fatal path before it opens anything.
+TEST(WarpRun, AFileNameTooLongIsFatal) {
+  FilledJob job;
+  const std::string longBase = job.dir.file(std::string(1100, 'p'));
+  const auto r = testsupport::runProgram(testsupport::binaryPath(kBendSolver), {longBase, "1@", job.install, "2@"},
+                                         job.dir.file("job"));
+  EXPECT_EQ(r.exitStatus, 1) << r.out;
+  EXPECT_NE(r.out.find("Fatal error in vMakeFileName()\nQuality file name too long\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Brevane"), std::string::npos) << r.out;
+}
+
 }  // namespace
