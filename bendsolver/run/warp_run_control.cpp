@@ -100,6 +100,7 @@ int iBendSolverMain(WarpModel& run, const std::vector<std::string>& words) {
   run.installDirectory = cl.installDirectory;
   run.threadCount = cl.cpuRequest;
   run.messages.titleTexts = kWarpageTitleTexts;
+  run.messages.warpageLevels = true;
   return iRunStages(run.messages, run.platform, [&] {
     vBuildWarpFileNames(run);
     for (const std::string& stale : run.staleResultFileNames) vDeleteFile(stale);

@@ -22,6 +22,7 @@ struct WarpFixture {
     run.installDirectory = install;
     run.messages.console = console;
     run.messages.titleTexts = kWarpageTitleTexts;
+    run.messages.warpageLevels = true;
     run.platform.sleepMs = [](int) {};
     run.platform.readKey = [] { return EOF; };
     vBuildWarpFileNames(run);
