@@ -9,7 +9,8 @@
 // material, computing and fixed-node sections), of the geometry (full reading, extents, count
 // and shape checks), of the process results (of which the shell-model processing), and the
 // peak resident memory per triangle in bytes; last, the growth exponent of the fresh run's
-// stages against the size before (1 is linear) and the fresh over cached process-results time.
+// stages against the size before (1 is linear), and the fresh over the cached time of the
+// process results and of all three stages.
 //
 // Argument, optional: how many sizes to run (1 to 3; default 3).
 #include <fcntl.h>
@@ -160,9 +161,9 @@ int main(int argc, char** argv) {
   const std::string install = (root / "install").string() + "/";
   examplejob::writeInstallTree(install, MOULDSIM_TOOLS_DIR);
   const Size sizes[] = {{10.0, 2.5, 100, 25}, {31.6, 7.9, 316, 79}, {100.0, 25.0, 1000, 250}};
-  std::printf("%9s | %8s %8s %8s %8s %8s | %8s %8s %8s %8s %8s | %5s %5s %5s | %6s\n", "triangles", "input s",
-              "geom s", "proc s", "shell s", "B/tri", "input s", "geom s", "proc s", "shell s", "B/tri", "exp i",
-              "exp g", "exp p", "fr/ca");
+  std::printf("%9s | %8s %8s %8s %8s %8s | %8s %8s %8s %8s %8s | %5s %5s %5s | %6s %6s\n", "triangles",
+              "input s", "geom s", "proc s", "shell s", "B/tri", "input s", "geom s", "proc s", "shell s", "B/tri",
+              "exp i", "exp g", "exp p", "fr/ca", "all");
   double lastTriangles = 0.0;
   Figures last;
   for (int k = 0; k < sizeCount; ++k) {
@@ -192,13 +193,17 @@ int main(int argc, char** argv) {
     if (fresh.status != 0 || cached.status != 0)
       std::printf("  (status: fresh %d, cached %d)\n", fresh.status, cached.status);
     const double n = triangles;
-    std::printf("%9d | %8.3f %8.3f %8.3f %8.3f %8.0f | %8.3f %8.3f %8.3f %8.3f %8.0f | %5.2f %5.2f %5.2f | %6.2f\n",
+    const double freshAll = fresh.settings + fresh.geometry + fresh.processResults;
+    const double cachedAll = cached.settings + cached.geometry + cached.processResults;
+    std::printf(
+        "%9d | %8.3f %8.3f %8.3f %8.3f %8.0f | %8.3f %8.3f %8.3f %8.3f %8.0f | %5.2f %5.2f %5.2f | %6.2f %6.2f\n",
                 triangles, fresh.settings, fresh.geometry, fresh.processResults, fresh.shellProcessing, fresh.peakBytes,
                 cached.settings, cached.geometry, cached.processResults, cached.shellProcessing, cached.peakBytes,
                 exponent(fresh.settings, last.settings, n, lastTriangles),
                 exponent(fresh.geometry, last.geometry, n, lastTriangles),
                 exponent(fresh.processResults, last.processResults, n, lastTriangles),
-                cached.processResults > 0.0 ? fresh.processResults / cached.processResults : 0.0);
+                cached.processResults > 0.0 ? fresh.processResults / cached.processResults : 0.0,
+                cachedAll > 0.0 ? freshAll / cachedAll : 0.0);
     std::fflush(stdout);
     last = fresh;
     lastTriangles = n;

@@ -80,25 +80,30 @@ bool bScanInt(FILE* file, int& value) {
 
 namespace {
 
-// The characters of one number: a number of a file is short, a longer one is kept whole.
+// The characters of one number as they are taken from the stream: a number of a file is short,
+// a longer one is kept whole. `c` is the character after those taken.
 class NumberText {
  public:
-  void push(char c) {
+  explicit NumberText(FILE* file) : file_(file) {}
+  int c = EOF;
+  [[gnu::always_inline]] void take() {
     if (size_ < sizeof short_ - 1) {
-      short_[size_++] = c;
+      short_[size_++] = static_cast<char>(c);
     } else {
       if (long_.empty()) long_.assign(short_, size_);
-      long_.push_back(c);
+      long_.push_back(static_cast<char>(c));
       ++size_;
     }
+    c = getc_unlocked(file_);
   }
-  const char* c_str() {
+  const char* text() {
     if (!long_.empty()) return long_.c_str();
     short_[size_] = '\0';
     return short_;
   }
 
  private:
+  FILE* file_;
   char short_[64];
   size_t size_ = 0;
   std::string long_;
@@ -111,41 +116,37 @@ bool bScanFiniteDouble(FILE* file, double& value) {
   // As the C library's scanner, it takes the longest run that begins a number (a dangling
   // exponent such as "1e+" included, of which the number is "1") and pushes back the one
   // character after it. A nan or an infinity is taken as far as its word goes and refused.
-  int c;
+  NumberText n(file);
+  int& c = n.c;
   while ((c = getc_unlocked(file)) != EOF && bSpace(c)) {
   }
-  NumberText text;
-  auto take = [&] {
-    text.push(static_cast<char>(c));
-    c = getc_unlocked(file);
-  };
-  if (c == '+' || c == '-') take();
+  if (c == '+' || c == '-') n.take();
   if (iLower(c) == 'n' || iLower(c) == 'i') {
     const char* word = iLower(c) == 'n' ? "nan" : "infinity";
-    for (const char* w = word; *w && c != EOF && iLower(c) == *w; ++w) take();
+    for (const char* w = word; *w && c != EOF && iLower(c) == *w; ++w) n.take();
     if (c != EOF) ungetc(c, file);
     return false;
   }
   bool digits = false;
   bool hex = false;
   if (c == '0') {
-    take();
+    n.take();
     digits = true;
     if (c == 'x' || c == 'X') {
-      take();
+      n.take();
       hex = true;
       digits = false;
     }
   }
-  auto isMantissaDigit = [&](int ch) { return hex ? bHexDigit(ch) : bDigit(ch); };
-  while (isMantissaDigit(c)) {
-    take();
+  const auto mantissaDigit = [hex](int ch) { return hex ? bHexDigit(ch) : bDigit(ch); };
+  while (mantissaDigit(c)) {
+    n.take();
     digits = true;
   }
   if (c == '.') {
-    take();
-    while (isMantissaDigit(c)) {
-      take();
+    n.take();
+    while (mantissaDigit(c)) {
+      n.take();
       digits = true;
     }
   }
@@ -154,12 +155,12 @@ bool bScanFiniteDouble(FILE* file, double& value) {
     return false;
   }
   if (hex ? (c == 'p' || c == 'P') : (c == 'e' || c == 'E')) {
-    take();
-    if (c == '+' || c == '-') take();
-    while (bDigit(c)) take();
+    n.take();
+    if (c == '+' || c == '-') n.take();
+    while (bDigit(c)) n.take();
   }
   if (c != EOF) ungetc(c, file);
-  const double read = std::strtod(text.c_str(), nullptr);
+  const double read = std::strtod(n.text(), nullptr);
   if (!std::isfinite(read)) return false;
   value = read;
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "file_handle.h"
 #include "labelled_input.h"
@@ -175,13 +176,17 @@ void vReadProcessResults(WarpModel& run) {
   const int records = run.geometryElementCount;
   std::copy(run.elementThickness.begin(), run.elementThickness.begin() + records + 1, run.savedThickness.begin());
 
-  // The triangle list: every record with a third node, in file order.
+  // The triangle list: every record with a third node, in file order. The line elements'
+  // records are kept for the end of the stage, where they follow the triangles: the same list
+  // as a second reading of the file gives, without reading it again.
   run.elementCount = 0;
+  std::vector<PartElementRecord> lineRecords;
   vReReadGeometry(run, [&](const PartElementRecord& r) {
     const size_t k = static_cast<size_t>(r.number);
     run.recordElementNode1[k] = r.node1;
     run.recordElementNode2[k] = r.node2;
     run.recordElementNode3[k] = r.node3;
+    if (r.node3 == 0) lineRecords.push_back(r);
     if (r.node3 <= 0) return;
     const size_t t = static_cast<size_t>(++run.elementCount);
     run.elementNode1[t] = r.node1;
@@ -218,14 +223,13 @@ void vReadProcessResults(WarpModel& run) {
 
   // The line elements follow the triangles, in file order, with their nodes and bore.
   int next = run.elementCount;
-  vReReadGeometry(run, [&](const PartElementRecord& r) {
-    if (r.node3 != 0) return;
+  for (const PartElementRecord& r : lineRecords) {
     const size_t t = static_cast<size_t>(++next);
     run.elementNode1[t] = r.node1;
     run.elementNode2[t] = r.node2;
     run.elementNode3[t] = 0;
     run.elementThickness[t] = run.thicknessFactor * r.thickness;
-  });
+  }
   if (shell) vSideTemperatureStatistics(run);
 }
 
