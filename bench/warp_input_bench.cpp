@@ -116,12 +116,7 @@ Figures runStages(const std::string& base, const std::string& install, int trian
     try {
       vBuildWarpFileNames(run);
       auto start = std::chrono::steady_clock::now();
-      vPreReadGeometry(run);
-      vCheckWorkingFiles(run);
-      vReadWarpProcessData(run);
-      vReadWarpMaterialData(run);
-      vReadWarpComputeData(run);
-      vReadWarpFixedNodes(run);
+      vReadWarpSettings(run);
       sent.settings = since(start);
       start = std::chrono::steady_clock::now();
       vReadWarpGeometry(run);

@@ -9,13 +9,17 @@
 #include "warp_settings.h"
 
 void vReadWarpInput(WarpModel& run) {
+  vReadWarpSettings(run);
+  vReadWarpGeometry(run);
+}
+
+void vReadWarpSettings(WarpModel& run) {
   vPreReadGeometry(run);
   vCheckWorkingFiles(run);
   vReadWarpProcessData(run);
   vReadWarpMaterialData(run);
   vReadWarpComputeData(run);
   vReadWarpFixedNodes(run);
-  vReadWarpGeometry(run);
 }
 
 void vCheckWorkingFiles(WarpModel& run) {

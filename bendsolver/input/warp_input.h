@@ -5,6 +5,8 @@
 #include "model/warp_model.h"
 
 void vReadWarpInput(WarpModel& run);
+// The stage up to the full geometry reading: pre-read, working files and settings files.
+void vReadWarpSettings(WarpModel& run);
 
 // The analysis banner, then D1025 (one key, status 1) when none of ".RS2", ".CT2", ".PT2" opens.
 void vCheckWorkingFiles(WarpModel& run);
