@@ -79,9 +79,13 @@ void vLogMessage(MessageFiles& files, int level, const char* format, ...) {
     case 2:
       appendToReport(files, nullptr, text);
       break;
+    case 3:
+      if (!files.warpageLevels) break;
+      [[fallthrough]];
     case -1:
     case -2:
     case -3:
+      if (level == -3 && files.warpageLevels) writeConsole(files, text);
       // These levels belong inside a reader that holds the report open; without an open
       // report there is nothing to write into, and the message is dropped.
       if (!files.reportFile) break;

@@ -8,6 +8,8 @@
 //  -1    "<br>" + text into the already open report file, which is then closed
 //  -2    text into the already open report file, which stays open
 //  -3    "<br>" + text into the already open report file, which stays open
+//   3    only with warpageLevels: "<br>" + text into the already open report file, which stays
+//        open (-3 then also writes to the console)
 //  100   console; log-message file (opened for appending, text, closed), or, for a program
 //        without a log-message file (level100ToReport), the report file: into the open handle
 //        of the stage that holds it, else opened for appending, text, closed
@@ -41,6 +43,9 @@ struct MessageFiles {
   FILE* logMessageFile = nullptr;
   FILE* console = stdout;      // tests point this at a capture file
   bool level100ToReport = false;  // the program keeps no log-message file (channel network)
+  // The warpage programs' levels: -3 also to the console, and 3 ("<br>" and the text into the
+  // report that a reader holds open, which stays open) where the others write nothing.
+  bool warpageLevels = false;
   TitleTexts titleTexts = kTitleFormatTexts;
 };
 

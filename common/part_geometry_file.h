@@ -103,6 +103,25 @@ PartRecordRead eReadPartNodeRecord(FILE* file, PartNodeRecord& record);
 // the file and the record). Record numbers are not checked; they are the caller's.
 bool bReadPartGeometry(const std::string& path, PartGeometry& geometry, std::string& reason);
 
+// ---- Coded messages of the readers ----------------------------------------------------
+// The texts the front end knows, printed at level 1 by every program that reads the file.
+inline constexpr char kNoPartElementsText[] = "\n !! Error D4002 !!  No. of part elements must be above 0 \n";
+inline constexpr char kNoPartNodesText[] = "\n !! Error D4003 !!  No. of part nodes must be above 0 \n";
+inline constexpr char kThicknessFactorText[] =
+    "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n";
+inline constexpr char kCoordinateFactorText[] =
+    "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n";
+// With the element number: outside 1..E, given twice, or a record that cannot be read.
+inline constexpr char kElementNotContinuousFormat[] = "\n !! Error D4006 !!  Elm. # %5d of Part not continuous\n";
+// With the node number: outside 1..N or given twice.
+inline constexpr char kNodeNotContinuousFormat[] = "\n !! Error D4008 !!  Node # %5d of Part not continuous\n";
+// With the element and the node number: an element node outside 1..N.
+inline constexpr char kElementNodeOutsideFormat[] =
+    "\n !! error D4012 !!  Elm. # %5d has error node(# %5d), not in node coord.\n";
+// With the element number: a wall (or bore) of 1e-10 cm or less.
+inline constexpr char kIrrationalThicknessFormat[] =
+    "\n !! Error D4016 !!  Part element # %5d has irrational thickness(or diameter)\n";
+
 // ---- Writing ------------------------------------------------------------------------------
 
 std::string strPartGeometryHeaderLine(const PartGeometryHeader& header);

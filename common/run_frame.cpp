@@ -39,9 +39,10 @@ double dRunSeconds(const Platform& platform, long long startClock) {
   return std::fabs(static_cast<double>(platform.clockMs() - startClock)) * 0.001;
 }
 
-void vWriteRunClosing(MessageFiles& files, const char* completion) {
+void vWriteRunClosing(MessageFiles& files, const char* completion, const std::function<int()>& readKey) {
   vLogMessage(files, 1, "%s\n\n", std::string(79, '_').c_str());
   if (completion) vLogMessage(files, 1, "%s", completion);
+  if (readKey) readKey();
   vLogMessage(files, 0, "%s\n", std::string(29, ' ').c_str());
   vLogMessage(files, 2, "</font> \n");
   vLogMessage(files, 2, "</HTML>\n");

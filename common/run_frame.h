@@ -38,8 +38,10 @@ int iRunThreadCount(int request, int maximum);
 double dRunSeconds(const Platform& platform, long long startClock);
 
 // A line of 79 "_" and an empty line, the completion line when there is one (level 1), a line
-// of 29 blanks on the console, and the closing "</font>" and "</HTML>" (level 2).
-void vWriteRunClosing(MessageFiles& files, const char* completion);
+// of 29 blanks on the console, and the closing "</font>" and "</HTML>" (level 2). A program
+// that waits for a key after its completion line passes the key read, which runs right after
+// that line.
+void vWriteRunClosing(MessageFiles& files, const char* completion, const std::function<int()>& readKey = {});
 
 // Runs the stages of a program; a coded stop (RunStop) closes the message files, waits for a
 // key when it asks for one and gives its status. Returns 0 when the stages ran through.

@@ -38,7 +38,7 @@ void vRecordNotRead(RunSettings& s, bool element, int position, PartRecordRead r
 }
 
 void vElementsNotContinuous(RunSettings& s, int number) {
-  vLogMessage(s, 1, "\n !! Error D4006 !!  Elm. # %5d of Part not continuous\n", number);
+  vLogMessage(s, 1, kElementNotContinuousFormat, number);
   s.inputErrorFlag = 1;
 }
 
@@ -89,7 +89,7 @@ void vStoreElement(FillRun& run, int j, const PartElementRecord& r) {
     m.wallTemperatureB[e] = w;
   }
   if (run.variant.modelStyle == 0 && type != -1 && m.thickness[e] <= 1e-10) {
-    vLogMessage(s, 1, "\n !! Error D4016 !!  Part element # %5d has irrational thickness(or diameter)\n", j);
+    vLogMessage(s, 1, kIrrationalThicknessFormat, j);
     s.inputErrorFlag = 1;
   }
 }
@@ -153,7 +153,7 @@ int iReadNodes(FillRun& run, FILE* file) {
     m.gateNodeCode[n] = r.code;
     m.fileNodeCode[n] = r.code;
     if (r.number != i) {
-      vLogMessage(s, 1, "\n !! Error D4008 !!  Node # %5d of Part not continuous\n", r.number);
+      vLogMessage(s, 1, kNodeNotContinuousFormat, r.number);
       run.platform.readKey();
       s.inputErrorFlag = 1;
     } else {
@@ -303,8 +303,8 @@ void vReadGeometryData(FillRun& run) {
   m.coordinateFactor = header.coordinateFactor;
   // Without elements or nodes there is no model to size or index.
   if (m.elementCount <= 0 || m.nodeCount <= 0) {
-    if (m.elementCount <= 0) vLogMessage(s, 1, "\n !! Error D4002 !!  No. of part elements must be above 0 \n");
-    if (m.nodeCount <= 0) vLogMessage(s, 1, "\n !! Error D4003 !!  No. of part nodes must be above 0 \n");
+    if (m.elementCount <= 0) vLogMessage(s, 1, "%s", kNoPartElementsText);
+    if (m.nodeCount <= 0) vLogMessage(s, 1, "%s", kNoPartNodesText);
     vStopRun();
   }
   // Counts beyond the records the rest of the file can hold come from a damaged header and

@@ -146,7 +146,7 @@ std::vector<char> markElementNodes(FillRun& run, int elements, int nodes) {
     const int count = m.node3[i] == 0 ? 2 : 3;
     for (int k = 0; k < count; ++k) {
       if (list[k] < 1 || list[k] > nodes) {
-        vLogMessage(s, 1, "\n !! error D4012 !!  Elm. # %5d has error node(# %5d), not in node coord.\n", e, list[k]);
+        vLogMessage(s, 1, kElementNodeOutsideFormat, e, list[k]);
         s.inputErrorFlag = 1;
       } else {
         used[static_cast<size_t>(list[k])] = 1;
@@ -253,8 +253,8 @@ void vCheckDataStructure(FillRun& run) {
   if (p.meltTemperature[2] <= 0.0) vFlag(s, "\n !! Error D2019 !!  Secondary  material melt temp. below 0. oC\n");
   vCheckMaterialGroups(run);
   if (run.state.inletGateCount + m.gateCode1Count <= 0) vFlag(s, "\n !! Error D4001 !!  No inlet gate is specified\n");
-  if (m.elementCount <= 0) vFlag(s, "\n !! Error D4002 !!  No. of part elements must be above 0 \n");
-  if (m.nodeCount <= 0) vFlag(s, "\n !! Error D4003 !!  No. of part nodes must be above 0 \n");
+  if (m.elementCount <= 0) vFlag(s, kNoPartElementsText);
+  if (m.nodeCount <= 0) vFlag(s, kNoPartNodesText);
   vCheckPartFactors(run);
   vCheckElementThickness(run);
   if (s.inputErrorFlag > 0) vStopRun();
@@ -263,8 +263,8 @@ void vCheckDataStructure(FillRun& run) {
 void vCheckPartFactors(FillRun& run) {
   RunSettings& s = run.settings;
   const MeshModel& m = run.mesh;
-  if (m.thicknessFactor <= 0.0) vFlag(s, "\n !! Error D4004 !!  Elm. thickness factor of Part must be above 0 .\n");
-  if (m.coordinateFactor <= 0.0) vFlag(s, "\n !! Error D4005 !!  Node coordinate factor of Part must be above 0 .\n");
+  if (m.thicknessFactor <= 0.0) vFlag(s, kThicknessFactorText);
+  if (m.coordinateFactor <= 0.0) vFlag(s, kCoordinateFactorText);
 }
 
 void vCheckElementThickness(FillRun& run) {

@@ -27,6 +27,8 @@ TEST(CommandLine, SplitsWordsAtTheMarkers) {
       {{"a", "1@", "b", "1@", "c", "2@", "d", "2@"}, true, "a 1@ b", "c 2@ d", 0, 0},
       // "-cpu" before "2@" still sets the request but stays part of the path.
       {{"/w/job", "1@", "/opt/", "-cpu", "3", "2@"}, true, "/w/job", "/opt/ -cpu 3", 0, 3},
+      // Before "1@" it joins the base path, and still sets the request.
+      {{"job", "-cpu", "4", "1@", "/opt/", "2@"}, true, "job -cpu 4", "/opt/", 0, 4},
       // An unusable request asks for the maximum.
       {{"j", "1@", "i/", "2@", "-cpu"}, true, "j", "i/", 0, 0},
       {{"j", "1@", "i/", "2@", "-cpu", "-3"}, true, "j", "i/", 0, 0},

@@ -65,6 +65,25 @@ TEST(MessageFacility, LevelDecidesWhereATextGoes) {
   }
 }
 
+// The warpage programs' levels: -3 reaches the console too, and 3 writes into the report the
+// reader holds, which stays open; every other level is the common one.
+TEST(MessageFacility, WarpageLevels) {
+  const LevelCase cases[] = {
+      {-3, "t\n", "<br>t\n", ""}, {3, "", "<br>t\n", ""},   {-2, "", "t\n", ""},
+      {-1, "", "<br>t\n", ""},     {1, "t\n", "<br>t\n", ""}, {-4, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    Facility f;
+    f.files.warpageLevels = true;
+    if (c.level != 1 && c.level != -4) vOpenMessageFile(f.files, FileOpenKind::Added);
+    vLogMessage(f.files, c.level, "%s\n", "t");
+    EXPECT_EQ(f.files.reportFile != nullptr, c.level == -2 || c.level == -3 || c.level == 3) << c.level;
+    vCloseMessageFile(f.files);
+    EXPECT_EQ(f.console(), c.console) << c.level;
+    EXPECT_EQ(testsupport::fileExists(f.files.reportPath) ? readFile(f.files.reportPath) : "", c.report) << c.level;
+  }
+}
+
 TEST(MessageFacility, MessagesWhileAReaderHoldsTheReportStayInOrder) {
   Facility f;
   vOpenMessageFile(f.files, FileOpenKind::New);

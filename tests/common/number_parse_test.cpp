@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -96,6 +98,38 @@ TEST(NumberParse, StreamFormsReadLikeScanf) {
   ASSERT_NE(f, nullptr);
   EXPECT_FALSE(bScanInt(f, i));   // end of file
   std::fclose(f);
+}
+
+// The stream real reads what fscanf's "%lf" reads: the same outcome, the same value to the bit
+// and the stream left at the same place, on the forms a file may hold, the odd ones included
+// (a dangling exponent, a hexadecimal real, signs and points without digits). A nan or an
+// infinity, which fscanf reads, is refused.
+TEST(NumberParse, StreamRealAgreesWithScanf) {
+  const char* const texts[] = {
+      "1.801280e+008", "-9.254418e-001", "0.000000e+000", "  \n 7", "00012", ".5", "1.", "1.e5", "1..2", "5E+3",
+      "1e5.5", "1ex", "1e+x", "1e", "5e-", "-.x", ".", "+", "-", "+-1", ".e1", "0x1p3", "0X1P3", "-0x.8p1", "0x",
+      "0xg", "0x1q", "1e-400", "2.2250738585072014e-308", "4.9e-324", "123456789012345678901234567890",
+      "0.1000000000000000055511151231257827", "1,5", "abc", "", "   ", "1e999", "nan", "-inf", "infinity", "nanq",
+      "9.999999999999999e307", "17 18"};
+  for (const char* text : texts) {
+    FILE* a = fmemopen(const_cast<char*>(text), std::strlen(text), "r");
+    FILE* b = fmemopen(const_cast<char*>(text), std::strlen(text), "r");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    double expected = -1.0;
+    const bool scanned = std::fscanf(a, "%lf", &expected) == 1;
+    double got = -1.0;
+    const bool read = bScanFiniteDouble(b, got);
+    EXPECT_EQ(read, scanned && std::isfinite(expected)) << text;
+    if (read && scanned) EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+    if (!read) EXPECT_EQ(got, -1.0) << text;
+    if (!scanned || std::isfinite(expected)) {
+      EXPECT_EQ(std::ftell(b), std::ftell(a)) << text;
+      EXPECT_EQ(std::fgetc(b), std::fgetc(a)) << text;
+    }
+    std::fclose(a);
+    std::fclose(b);
+  }
 }
 
 }  // namespace

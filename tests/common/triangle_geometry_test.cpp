@@ -43,3 +43,36 @@ TEST(TriangleGeometry, AreaIsTheSameBitsWhicheverWayTheCrossProductIsTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shape measures of the mesh checks: circumradius over inradius of a triangle (counted at
+// 10 or more, or without area) and length over twice the bore of a runner (counted at 10 or
+// less).
+TEST(TriangleGeometry, AspectMeasuresOfTheMeshChecks) {
+  double ratio = 0.0;
+  ASSERT_TRUE(bTriangleAspectRatio(3, 4, 5, ratio));
+  EXPECT_DOUBLE_EQ(ratio, 2.5);  // 60 / (4 * 3 * 2 * 1)
+  ASSERT_TRUE(bTriangleAspectRatio(1, 1, 1, ratio));
+  EXPECT_DOUBLE_EQ(ratio, 2.0);
+  struct Case {
+    const char* what;
+    double a, b, c;
+    bool poor;
+  };
+  const Case triangles[] = {
+      {"3-4-5", 3, 4, 5, false},
+      {"needle 1-1-1.9", 1, 1, 1.9, true},
+      {"no area: 1-1-2", 1, 1, 2, true},
+      {"two nodes in one place", 0, 1, 1, true},
+      {"all nodes in one place", 0, 0, 0, true},
+  };
+  for (const Case& t : triangles) EXPECT_EQ(bPoorTriangle(t.a, t.b, t.c), t.poor) << t.what;
+  EXPECT_TRUE(bShortRunner(5.0, 0.5));    // 5 / 1 = 5
+  EXPECT_TRUE(bShortRunner(10.0, 0.5));   // exactly 10
+  EXPECT_FALSE(bShortRunner(20.0, 0.5));  // 20
+  EXPECT_FALSE(bShortRunner(5.0, 0.0));   // no bore: nothing to be short for, and no division
+  EXPECT_FALSE(bShortRunner(0.0, 0.0));
+}
+
+}  // namespace

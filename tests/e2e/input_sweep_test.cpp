@@ -22,25 +22,14 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "shell_texts.h"
 #include "sweep_rows.h"
+#include "shell_texts.h"
 
 namespace {
 
 using namespace sweep;
-
-struct SweepRow {
-  const char* name;
-  Target target;
-  const char* extension;
-  Edit edit;
-  int status;                        // 1: a fault that stops the run; 0: the run completes
-  std::string console;               // a text the console must show; <base> is the job's base path
-  std::string report = "";           // a text the report must show ("" for none)
-  std::vector<FileEdit> others = {};  // edits of further files the fault needs
-  const char* afterFile = nullptr;    // a job file that must hold `afterText` after the run
-  std::string afterText = "";
-};
+using testsupport::readFile;
+using testsupport::writeFile;
 
 const std::string kViscosity = " Viscosity             = 7 3.49e12 373.15 0 28.36 51.6 3.8e5 0.2881";
 const std::string kPvt =
@@ -53,10 +42,6 @@ Edit coreWith(const std::string& from, const std::string& to) {
     return text + replaced(replaced(first, "[First_Kind]", "[Second_Kind]"), from, to);
   };
 }
-
-// Where element 1 of the example's cache begins: a 46-byte header and 31 nodes of 34 bytes;
-// elements take 76 bytes (node 3 at +13, thickness at +26, pair class at +59).
-constexpr std::size_t kCacheElement1 = 46 + 34 * 31;
 
 const SweepRow kRows[] = {
     // Compute data: a nan or infinity is out of range for the checked items, and no number for

@@ -46,6 +46,13 @@ struct JobFixture {
     words.insert(words.end(), extra.begin(), extra.end());
     return testsupport::runProgram(testsupport::binaryPath(sFillProgramPath(which)), words, dir.file("job"), input);
   }
+  // Any program of the build tree (e.g. "bendsolver/bendsolver-shell") the same way.
+  testsupport::ProgramResult runBinary(const std::string& relative, const std::vector<std::string>& extra = {},
+                                       const std::string& input = "") const {
+    std::vector<std::string> words = {base, "1@", install, "2@"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    return testsupport::runProgram(testsupport::binaryPath(relative), words, dir.file("job"), input);
+  }
   // The same with the job's own program.
   testsupport::ProgramResult run(const std::vector<std::string>& extra = {}, const std::string& input = "") const {
     return run(program, extra, input);

@@ -1,7 +1,7 @@
 #pragma once
-// The row machinery of the input sweeps: edits of a job or install file of the example job,
-// the file a row changes, and the checks of the texts a run leaves. Each sweep (the filling
-// programs', the cooling solver's) keeps its own table of rows over it.
+// The row machinery of the input sweeps: a row names a file of the example job (or of its
+// install tree, or a file that a first run writes), an edit of that file, and the outcome the
+// program must show. The filling, cooling and warpage sweeps share it, each with its own table.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "job_fixture.h"
 
@@ -60,7 +61,8 @@ Edit put(std::size_t at, T value) {
 // disk that refuses the file would, or a link to /dev/full (`FullDisk`), which opens but fails
 // every write as a full disk does; or replace the weld-line program of the install tree, which
 // the run starts at the end of the fill, by the shell script `edit("")` (`WeldLineProgram`).
-enum class Target { Job, LabelTable, UnitTable, Written, Folder, FullDisk, WeldLineProgram };
+// `Absent` removes the job file (the edit is not used).
+enum class Target { Job, LabelTable, UnitTable, Written, Folder, FullDisk, WeldLineProgram, Absent };
 
 struct FileEdit {
   Target target;
@@ -68,8 +70,26 @@ struct FileEdit {
   Edit edit;
 };
 
+struct SweepRow {
+  const char* name;
+  Target target;
+  const char* extension;
+  Edit edit;
+  int status;                        // 1: a fault that stops the run; 0: the run completes
+  std::string console;               // a text the console must show; <base> is the job's base path
+  std::string report = "";           // a text the report must show ("" for none)
+  std::vector<FileEdit> others = {};  // edits of further files the fault needs
+  const char* afterFile = nullptr;    // a job file that must hold `afterText` after the run
+  std::string afterText = "";
+};
+
+inline const std::string kCompleted = "Analysis is Completed";
+
 inline void vApply(const JobFixture& job, const FileEdit& row) {
   switch (row.target) {
+    case Target::Absent:
+      std::filesystem::remove(job.path(row.extension));
+      return;
     case Target::Folder:
       std::filesystem::create_directories(job.path(row.extension));
       return;
@@ -119,6 +139,9 @@ inline bool bHoldsNonFinite(const std::string& text) {
   return std::regex_search(text, word);
 }
 
-inline const std::string kCompleted = "Analysis is Completed";
+
+// Where element 1 of the example's shell-model cache begins: a 46-byte header and 31 nodes of
+// 34 bytes; elements take 76 bytes (node 3 at +13, thickness at +26, pair class at +59).
+inline constexpr std::size_t kCacheElement1 = 46 + 34 * 31;
 
 }  // namespace sweep

@@ -1,0 +1,208 @@
+// Figures of bendsolver-shell's stages up to the process results, on the job of a closed thin
+// box (walls of 0.1 cm squares, 10 x 2.5 cm growing to 100 x 25 cm: about 1e4, 1e5 and 1e6
+// triangles) with the filling solver's residual-stress profile and part temperature of every
+// element. The ".TKS" file is written beforehand by the modelprep program. Each size runs
+// twice, in child processes of their own: without a shell-model cache (the fresh processing,
+// which writes the cache) and then reading that cache.
+//
+// Each line: triangles, then per run the seconds of the settings input (pre-read, process,
+// material, computing and fixed-node sections), of the geometry (full reading, extents, count
+// and shape checks), of the process results (of which the shell-model processing), and the
+// peak resident memory per triangle in bytes; last, the growth exponent of the fresh run's
+// stages against the size before (1 is linear), and the fresh over the cached time of the
+// process results and of all three stages.
+//
+// Argument, optional: how many sizes to run (1 to 3; default 3).
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "example_job.h"
+#include "input/warp_geometry.h"
+#include "input/warp_input.h"
+#include "part_temperature_file.h"
+#include "process/process_results.h"
+#include "residual_stress_profile.h"
+#include "run/warp_run_control.h"
+#include "shell_shapes.h"
+
+namespace {
+
+struct Size {
+  double lx, ly;  // cm
+  int nx, ny;
+};
+
+struct Figures {
+  double settings = 0.0, geometry = 0.0, processResults = 0.0, shellProcessing = 0.0;
+  double peakBytes = 0.0;
+  int status = -1;
+};
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Writes the job of one size in a child process, so that the shape and its files never enlarge
+// this process. Returns the triangle count, -1 on failure.
+int writeJobFiles(const std::string& base, const Size& z) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeEnds[0]);
+    examplejob::writeJob(base);
+    const examplejob::ShellShape box = examplejob::thinBox(z.lx, z.ly, 0.2, z.nx, z.ny, 1);
+    writeText(base + ".PG2", examplejob::geometryFileText(box));
+    const size_t elements = box.elements.size();
+    std::vector<InMoldStressRecord> stresses(elements);
+    for (size_t e = 0; e < elements; ++e) {
+      InMoldStressRecord& r = stresses[e];
+      r.element = static_cast<long>(e + 1);
+      r.resultant1 = 1e7;
+      r.resultant2 = 5e6;
+      r.flow = {1, 0, 0};
+      r.cross = {0, 1, 0};
+      r.normal = {0, 0, 1};
+    }
+    const bool written = bWriteResidualStressProfile(base + ".RS2", stresses) &&
+                         bWritePartTemperature(base + ".PT2", std::vector<double>(elements, 363.15));
+    int triangles = 0;
+    for (const auto& e : box.elements) triangles += e.node3 != 0;
+    if (!written) triangles = -1;
+    const ssize_t sent = write(pipeEnds[1], &triangles, sizeof triangles);
+    _exit(sent == sizeof triangles ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  int triangles = -1;
+  if (pid < 0 || read(pipeEnds[0], &triangles, sizeof triangles) != sizeof triangles) triangles = -1;
+  close(pipeEnds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return triangles;
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The stages of one run in a child process; its peak memory is the child's.
+Figures runStages(const std::string& base, const std::string& install, int triangles) {
+  int pipeEnds[2];
+  Figures f;
+  if (pipe(pipeEnds) != 0) return f;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeEnds[0]);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    WarpModel run;
+    run.basePath = base;
+    run.installDirectory = install;
+    run.messages.titleTexts = kWarpageTitleTexts;
+    Figures sent;
+    try {
+      vBuildWarpFileNames(run);
+      auto start = std::chrono::steady_clock::now();
+      vReadWarpSettings(run);
+      sent.settings = since(start);
+      start = std::chrono::steady_clock::now();
+      vReadWarpGeometry(run);
+      sent.geometry = since(start);
+      start = std::chrono::steady_clock::now();
+      vPrepareWarpModel(run);
+      sent.processResults = since(start);
+      sent.shellProcessing = run.shellProcessingSeconds;
+      sent.status = 0;
+    } catch (const RunStop& stop) {
+      sent.status = stop.status;
+    }
+    const ssize_t written = write(pipeEnds[1], &sent, sizeof sent);
+    _exit(written == sizeof sent ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  const bool got = pid > 0 && read(pipeEnds[0], &f, sizeof f) == sizeof f;
+  close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  if (pid > 0) wait4(pid, &status, 0, &usage);
+  if (!got) f.status = -1;
+  f.peakBytes = usage.ru_maxrss * 1024.0 / std::max(triangles, 1);
+  return f;
+}
+
+double exponent(double now, double before, double n, double nBefore) {
+  return before > 0.0 && now > 0.0 ? std::log(now / before) / std::log(n / nBefore) : 0.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int sizeCount = argc > 1 ? std::max(1, std::min(3, std::atoi(argv[1]))) : 3;
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("warp_input_bench." + std::to_string(getpid()));
+  const std::string install = (root / "install").string() + "/";
+  examplejob::writeInstallTree(install, MOULDSIM_TOOLS_DIR);
+  const Size sizes[] = {{10.0, 2.5, 100, 25}, {31.6, 7.9, 316, 79}, {100.0, 25.0, 1000, 250}};
+  std::printf("%9s | %8s %8s %8s %8s %8s | %8s %8s %8s %8s %8s | %5s %5s %5s | %6s %6s\n", "triangles",
+              "input s", "geom s", "proc s", "shell s", "B/tri", "input s", "geom s", "proc s", "shell s", "B/tri",
+              "exp i", "exp g", "exp p", "fr/ca", "all");
+  double lastTriangles = 0.0;
+  Figures last;
+  for (int k = 0; k < sizeCount; ++k) {
+    const std::filesystem::path folder = root / "job";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string base = (folder / "part").string();
+    const int triangles = writeJobFiles(base, sizes[k]);
+    if (triangles < 0) {
+      std::printf("  (the job files could not be written)\n");
+      continue;
+    }
+    const std::string modelPrepDir = install + "Software/R-Ivuru/modelprep";
+    const pid_t prep = fork();
+    if (prep == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      const std::string program = modelPrepDir + "/modelprep.exe";
+      execl(program.c_str(), program.c_str(), base.c_str(), "1@", modelPrepDir.c_str(), "2@", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(prep, &status, 0);
+    const Figures fresh = runStages(base, install, triangles);
+    const Figures cached = runStages(base, install, triangles);
+    if (fresh.status != 0 || cached.status != 0)
+      std::printf("  (status: fresh %d, cached %d)\n", fresh.status, cached.status);
+    const double n = triangles;
+    const double freshAll = fresh.settings + fresh.geometry + fresh.processResults;
+    const double cachedAll = cached.settings + cached.geometry + cached.processResults;
+    std::printf(
+        "%9d | %8.3f %8.3f %8.3f %8.3f %8.0f | %8.3f %8.3f %8.3f %8.3f %8.0f | %5.2f %5.2f %5.2f | %6.2f %6.2f\n",
+                triangles, fresh.settings, fresh.geometry, fresh.processResults, fresh.shellProcessing, fresh.peakBytes,
+                cached.settings, cached.geometry, cached.processResults, cached.shellProcessing, cached.peakBytes,
+                exponent(fresh.settings, last.settings, n, lastTriangles),
+                exponent(fresh.geometry, last.geometry, n, lastTriangles),
+                exponent(fresh.processResults, last.processResults, n, lastTriangles),
+                cached.processResults > 0.0 ? fresh.processResults / cached.processResults : 0.0,
+                cachedAll > 0.0 ? freshAll / cachedAll : 0.0);
+    std::fflush(stdout);
+    last = fresh;
+    lastTriangles = n;
+  }
+  std::filesystem::remove_all(root);
+  return 0;
+}
