@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the example job and install tree under <build>/example and runs the filling solver and
-# the channel network solver and the cooling solver on it.
+# the channel network solver, the warpage solver and the cooling solver on it.
 set -euo pipefail
 build=${1:-build}
 root="$build/example"
@@ -12,6 +12,8 @@ echo "== fillsolver-shell $job 1@ $install 2@"
 "$build/fillsolver/fillsolver-shell" "$job" 1@ "$install" 2@ </dev/null
 echo "== pipe $job 1@"
 "$build/pipe/pipe" "$job" 1@ </dev/null
+echo "== bendsolver-shell $job 1@ $install 2@"
+"$build/bendsolver/bendsolver-shell" "$job" 1@ "$install" 2@ </dev/null
 echo "== chillsolver $job 1@ $install 2@"
 "$build/chillsolver/chillsolver" "$job" 1@ "$install" 2@ </dev/null
 surface="$(cd "$root/surface" && pwd)/part"

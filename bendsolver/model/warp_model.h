@@ -16,6 +16,7 @@
 #include "material_records.h"
 #include "message.h"
 #include "platform.h"
+#include "warp_solve_data.h"
 
 // Where the shell and the surface build differ: a value of the run, never a compile switch.
 struct WarpVariant {
@@ -144,4 +145,9 @@ struct WarpModel {
   std::vector<int> cornerNode, linkCount, linkedNode;  // N + 1
   double typicalThickness = 0.0;
   double shellProcessingSeconds = 0.0;  // wall time of the processing, for the benchmarks
+
+  // ---- Solve -----------------------------------------------------------------------------
+  // The wedge mesh, equations, support, nodal temperatures, material constants and the
+  // displacements of both passes.
+  WarpSolution solution;
 };

@@ -6,7 +6,7 @@
 #include "input/warp_input.h"
 #include "platform.h"
 #include "process/process_results.h"
-#include "run/stage_call_points.h"
+#include "run/warp_stages.h"
 #include "run_frame.h"
 
 namespace {
@@ -78,14 +78,8 @@ void vWriteMachineLines(WarpModel& run) {
 void vPrepareWarpModel(WarpModel& run) {
   run.coolingFallback = 0;
   run.residualStressPass = 1;
-  vGaussRuleWedge(run);       // the wedge integration rule
-  vReadProcessResults(run);   // residual stress and part temperatures; may clear residualStressPass
-  vSelectFixedNodes(run);     // three nodes that hold the part
-  vBuildWedgeMesh(run);       // bottom and top nodes of every triangle's wedge
-  vNumberEquations(run);      // free degrees of freedom
-  vClearSolution(run);
-  vApplyFixedNodes(run);
-  vCompositeProperties(run);  // filled-material constants per kind
+  vReadProcessResults(run);  // residual stress and part temperatures; may clear residualStressPass
+  vPrepareWarpSolve(run);    // fixed nodes, wedge mesh, equations and support, material constants
 }
 
 int iBendSolverMain(WarpModel& run, const std::vector<std::string>& words) {

@@ -20,7 +20,8 @@ void vBuildWarpFileNames(WarpModel& run);
 void vWriteWarpReportHead(WarpModel& run);
 // The three machine lines and the thread count of the run.
 void vWriteMachineLines(WarpModel& run);
-// The preparation stage: the integration rule, the process results, the fixed nodes, the
-// wedge mesh, the numbering, the cleared solution, the fixed degrees of freedom and the
-// composite properties, in this order.
+// The preparation stage: the process results, then the fixed nodes, the wedge mesh, the
+// numbering with the fixed degrees of freedom and the nodal temperatures, and the composite
+// properties, in this order (the wedge rule is built where it is integrated, and the
+// numbering clears the solution).
 void vPrepareWarpModel(WarpModel& run);

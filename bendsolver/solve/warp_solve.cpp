@@ -174,11 +174,15 @@ void vSolveWarpage(const WarpSolveInput& in, WarpSolution& out) {
   }
 }
 
-void vRunWarpSolve(const WarpSolveInput& in, WarpSolution& out) {
+void vPrepareWarpSolve(const WarpSolveInput& in, WarpSolution& out) {
   vSelectFixedNodes(in, out);
   vBuildWedgeMesh(in, out);
   vNumberEquations(in, out);
   vApplyFixedNodes(in, out);
   vCompositeProperties(in, out);
+}
+
+void vRunWarpSolve(const WarpSolveInput& in, WarpSolution& out) {
+  vPrepareWarpSolve(in, out);
   vSolveWarpage(in, out);
 }

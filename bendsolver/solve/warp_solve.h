@@ -46,6 +46,8 @@ int iSolveWarpSystem(const WarpSolveInput& in, const WarpSolution& out, std::vec
 // Solver error and warning codes are reported and the run goes on.
 void vSolveWarpage(const WarpSolveInput& in, WarpSolution& out);
 
-// The preparation and solve stages in order: fixed-node choice, wedge mesh, numbering,
-// support and nodal temperatures, material constants, solve.
+// The preparation stages in order: fixed-node choice, wedge mesh, numbering, support and
+// nodal temperatures, material constants.
+void vPrepareWarpSolve(const WarpSolveInput& in, WarpSolution& out);
+// The preparation stages, then the solve.
 void vRunWarpSolve(const WarpSolveInput& in, WarpSolution& out);

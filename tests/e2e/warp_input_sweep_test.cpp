@@ -141,6 +141,14 @@ const SweepRow kRows[] = {
      "\n !! Warring !!  Inconsistent mold temp. element number is detected. Check element number in "
      "'filename.PT1/PT2'\n\n",
      "", {{Target::Job, ".CT2", [](const std::string&) { return coolingFile(kCoolingPartTemperatureTitle); }}}},
+
+    // A results file that cannot be written: the stop, no summary, no banner. The file is
+    // written whole under a temporary name and then put in its place, so the full disk is
+    // the temporary file's.
+    {"results file name taken by a folder", Target::Folder, ".WR2", nullptr, 1,
+     "\n !! Error !!  Result file '<base>.WR2' cannot be written\n"},
+    {"results file on a full disk", Target::FullDisk, ".WR2.part", nullptr, 1,
+     "\n !! Error !!  Result file '<base>.WR2' cannot be written\n"},
 };
 
 // Required files that are not there: each is tried for about ten seconds (the front end may
