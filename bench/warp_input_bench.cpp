@@ -12,7 +12,10 @@
 // stages against the size before (1 is linear), and the fresh over the cached time of the
 // process results and of all three stages.
 //
-// Argument, optional: how many sizes to run (1 to 3; default 3).
+// Arguments, optional: how many sizes to run (1 to 3; default 3); "whole" to run the cached run
+// to its end: the solve preparation (fixed nodes, wedge mesh, numbering and support, material
+// constants), the solve of both passes (multigrid iterations of each) and the results stage
+// (sink values, ".WR2", summary), with the results stage's share of the solve.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,6 +38,7 @@
 #include "process/process_results.h"
 #include "residual_stress_profile.h"
 #include "run/warp_run_control.h"
+#include "run/warp_stages.h"
 #include "shell_shapes.h"
 
 namespace {
@@ -47,6 +51,8 @@ struct Size {
 struct Figures {
   double settings = 0.0, geometry = 0.0, processResults = 0.0, shellProcessing = 0.0;
   double peakBytes = 0.0;
+  double preparation = 0.0, solve = 0.0, results = 0.0;  // the whole run only
+  int iterations[2] = {0, 0};
   int status = -1;
 };
 
@@ -99,7 +105,7 @@ double since(std::chrono::steady_clock::time_point start) {
 }
 
 // The stages of one run in a child process; its peak memory is the child's.
-Figures runStages(const std::string& base, const std::string& install, int triangles) {
+Figures runStages(const std::string& base, const std::string& install, int triangles, bool whole) {
   int pipeEnds[2];
   Figures f;
   if (pipe(pipeEnds) != 0) return f;
@@ -122,9 +128,22 @@ Figures runStages(const std::string& base, const std::string& install, int trian
       vReadWarpGeometry(run);
       sent.geometry = since(start);
       start = std::chrono::steady_clock::now();
-      vPrepareWarpModel(run);
+      vReadWarpProcessResults(run);
       sent.processResults = since(start);
       sent.shellProcessing = run.shellProcessingSeconds;
+      if (whole) {
+        start = std::chrono::steady_clock::now();
+        vPrepareWarpSolve(run);
+        sent.preparation = since(start);
+        start = std::chrono::steady_clock::now();
+        vSolveWarpage(run);
+        sent.solve = since(start);
+        for (size_t p = 0; p < run.solution.passes.size() && p < 2; ++p)
+          sent.iterations[p] = run.solution.passes[p].iterations;
+        start = std::chrono::steady_clock::now();
+        vWriteWarpResults(run);
+        sent.results = since(start);
+      }
       sent.status = 0;
     } catch (const RunStop& stop) {
       sent.status = stop.status;
@@ -151,6 +170,7 @@ double exponent(double now, double before, double n, double nBefore) {
 
 int main(int argc, char** argv) {
   const int sizeCount = argc > 1 ? std::max(1, std::min(3, std::atoi(argv[1]))) : 3;
+  const bool whole = argc > 2 && std::string(argv[2]) == "whole";
   const std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("warp_input_bench." + std::to_string(getpid()));
   const std::string install = (root / "install").string() + "/";
@@ -183,8 +203,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     waitpid(prep, &status, 0);
-    const Figures fresh = runStages(base, install, triangles);
-    const Figures cached = runStages(base, install, triangles);
+    const Figures fresh = runStages(base, install, triangles, false);
+    const Figures cached = runStages(base, install, triangles, whole);
     if (fresh.status != 0 || cached.status != 0)
       std::printf("  (status: fresh %d, cached %d)\n", fresh.status, cached.status);
     const double n = triangles;
@@ -199,6 +219,11 @@ int main(int argc, char** argv) {
                 exponent(fresh.processResults, last.processResults, n, lastTriangles),
                 cached.processResults > 0.0 ? fresh.processResults / cached.processResults : 0.0,
                 cachedAll > 0.0 ? freshAll / cachedAll : 0.0);
+    if (whole)
+      std::printf("%9s   whole run (cached): preparation %.3f s, solve %.3f s (iterations %d, %d), results %.3f s "
+                  "= %.2f %% of the solve\n",
+                  "", cached.preparation, cached.solve, cached.iterations[0], cached.iterations[1], cached.results,
+                  cached.solve > 0.0 ? 100.0 * cached.results / cached.solve : 0.0);
     std::fflush(stdout);
     last = fresh;
     lastTriangles = n;

@@ -75,11 +75,15 @@ void vWriteMachineLines(WarpModel& run) {
   vLogMessage(f, 1, " # Number of processor available of running process= %3d\n\n", run.threadCount);
 }
 
-void vPrepareWarpModel(WarpModel& run) {
+void vReadWarpProcessResults(WarpModel& run) {
   run.coolingFallback = 0;
   run.residualStressPass = 1;
   vReadProcessResults(run);  // residual stress and part temperatures; may clear residualStressPass
-  vPrepareWarpSolve(run);    // fixed nodes, wedge mesh, equations and support, material constants
+}
+
+void vPrepareWarpModel(WarpModel& run) {
+  vReadWarpProcessResults(run);
+  vPrepareWarpSolve(run);  // fixed nodes, wedge mesh, equations and support, material constants
 }
 
 int iBendSolverMain(WarpModel& run, const std::vector<std::string>& words) {

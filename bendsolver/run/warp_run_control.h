@@ -20,6 +20,9 @@ void vBuildWarpFileNames(WarpModel& run);
 void vWriteWarpReportHead(WarpModel& run);
 // The three machine lines and the thread count of the run.
 void vWriteMachineLines(WarpModel& run);
+// The process results with the pass flags set afresh: the stress profile (the in-mould pass
+// is dropped without a usable one), the part temperatures, the shell-model processing.
+void vReadWarpProcessResults(WarpModel& run);
 // The preparation stage: the process results, then the fixed nodes, the wedge mesh, the
 // numbering with the fixed degrees of freedom and the nodal temperatures, and the composite
 // properties, in this order (the wedge rule is built where it is integrated, and the
