@@ -168,7 +168,11 @@ TEST(WarpResultsRun, UniformlyCooledBoxShrinksByAlphaDeltaT) {
     job.usePart(box, 0.2, std::vector<double>(box.elements.size(), kExampleReferenceC + 100.0));
     const auto r = job.warp();
     ASSERT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_NE(checkResultsGrammar(job.read(".WR2"), warpGrammar()).styleExtra, "1");
+    // Without a stress profile only the demoulding pass runs: six sections, style line "0".
+    const CheckedGrammarFile checked = checkResultsGrammar(job.read(".WR2"), warpGrammar());
+    EXPECT_TRUE(checked.ok());
+    EXPECT_EQ(checked.styleExtra, "0");
+    EXPECT_EQ(checked.blocks.size(), 6u);
     const auto rows = sectionRows(job.read(".WR2"), "Warp_ResultsStr_Shrinkage");
     // Nodes 1 and (nx + 1)(ny + 1): corners (0, 0, 0) and (4, 2, 0) of the first face.
     const int far = (nx + 1) * (ny + 1);
