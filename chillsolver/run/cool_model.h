@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "channel_coolant.h"
+#include "cool_analysis.h"
+#include "cool_cycle_model.h"
 #include "labelled_input.h"
 #include "material_records.h"
 #include "message.h"
@@ -73,15 +76,6 @@ struct CoolMaterial {
   TaitCoefficients tait;
   double mouldHeatCapacity = 0, mouldConductivity = 0, mouldDensity = 0;
   double coolantHeatCapacity = 0, coolantConductivity = 0, coolantDensity = 0, coolantViscosity = 0;
-};
-
-// Coolant of one channel element (record n for the n-th channel element).
-struct ChannelCoolant {
-  float flowRate = 0;      // cm³/s
-  float heatCapacity = 0;  // erg/(g K)
-  float conductivity = 0;  // erg/(s cm K)
-  float density = 0;       // g/cm³
-  float viscosity = 0;     // g/(cm s)
 };
 
 struct CoolModel {
@@ -158,6 +152,12 @@ struct CoolModel {
   int pipeCount = 0;
   std::vector<int> pipeInletNode;            // [1..pipeCount], model node numbers; 0: not marched
   std::vector<double> pipeInletTemperature;  // K, by line order
+
+  // Kept by the analysis: the part cycle, the mould solution and the results of the last
+  // iteration in equation order (cool_cycle_gather.h), and the mould system with its
+  // solver state.
+  CoolCycleModel cycle;
+  CoolAnalysisState analysis;
 };
 
 // Element numbers of the stored channel elements: the first and the last.
