@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary_element.h"
 #include "channel_coolant.h"
 #include "cool_analysis.h"
 #include "cool_cycle_model.h"
@@ -21,12 +22,12 @@
 #include "platform.h"
 #include "run/variant.h"
 
-// Element kinds.
-inline constexpr int kMouldExteriorKind = 0;
-inline constexpr int kPartTriangleKind = 1;
-inline constexpr int kRunnerKind = 2;
-inline constexpr int kCoolingSurfaceKind = 11;
-inline constexpr int kChannelKind = 20;
+// Element kinds: those of the boundary elements (boundary_element.h).
+inline constexpr int kMouldExteriorKind = kMouldExterior;
+inline constexpr int kPartTriangleKind = kPartTriangle;
+inline constexpr int kRunnerKind = kRunner;
+inline constexpr int kCoolingSurfaceKind = kCoolingSurface;
+inline constexpr int kChannelKind = kChannel;
 
 // Film coefficient of a cooling surface until the part transient computes it, erg/(s cm² K).
 inline constexpr float kCoolingSurfaceFilmCoefficient = 8.2e8f;

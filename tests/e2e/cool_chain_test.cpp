@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cooling_part_temperature_file.h"
 #include "job_fixture.h"
 #include "results_grammar.h"
 #include "run/fill_run.h"
@@ -159,7 +160,18 @@ TEST(CoolChain, PartFileWithAConnector) {
   ASSERT_EQ(cool.exitStatus, 0) << cool.out;
   const auto rows = wallRows(job.read(".WL2"));
   ASSERT_EQ(rows.size(), shape.elements.size());
-  EXPECT_EQ(wallRows(job.read(".CT2")).size(), shape.elements.size());
+  // The warpage solvers' reader of ".CT2" counts a record for every part-file element.
+  MessageFiles files;
+  files.console = std::tmpfile();
+  CoolingPartTemperatures part;
+  EXPECT_EQ(eReadCoolingPartTemperature(files, job.path(".CT2"), CoolingTemperatureRow::OneValue,
+                                        shape.elements.size(), part),
+            TransferFileRead::Read);
+  std::fclose(files.console);
+  ASSERT_EQ(part.recordCount, shape.elements.size());
+  // The connector (line 10) lies between the skins: its part temperature is a finite mean.
+  EXPECT_EQ(part.records[9].element, 10);
+  EXPECT_GT(part.records[9].topK, 298.15);
   const auto fill = job.run();
   EXPECT_EQ(fill.exitStatus, 0) << fill.out;
   EXPECT_NE(fill.out.find(kWallFileRead), std::string::npos) << fill.out;
