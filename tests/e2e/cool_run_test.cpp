@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -254,6 +255,24 @@ TEST(CoolChain, MeltBelowTheCoolantEndsWithC2009) {
   EXPECT_NE(cool.out.find(" !! Error C2009 !!  Polymer-part elm. "), std::string::npos) << cool.out;
   EXPECT_EQ(cool.out.find(kCompletion), std::string::npos);
   EXPECT_FALSE(testsupport::fileExists(job.path(".CR2")));
+}
+
+// A folder where a result file belongs: a coded stop with status 1 and no key wait, no
+// completion, and no file of the run left torn or half renamed.
+TEST(CoolChain, ResultFileThatCannotBeWrittenStopsTheRun) {
+  for (const char* blocked : {".CR2", ".WL2"}) {
+    JobFixture job;
+    std::filesystem::create_directories(job.path(blocked));
+    const auto cool = runChill(job);
+    EXPECT_EQ(cool.exitStatus, 1) << blocked << "\n" << cool.out;
+    EXPECT_NE(cool.out.find(" !! Error !!  Result file '" + job.path(blocked) + "' cannot be written\n"),
+              std::string::npos)
+        << cool.out;
+    EXPECT_EQ(cool.out.find(kCompletion), std::string::npos) << blocked;
+    EXPECT_TRUE(std::filesystem::is_directory(job.path(blocked))) << blocked;
+    for (const auto& entry : std::filesystem::directory_iterator(job.dir.file("job")))
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
 }
 
 }  // namespace
