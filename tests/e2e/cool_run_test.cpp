@@ -257,19 +257,25 @@ TEST(CoolChain, MeltBelowTheCoolantEndsWithC2009) {
   EXPECT_FALSE(testsupport::fileExists(job.path(".CR2")));
 }
 
-// A folder where a result file belongs: a coded stop with status 1 and no key wait, no
-// completion, and no file of the run left torn or half renamed.
+// A folder where a result file belongs, or a full disk under it (its temporary a link to
+// /dev/full): a coded stop with status 1 and no key wait, no completion, and no temporary left.
 TEST(CoolChain, ResultFileThatCannotBeWrittenStopsTheRun) {
-  for (const char* blocked : {".CR2", ".WL2"}) {
+  struct Case {
+    const char* extension;
+    bool fullDisk;
+  };
+  for (const Case& c : {Case{".CR2", false}, Case{".WL2", false}, Case{".WL2", true}}) {
     JobFixture job;
-    std::filesystem::create_directories(job.path(blocked));
+    const std::string path = job.path(c.extension);
+    if (c.fullDisk) std::filesystem::create_symlink("/dev/full", path + ".part");
+    else std::filesystem::create_directories(path);
     const auto cool = runChill(job);
-    EXPECT_EQ(cool.exitStatus, 1) << blocked << "\n" << cool.out;
-    EXPECT_NE(cool.out.find(" !! Error !!  Result file '" + job.path(blocked) + "' cannot be written\n"),
-              std::string::npos)
+    EXPECT_EQ(cool.exitStatus, 1) << c.extension << "\n" << cool.out;
+    EXPECT_NE(cool.out.find(" !! Error !!  Result file '" + path + "' cannot be written\n"), std::string::npos)
         << cool.out;
-    EXPECT_EQ(cool.out.find(kCompletion), std::string::npos) << blocked;
-    EXPECT_TRUE(std::filesystem::is_directory(job.path(blocked))) << blocked;
+    EXPECT_EQ(cool.out.find(kCompletion), std::string::npos) << c.extension;
+    EXPECT_EQ(std::filesystem::is_directory(path), !c.fullDisk) << c.extension;
+    if (c.fullDisk) EXPECT_FALSE(std::filesystem::exists(path)) << c.extension;
     for (const auto& entry : std::filesystem::directory_iterator(job.dir.file("job")))
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
   }
