@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Writes the example job and install tree under <build>/example and runs the filling solver and
-# the channel network solver and the cooling solver on it.
+# Writes the example job and install tree under <build>/example and runs the job chain on it:
+# the filling solver, the channel network solver, the cooling solver, and the filling solver
+# again on the mould-wall temperatures (".WL2") the cooling run wrote. Then the surface model
+# of the same part through the filling solver.
 set -euo pipefail
 build=${1:-build}
 root="$build/example"
@@ -14,6 +16,9 @@ echo "== pipe $job 1@"
 "$build/pipe/pipe" "$job" 1@ </dev/null
 echo "== chillsolver $job 1@ $install 2@"
 "$build/chillsolver/chillsolver" "$job" 1@ "$install" 2@ </dev/null
+echo "== fillsolver-shell $job 1@ $install 2@ (on the cooling run's mould-wall temperatures)"
+"$build/fillsolver/fillsolver-shell" "$job" 1@ "$install" 2@ </dev/null
+# The warpage solvers of the job join the chain here, after the second filling run.
 surface="$(cd "$root/surface" && pwd)/part"
 echo "== fillsolver-surface $surface 1@ $install 2@"
 "$build/fillsolver/fillsolver-surface" "$surface" 1@ "$install" 2@ </dev/null

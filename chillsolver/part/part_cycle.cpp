@@ -267,9 +267,10 @@ void vWriteMoldTempHistory(CoolCycleModel& m, MessageFiles& files) {
 
 double dCoolingSurfaceFilmCoefficient(const CoolCycleModel& m) {
   const ChannelCoolant& c = m.processCoolant;
-  const double re = 4 * c.coolantDensity * m.processCoolantFlowRate / (M_PI * c.coolantViscosity);
-  const double pr = c.coolantHeatCapacity * c.coolantViscosity / c.coolantConductivity;
-  return 0.023 * c.coolantConductivity * std::pow(re, 0.8) * std::pow(pr, 0.4);
+  const double Q = c.flowRate, cp = c.heatCapacity, k = c.conductivity, rho = c.density, mu = c.viscosity;
+  const double re = 4 * rho * Q / (M_PI * mu);
+  const double pr = cp * mu / k;
+  return 0.023 * k * std::pow(re, 0.8) * std::pow(pr, 0.4);
 }
 
 void vPartCycleThermal(CoolCycleModel& m, MessageFiles& files) {

@@ -17,7 +17,9 @@ void vBuildCoolFileNames(CoolModel& model, const std::string& basePath, const st
 // line, the three machine lines and the title block.
 void vWriteCoolReportHead(CoolModel& model);
 
-// The analysis stand-in: prints the state the data check has prepared.
+// The outer mould/melt iteration on the checked model: the part cycle, the mould system, the
+// coolant march and the result files of every iteration, kept in `model.cycle` and
+// `model.analysis`.
 void vCoolAnalysis(CoolModel& model);
 
 // CPU time, the report's name, the completion line and the HTML end.

@@ -146,8 +146,12 @@ void vRunRow(const CoolRow& row) {
       EXPECT_EQ(fixture.read(".CT2"), "") << row.name;
     }
   } else {
-    EXPECT_NE(r.out.find("   Channel film coefficients= "), std::string::npos) << row.name;
+    // The analysis ran on what the input kept: finite console figures and result files.
     EXPECT_FALSE(bHoldsNonFinite(r.out)) << row.name << "\n" << r.out;
+    for (const char* ext : {".CR2", ".WL2", ".CT2"}) {
+      EXPECT_TRUE(testsupport::fileExists(fixture.path(ext))) << row.name << ext;
+      EXPECT_FALSE(bHoldsNonFinite(fixture.read(ext))) << row.name << ext;
+    }
   }
 }
 
