@@ -77,6 +77,8 @@ void vWriteFirstSample(FillRun& run, int n) {
   vWriteOrStop(run, s.nodeHistoryPath, px);
 }
 
+void vAppendSampleValue(std::string& out, double v);
+
 // Reader of the work copy, read in chunks: every number of a count or item line follows an
 // "=" and the character after it, rows are whitespace-separated numbers. Integers and reals
 // read as "%ld" and "%le" read them (an optional sign, the nearest value); any read that
@@ -110,6 +112,33 @@ class WorkCopyReader {
     if (ok() && !parse(value)) fail(std::string("the copy ends in its ") + what);
     return ok();
   }
+  // The next number, appended to `out` as "  %7.3lf" prints the value it reads as. A number
+  // in the form that print gives (an optional "-", no leading zero, three decimals) and of at
+  // most 15 significant digits reads as the double nearest to it, and that double prints
+  // back as the same digits: its text is copied as it stands. Any other form is read and
+  // printed.
+  bool sampleValue(std::string& out, const char* what) {
+    if (!ok()) return false;
+    if (!skipSpace()) {
+      fail(std::string("the copy ends in its ") + what);
+      return false;
+    }
+    fill(kLongestNumber);
+    const size_t length = canonicalLength();
+    if (length > 0) {
+      out.append(2 + (length < 7 ? 7 - length : 0), ' ');
+      out.append(buffer_.data() + at_, length);
+      at_ += length;
+      return true;
+    }
+    double v = 0.0;
+    if (!parse(v)) {
+      fail(std::string("the copy ends in its ") + what);
+      return false;
+    }
+    vAppendSampleValue(out, v);
+    return true;
+  }
   void check(bool condition, const std::string& what) {
     if (ok() && !condition) fail(what);
   }
@@ -130,13 +159,35 @@ class WorkCopyReader {
     if (got < kChunk) eof_ = true;
     return buffer_.size() > at_;
   }
-  template <class Number>
-  bool parse(Number& value) {
+  // Past the white space before the next character; false at the end of the file.
+  bool skipSpace() {
     for (;;) {
       if (!fill(1)) return false;
       while (at_ < buffer_.size() && std::isspace(static_cast<unsigned char>(buffer_[at_]))) ++at_;
-      if (at_ < buffer_.size()) break;
+      if (at_ < buffer_.size()) return true;
     }
+  }
+  // The length of the fixed three-decimal number of at most 15 significant digits at the
+  // read position, followed by white space or the end of the file; 0 for any other text.
+  size_t canonicalLength() const {
+    const char* b = buffer_.data();
+    const size_t end = buffer_.size();
+    size_t i = at_;
+    if (i < end && b[i] == '-') ++i;
+    const size_t digitsFrom = i;
+    while (i < end && b[i] >= '0' && b[i] <= '9') ++i;
+    const size_t whole = i - digitsFrom;
+    if (whole == 0 || whole > 12 || (whole > 1 && b[digitsFrom] == '0')) return 0;
+    if (i + 4 > end || b[i] != '.') return 0;
+    for (size_t d = i + 1; d <= i + 3; ++d)
+      if (b[d] < '0' || b[d] > '9') return 0;
+    i += 4;
+    if (i < end ? !std::isspace(static_cast<unsigned char>(b[i])) : !eof_) return 0;
+    return i - at_;
+  }
+  template <class Number>
+  bool parse(Number& value) {
+    if (!skipSpace()) return false;
     fill(kLongestNumber);
     size_t from = at_;
     if (buffer_[from] == '+' && from + 1 < buffer_.size() && buffer_[from + 1] != '-') ++from;
@@ -287,9 +338,7 @@ void vWriteLaterSample(FillRun& run, int n, int samples) {
       // Node numbers index the node arrays: only the row's own number is accepted.
       in.check(key == k, strFormat("node row %d is numbered %ld", k, key));
       values.clear();
-      for (int i = 0; i < samples && in.ok(); ++i) {
-        double v = 0.0;
-        if (in.real(v, "node rows")) vAppendSampleValue(values, v);
+      for (int i = 0; i < samples && in.sampleValue(values, "node rows"); ++i) {
       }
       vAppendSampleValue(values, dSampleValue(run, b, k));
       values += '\n';
