@@ -2,7 +2,6 @@
 #include "results/history_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +77,9 @@ void vWriteFirstSample(FillRun& run, int n) {
 }
 
 void vAppendSampleValue(std::string& out, double v);
+
+// The white space of "%ld" and "%le" in the C locale, inline: the reader tests every byte.
+inline bool bSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reader of the work copy, read in chunks: every number of a count or item line follows an
 // "=" and the character after it, rows are whitespace-separated numbers. Integers and reals
@@ -163,7 +165,7 @@ class WorkCopyReader {
   bool skipSpace() {
     for (;;) {
       if (!fill(1)) return false;
-      while (at_ < buffer_.size() && std::isspace(static_cast<unsigned char>(buffer_[at_]))) ++at_;
+      while (at_ < buffer_.size() && bSpace(buffer_[at_])) ++at_;
       if (at_ < buffer_.size()) return true;
     }
   }
@@ -182,7 +184,7 @@ class WorkCopyReader {
     for (size_t d = i + 1; d <= i + 3; ++d)
       if (b[d] < '0' || b[d] > '9') return 0;
     i += 4;
-    if (i < end ? !std::isspace(static_cast<unsigned char>(b[i])) : !eof_) return 0;
+    if (i < end ? !bSpace(b[i]) : !eof_) return 0;
     return i - at_;
   }
   template <class Number>
@@ -234,7 +236,7 @@ class SpooledFile {
   }
 
  private:
-  static constexpr size_t kPiece = 1 << 20;
+  static constexpr size_t kPiece = 1 << 18;
   void flush() {
     if (failed_ || text_.empty()) return;
     if (!file_) file_ = std::fopen(spool_.c_str(), "wb");
