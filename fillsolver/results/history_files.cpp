@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -126,7 +127,9 @@ class WorkCopyReader {
       return false;
     }
     fill(kLongestNumber);
-    const size_t length = canonicalLength();
+    size_t length = canonicalLength(at_, buffer_.size());
+    const size_t after = at_ + length;
+    if (after < buffer_.size() ? !bSpace(buffer_[after]) : !eof_) length = 0;  // more of the number follows
     if (length > 0) {
       out.append(2 + (length < 7 ? 7 - length : 0), ' ');
       out.append(buffer_.data() + at_, length);
@@ -139,6 +142,39 @@ class WorkCopyReader {
       return false;
     }
     vAppendSampleValue(out, v);
+    return true;
+  }
+  // Node row `key` when its whole line is in the writer's form: the number, then
+  // `samples` values each two blanks and right-aligned in seven places or more as the writer
+  // puts them, then the end of the line. Appends the values' text as it stands (what
+  // sampleValue would give for each) and returns true; otherwise reads nothing and returns
+  // false, and the row is read number by number.
+  bool wholeRow(long key, int samples, std::string& values) {
+    if (!ok() || !skipSpace()) return false;
+    size_t eol = buffer_.find('\n', at_);
+    while (eol == std::string::npos && !eof_) {
+      const size_t from = buffer_.size() - at_;
+      fill(from + 1);
+      eol = buffer_.find('\n', at_ + from);
+    }
+    if (eol == std::string::npos) eol = buffer_.size();
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, key);
+    const size_t keyLength = static_cast<size_t>(r.ptr - digits);
+    const char* b = buffer_.data();
+    if (eol - at_ < keyLength || std::memcmp(b + at_, digits, keyLength) != 0) return false;
+    const size_t first = at_ + keyLength;
+    size_t i = first;
+    for (int v = 0; v < samples; ++v) {
+      const size_t blanks = i;
+      while (i < eol && b[i] == ' ') ++i;
+      const size_t length = canonicalLength(i, eol);
+      if (length == 0 || i - blanks != 2 + (length < 7 ? 7 - length : 0)) return false;
+      i += length;
+    }
+    if (i != eol) return false;
+    values.append(b + first, eol - first);
+    at_ = eol;
     return true;
   }
   void check(bool condition, const std::string& what) {
@@ -169,12 +205,11 @@ class WorkCopyReader {
       if (at_ < buffer_.size()) return true;
     }
   }
-  // The length of the fixed three-decimal number of at most 15 significant digits at the
-  // read position, followed by white space or the end of the file; 0 for any other text.
-  size_t canonicalLength() const {
+  // The length of the fixed three-decimal number of at most 15 significant digits in the
+  // writer's form that starts at `from` and ends before `end`; 0 for any other text.
+  size_t canonicalLength(size_t from, size_t end) const {
     const char* b = buffer_.data();
-    const size_t end = buffer_.size();
-    size_t i = at_;
+    size_t i = from;
     if (i < end && b[i] == '-') ++i;
     const size_t digitsFrom = i;
     while (i < end && b[i] >= '0' && b[i] <= '9') ++i;
@@ -183,9 +218,7 @@ class WorkCopyReader {
     if (i + 4 > end || b[i] != '.') return 0;
     for (size_t d = i + 1; d <= i + 3; ++d)
       if (b[d] < '0' || b[d] > '9') return 0;
-    i += 4;
-    if (i < end ? !bSpace(b[i]) : !eof_) return 0;
-    return i - at_;
+    return i + 4 - from;
   }
   template <class Number>
   bool parse(Number& value) {
@@ -335,12 +368,14 @@ void vWriteLaterSample(FillRun& run, int n, int samples) {
     dp += strFormat("Glength= %ld   |   Npen= %ld   |   Item= %ld\n", count[0], count[1], count[2]);
     dp += sItemLine(ItemLineForm::HistoryNodes, n, nodeItem);
     for (int k = 1; k <= n && in.ok(); ++k) {
-      long key = 0;
-      if (!in.integer(key, "node rows")) break;
-      // Node numbers index the node arrays: only the row's own number is accepted.
-      in.check(key == k, strFormat("node row %d is numbered %ld", k, key));
       values.clear();
-      for (int i = 0; i < samples && in.sampleValue(values, "node rows"); ++i) {
+      if (!in.wholeRow(k, samples, values)) {
+        long key = 0;
+        if (!in.integer(key, "node rows")) break;
+        // Node numbers index the node arrays: only the row's own number is accepted.
+        in.check(key == k, strFormat("node row %d is numbered %ld", k, key));
+        for (int i = 0; i < samples && in.sampleValue(values, "node rows"); ++i) {
+        }
       }
       vAppendSampleValue(values, dSampleValue(run, b, k));
       values += '\n';
