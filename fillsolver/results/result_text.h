@@ -46,8 +46,8 @@ void vCheckResultValues(FillRun& run, const std::string& path, const char* entit
 // (iRowBlocks: one per thread, at least kRowsPerBlock items each), formatted into buffers
 // that are reused from round to round, so the text is held once and a round's rows beside it.
 // The calling thread sizes the buffers before each round (for the longest mean row of a
-// block so far, a quarter to spare), so that the threads do not grow them: memory a thread allocates stays
-// in its own allocator arena for the rest of the run.
+// block so far, a quarter to spare), so that the threads do not grow them: memory a thread
+// allocates stays in its own allocator arena for the rest of the run.
 // row(block, k, out) appends item k's row to out; it may gather figures of its own block.
 inline constexpr int kRowsPerBlock = 256;
 inline constexpr int kRowsPerRound = 128;
