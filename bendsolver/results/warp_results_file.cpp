@@ -103,36 +103,19 @@ GrammarBlock blockOf(const char* name, CountLineForm form, long rows, std::initi
 // part node); the texts are those of the formats below.
 // First section: "%8d  " "  %-6.3le     %-6.3le     %-6.3le    %-6.3le    %-6.3le\n".
 void vAppendFirstSectionRow(std::string& t, int k, const std::array<double, 5>& v) {
-  static constexpr const char* kLeads[] = {"    ", "     ", "     ", "    ", "    "};
-  vAppendInteger(t, k, 8);
-  for (size_t i = 0; i < v.size(); ++i) {
-    t += kLeads[i];
-    vAppendEForm(t, v[i], 3, 6, true);
-  }
-  t += '\n';
+  static constexpr const char* kLeads[] = {"  ", "     ", "     ", "    ", "    "};
+  vAppendWarpRow(t, k, 8, v, kLeads, true);
 }
 
 // Every other section: "%8d  " "  %6.3le   %6.3le   %6.3le  %6.3le\n".
 void vAppendSectionRow(std::string& t, int k, const std::array<double, 4>& v) {
-  static constexpr const char* kLeads[] = {"    ", "   ", "   ", "  "};
-  vAppendInteger(t, k, 8);
-  for (size_t i = 0; i < v.size(); ++i) {
-    t += kLeads[i];
-    vAppendEForm(t, v[i], 3, 6);
-  }
-  t += '\n';
+  vAppendWarpRow(t, k, 8, v, kWarpVectorRowLeads);
 }
 
 void vTrack(WarpSummaryTrackers& t, Vec3 d, double length, double sink) {
-  if (d.x > t.largestX) t.largestX = d.x;
-  if (d.y > t.largestY) t.largestY = d.y;
-  if (d.z > t.largestZ) t.largestZ = d.z;
+  vTrackWarpDisplacement(t, d, length);
   if (sink > t.largestSink) t.largestSink = sink;
-  if (d.x < t.smallestX) t.smallestX = d.x;
-  if (d.y < t.smallestY) t.smallestY = d.y;
-  if (d.z < t.smallestZ) t.smallestZ = d.z;
   if (sink < t.smallestSink) t.smallestSink = sink;
-  if (length > t.largestLength) t.largestLength = length;
 }
 
 }  // namespace
