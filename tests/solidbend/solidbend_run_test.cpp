@@ -45,7 +45,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 }  // namespace
 
-TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
+TEST(SolidBendRun, ExampleJobRunsToItsResults) {
   SolidJob job;
   const testsupport::ProgramResult r = job.run({"-cpu", "4"});
   ASSERT_EQ(r.exitStatus, 0) << r.out;
@@ -75,6 +75,13 @@ TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
       "   Boundary node 3=   ",
       "   Degree of freedom = 2295\n",
       "   Part volume= 1.600000 cm3\n",
+      "\n   Searching processing ......\n",
+      "\n   Allocate processing ......\n",
+      "\n Warpage stage results summary : \n\n",
+      "   25201 : X direction displacement             = ",
+      "   25202 : Y direction displacement             = ",
+      "   25203 : Z direction displacement             = ",
+      "   25204 : Total       displacement             = ",
       "\n ** CPU Time     **  : ",
       " Recorded - " ,
       "###  Solid WARP V2016 Analysis is Completed   ###\n",
@@ -96,6 +103,8 @@ TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
   EXPECT_EQ(shape.nodes[shell - 1][1], 1.0);
   EXPECT_FALSE(contains(out, "inconsistent")) << "the label table of the install tree lacks a code";
   EXPECT_FALSE(contains(out, "Warring"));
+  EXPECT_FALSE(contains(out, "25205"));
+  EXPECT_FALSE(contains(out, "AMG terminated"));
 
   const std::string report = testsupport::readFile(job.base + ".WD2");
   EXPECT_EQ(report.rfind("<HTML>\n<HEAD>\n", 0), 0u);
@@ -105,7 +114,11 @@ TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
   EXPECT_TRUE(contains(report, "[Second_Kind]"));
   EXPECT_TRUE(contains(report, "<br>   Part volume= 1.600000 cm3\n"));
   EXPECT_TRUE(contains(report, "</font> \n</HTML>\n"));
-  EXPECT_EQ(testsupport::readFile(job.base + ".WLG2"), "");
+  // The solve's progress at level 100 goes to the log-message file only.
+  EXPECT_EQ(testsupport::readFile(job.base + ".WLG2"),
+            "\n   Generating processing ......\n"
+            "\n   Solving In-mold Residual Stress effect ......\n"
+            "\n   Solving Demolding Residual Stress effect ......\n\n");
 }
 
 // "-cpu n": n when 1..maximum, else (0, above the maximum, no number, absent) the maximum.
