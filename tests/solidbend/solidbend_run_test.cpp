@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <filesystem>
 #include <regex>
 
 #include "example_job.h"
+#include "platform.h"
+#include "results_grammar.h"
 #include "solid_fixture.h"
 
 namespace {
@@ -229,5 +232,82 @@ TEST(SolidBendRun, InputFaultsStopWithTheirText) {
     if (c.text.find("lies") != std::string::npos) {
       EXPECT_TRUE(contains(out, inMesh)) << c.name;
     }
+  }
+}
+
+namespace {
+
+std::string sMaskedDate(std::string text) {
+  const size_t at = text.find(" Date/time : ");
+  if (at != std::string::npos) text.replace(at + 13, 24, std::string(24, '#'));
+  return text;
+}
+
+}  // namespace
+
+// The results file of the example job: its grammar, its layout, and the same bytes (date
+// masked) for every thread count.
+TEST(SolidBendRun, ResultsFileLayoutAndThreadCounts) {
+  SolidJob job;
+  std::string first;
+  for (const char* cpu : {"1", "2", "4", "8"}) {
+    const testsupport::ProgramResult r = job.run({"-cpu", cpu});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const std::string text = sMaskedDate(testsupport::readFile(job.base + ".WR2"));
+    if (first.empty()) {
+      first = text;
+      continue;
+    }
+    EXPECT_TRUE(text == first) << "-cpu " << cpu << " differs from -cpu 1";
+  }
+  GrammarCheckOptions options;
+  options.allowStyleExtraLine = true;
+  options.allowExType = true;
+  options.minEmptyLinesBetweenBlocks = 0;
+  options.maxEmptyLinesBetweenBlocks = 0;
+  const CheckedGrammarFile checked = checkResultsGrammar(testsupport::readFile(job.base + ".WR2"), options);
+  ASSERT_TRUE(checked.ok()) << checked.faults[0];
+  ASSERT_EQ(checked.blocks.size(), 3u);
+  EXPECT_EQ(checked.blocks[0].name, "Warp_ResultsStr");
+  EXPECT_EQ(checked.blocks[1].name, "Warp_Residual_ResultsStr");
+  EXPECT_EQ(checked.blocks[2].name, "Warp_Thermal_ResultsStr");
+  EXPECT_EQ(checked.styleExtra, "1");
+  const examplejob::ShellShape shape = examplejob::exampleShape();
+  for (const CheckedBlock& b : checked.blocks) EXPECT_EQ(b.rows, static_cast<long>(shape.nodes.size()));
+  const int exTypes[] = {1, 1, 1, 1, 0};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(checked.blocks[0].items[i].exType, exTypes[i]);
+  EXPECT_EQ(checked.blocks[0].items[4].code, 24004);
+  // The layout the front end reads: count lines, "%d  " rows.
+  EXPECT_TRUE(contains(first, "[Warp_ResultsStr]\n   Glength= 31    |   Npen= 1   |  Item= 5\n"));
+  EXPECT_TRUE(contains(first, "[Warp_Residual_ResultsStr]\n   Glength= 31    |   Npen= 1   |  Item= 4\n"));
+  EXPECT_TRUE(contains(first, "[Warp_Thermal_ResultsStr]\n   Glength= 31    |   Npen= 1   |  Item= 4\n"));
+  EXPECT_TRUE(std::regex_search(first, std::regex("\\n1    -?\\d\\.\\d{3}e[+-]\\d{3}   ")));
+  EXPECT_TRUE(std::regex_search(first, std::regex("\\n31    -?\\d\\.\\d{3}e[+-]\\d{3}   ")));
+  // A uniform part cooling freely shrinks: every shrinkage value positive.
+  for (const auto& row : checked.blocks[0].values) EXPECT_GT(row[4], 0.0);
+}
+
+// Faults of the results stage: a results file that cannot be written, and a compliance that
+// cannot be inverted; each a coded stop with status 1.
+TEST(SolidBendRun, ResultsAndMaterialFaultsStop) {
+  {
+    SolidJob job;
+    std::filesystem::create_directories(job.base + ".WR2");
+    const testsupport::ProgramResult r = job.run({"-cpu", "2"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_TRUE(contains(r.out, "!! Error !!  Result file '" + job.base + ".WR2' cannot be written")) << r.out;
+    EXPECT_FALSE(contains(r.out, "25201"));
+  }
+  {
+    SolidJob job;
+    const std::string mal = job.base + ".MAL";
+    std::string text = testsupport::readFile(mal);
+    for (size_t at = text.find(" = 1 0.38\n"); at != std::string::npos; at = text.find(" = 1 0.38\n"))
+      text.replace(at, 10, " = 1 0.5\n");
+    testsupport::writeFile(mal, text);
+    const testsupport::ProgramResult r = job.run({"-cpu", "2"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_TRUE(contains(r.out, "!! Error !!  Material 1 kind 1: the elastic constants")) << r.out;
+    EXPECT_FALSE(bFileExists(job.base + ".WR2"));
   }
 }
