@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the example job and install tree under <build>/example and runs the filling solver and
-# the channel network solver and the cooling solver on it.
+# the channel network solver and the cooling solver on it; the filling solver and the solid
+# warpage solver on the solid job.
 set -euo pipefail
 build=${1:-build}
 root="$build/example"
@@ -21,3 +22,10 @@ echo "== files of the job:"
 ls -l "$root/job"
 echo "== files of the surface job:"
 ls -l "$root/surface"
+solid="$(cd "$root/solid" && pwd)/part"
+echo "== fillsolver-shell $solid 1@ $install 2@"
+"$build/fillsolver/fillsolver-shell" "$solid" 1@ "$install" 2@ </dev/null
+echo "== solidbend $solid 1@ $install 2@"
+"$build/solidbend/solidbend" "$solid" 1@ "$install" 2@ </dev/null
+echo "== files of the solid job:"
+ls -l "$root/solid"
