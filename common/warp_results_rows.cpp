@@ -22,3 +22,18 @@ void vAppendWarpRow(std::string& t, long key, int keyWidth, std::span<const doub
   }
   t += '\n';
 }
+
+void vWriteWarpSummaryBlock(MessageFiles& files, const WarpSummaryTrackers& t, const std::array<const char*, 4>& labels,
+                            const std::string& furtherLines) {
+  constexpr double mm = 10.0, inch = 0.03937;  // the model's cm in mm; inches per mm
+  const std::string rule = " " + std::string(96, '-') + "\n";
+  const double values[4] = {(t.largestX - t.smallestX) * mm, (t.largestY - t.smallestY) * mm,
+                            (t.largestZ - t.smallestZ) * mm, t.largestLength * mm};
+  vLogMessage(files, 2, "<b>\n");
+  vLogMessage(files, 1, "\n Warpage stage results summary : \n\n");
+  vLogMessage(files, 1, "%s", rule.c_str());
+  for (int i = 0; i < 4; ++i) vLogMessage(files, 1, "%s%6.4lf mm (%6.4lf in)\n", labels[i], values[i], values[i] * inch);
+  if (!furtherLines.empty()) vLogMessage(files, 1, "%s", furtherLines.c_str());
+  vLogMessage(files, 1, "%s", rule.c_str());
+  vLogMessage(files, 2, "</b>\n");
+}

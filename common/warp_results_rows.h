@@ -2,8 +2,11 @@
 // What the warpage results files of the shell and the solid solver write alike: the rows of a
 // block (the row key, then each value in e-form after its lead of blanks) and the extremes of
 // the first block that the warpage summary reports.
+#include <array>
 #include <span>
 #include <string>
+
+#include "message.h"
 
 #include "vec3.h"
 
@@ -26,3 +29,10 @@ inline constexpr const char* kWarpVectorRowLeads[] = {"  ", "   ", "   ", "  "};
 // ("%-6.3le" when leftAligned) after its lead; a line end. `leads` has one entry per value.
 void vAppendWarpRow(std::string& text, long key, int keyWidth, std::span<const double> values,
                     std::span<const char* const> leads, bool leftAligned = false);
+
+// The warpage summary of the report: "<b>" (level 2), the heading, a rule of 96 dashes, the
+// ranges of x, y and z (largest - smallest) and the largest length, each in mm and inches as
+// "<label>%6.4lf mm (%6.4lf in)", then `furtherLines` (each with its line end), the rule and
+// "</b>".
+void vWriteWarpSummaryBlock(MessageFiles& files, const WarpSummaryTrackers& trackers,
+                            const std::array<const char*, 4>& labels, const std::string& furtherLines = "");

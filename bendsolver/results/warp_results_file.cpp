@@ -163,21 +163,10 @@ std::string sWarpResultsText(const WarpResultsInput& in, std::span<const double>
 
 void vWriteWarpSummary(MessageFiles& files, const WarpSummaryTrackers& t) {
   const double s = kMillimetresPerCentimetre, inch = kInchesPerMillimetre;
-  const std::string rule = " " + std::string(96, '-') + "\n";
-  const double x = (t.largestX - t.smallestX) * s;
-  const double y = (t.largestY - t.smallestY) * s;
-  const double z = (t.largestZ - t.smallestZ) * s;
-  const double total = t.largestLength * s;
   const double sinkLow = t.smallestSink * s, sinkHigh = t.largestSink * s;
-  vLogMessage(files, 2, "<b>\n");
-  vLogMessage(files, 1, "\n Warpage stage results summary : \n\n");
-  vLogMessage(files, 1, "%s", rule.c_str());
-  vLogMessage(files, 1, "   25201 : X direction displacement= %6.4lf mm (%6.4lf in)\n", x, x * inch);
-  vLogMessage(files, 1, "   25202 : Y direction displacement= %6.4lf mm (%6.4lf in)\n", y, y * inch);
-  vLogMessage(files, 1, "   25203 : Z direction displacement= %6.4lf mm (%6.4lf in)\n", z, z * inch);
-  vLogMessage(files, 1, "   25204 : Max. total  displacement= %6.4lf mm (%6.4lf in)\n", total, total * inch);
-  vLogMessage(files, 1, "   25205 : Sink mark range         = %6.4lf ~ %6.4lf mm (%6.4lf ~ %6.4lf in)\n", sinkLow,
-              sinkHigh, sinkLow * inch, sinkHigh * inch);
-  vLogMessage(files, 1, "%s", rule.c_str());
-  vLogMessage(files, 2, "</b>\n");
+  vWriteWarpSummaryBlock(files, t,
+                         {"   25201 : X direction displacement= ", "   25202 : Y direction displacement= ",
+                          "   25203 : Z direction displacement= ", "   25204 : Max. total  displacement= "},
+                         strFormat("   25205 : Sink mark range         = %6.4lf ~ %6.4lf mm (%6.4lf ~ %6.4lf in)\n",
+                                 sinkLow, sinkHigh, sinkLow * inch, sinkHigh * inch));
 }

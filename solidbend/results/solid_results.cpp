@@ -13,7 +13,6 @@ namespace {
 inline size_t at(int i) { return static_cast<size_t>(i); }
 
 constexpr double kMillimetresPerCentimetre = 10.0;
-constexpr double kInchesPerMillimetre = 0.03937;
 constexpr double kReferencePressure = 1.0e6;      // dyn/cm²
 constexpr double kReferenceTemperature = 298.0;   // K
 constexpr const char* kNodeLocation = "1108";
@@ -102,22 +101,11 @@ std::string sSolidWarpResultsText(const SolidWarpModel& run, const std::string& 
 }
 
 void vWriteSolidWarpSummary(MessageFiles& files, const WarpSummaryTrackers& t) {
-  const double s = kMillimetresPerCentimetre, inch = kInchesPerMillimetre;
-  const std::string rule = " " + std::string(96, '-') + "\n";
-  const double x = (t.largestX - t.smallestX) * s;
-  const double y = (t.largestY - t.smallestY) * s;
-  const double z = (t.largestZ - t.smallestZ) * s;
-  const double total = t.largestLength * s;
-  vLogMessage(files, 2, "<b>\n");
-  vLogMessage(files, 1, "\n Warpage stage results summary : \n\n");
-  vLogMessage(files, 1, "%s", rule.c_str());
-  vLogMessage(files, 1, "   25201 : X direction displacement             = %6.4lf mm (%6.4lf in)\n", x, x * inch);
-  vLogMessage(files, 1, "   25202 : Y direction displacement             = %6.4lf mm (%6.4lf in)\n", y, y * inch);
-  vLogMessage(files, 1, "   25203 : Z direction displacement             = %6.4lf mm (%6.4lf in)\n", z, z * inch);
-  vLogMessage(files, 1, "   25204 : Total       displacement             = %6.4lf mm (%6.4lf in)\n", total,
-              total * inch);
-  vLogMessage(files, 1, "%s", rule.c_str());
-  vLogMessage(files, 2, "</b>\n");
+  vWriteWarpSummaryBlock(files, t,
+                         {"   25201 : X direction displacement             = ",
+                          "   25202 : Y direction displacement             = ",
+                          "   25203 : Z direction displacement             = ",
+                          "   25204 : Total       displacement             = "});
 }
 
 void vWriteSolidWarpResults(SolidWarpModel& run) {

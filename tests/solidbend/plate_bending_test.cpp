@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "part_temperature_file.h"
-#include "process/stress_temperature.h"
 #include "solve/solid_solve.h"
 #include "solve_fixture.h"
 
@@ -33,14 +32,7 @@ std::pair<double, double> fittedCurvatures(int cells) {
   EXPECT_TRUE(bWritePartTemperature(run.names.partTemperatureFileName, temperature));
   vSetPolymer(run, 1, {2.0e10, 0.35, kAlpha, kAlpha});
   run.warpReferenceTemperature = kReferenceK;
-  vBuildCellFaces(run);
-  vComputeCellVolumes(run);
-  vNumberEquations(run);
-  vClearSolution(run);
-  vMapShellToSolid(run);
-  vReadResidualStressAndTemperature(run);
-  vComputeNodalAverages(run);
-  vCompositeProperties(run, 1);
+  vPreprocessSolidModel(run);
   EXPECT_EQ(run.residualStressPass, 0);
   EXPECT_EQ(vSolveWarpage(run).solverCode, 0);
 
@@ -80,7 +72,9 @@ TEST(SolidPlateBending, CurvatureOfTheLayeredTemperatureProfile) {
     // The hotter top shrinks more: the plate curls towards it (w rises at the edges).
     const double ratio = kx / expected;
     EXPECT_NEAR(ky / kx, 1.0, 1e-3) << cells;  // the same both ways, to solver tolerance
-    if (cells >= 30) EXPECT_NEAR(ratio, 1.0, 0.03) << cells << " cells";
+    if (cells >= 30) {
+      EXPECT_NEAR(ratio, 1.0, 0.03) << cells << " cells";
+    }
     EXPECT_GT(ratio, previous) << cells << " cells";
     previous = ratio;
     std::printf("  %d cells per side: curvature / formula = %.4f\n", cells, ratio);
