@@ -12,6 +12,10 @@ namespace {
 
 inline size_t at(int i) { return static_cast<size_t>(i); }
 
+// Strength threshold of the coarsening for the solid cells: on a box of 40 x 40 x 8 flat
+// hexahedra (45 381 rows) 0.5 took 672 iterations, 0.25 took 129, 0.6 to 0.9 took 86 to 112.
+constexpr double kSolidStrongThreshold = 0.8;
+
 using Clock = std::chrono::steady_clock;
 double dSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -108,6 +112,7 @@ SolidSolveFigures vSolveWarpage(SolidWarpModel& run) {
     solution.assign(at(rows) + 1, 0.0);
     SparseSystem system{rows, pattern.entryCount, rowStart, column, value, rhs, solution, component, point};
     SamgSystemsOptions options;
+    options.strongThreshold = kSolidStrongThreshold;
     options.rowCoordinates = rowCoordinates;
     SamgControl control = samgSolidWarpageControl(run.threadCount, run.solverCycleLimit);
     control.systemsOptions = &options;
