@@ -68,7 +68,7 @@ SolidSolveFigures vSolveWarpage(SolidWarpModel& run) {
   start = Clock::now();
   std::vector<int> freeCount(at(N) + 1, 0);
   for (int q = 1; q <= N; ++q) freeCount[at(q)] = iFreeComponents(run.nodeCode[at(q)]);
-  const BlockPattern pattern =
+  BlockPattern pattern =
       buildBlockPattern(cells, connectivity.cellsOfNode, std::move(connectivity.nodesOfNode), freeCount);
   connectivity.cellsOfNode.clear();
   const int rows = pattern.rowCount;
@@ -104,6 +104,13 @@ SolidSolveFigures vSolveWarpage(SolidWarpModel& run) {
       figures.assemblySeconds += dSince(t1);
     }
     figures.turnedRows = iTurnNegativeRows(pattern, value, rhs);
+    if (pass == passes) {
+      // The lists only the assembly reads go before the last solve.
+      pattern.neighbours.clear();
+      std::vector<int>().swap(pattern.columnOffset);
+      std::vector<int>().swap(pattern.cellSlot);
+      std::vector<int>().swap(pattern.cellSlotStart);
+    }
 
     rowStart = pattern.rowStart;
     column = pattern.column;
