@@ -6,6 +6,7 @@
 #include <functional>
 #include <filesystem>
 #include <regex>
+#include <unistd.h>
 
 #include "example_job.h"
 #include "platform.h"
@@ -290,13 +291,22 @@ TEST(SolidBendRun, ResultsFileLayoutAndThreadCounts) {
 // Faults of the results stage: a results file that cannot be written, and a compliance that
 // cannot be inverted; each a coded stop with status 1.
 TEST(SolidBendRun, ResultsAndMaterialFaultsStop) {
-  {
+  // A folder in the place of the file, and a full disk (the file is written beside it and
+  // renamed; a link to /dev/full in that place opens but refuses the write).
+  for (const bool fullDisk : {false, true}) {
     SolidJob job;
-    std::filesystem::create_directories(job.base + ".WR2");
+    if (fullDisk) {
+      ASSERT_EQ(::symlink("/dev/full", (job.base + ".WR2.part").c_str()), 0);
+    } else {
+      std::filesystem::create_directories(job.base + ".WR2");
+    }
     const testsupport::ProgramResult r = job.run({"-cpu", "2"});
-    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.exitStatus, 1) << fullDisk;
     EXPECT_TRUE(contains(r.out, "!! Error !!  Result file '" + job.base + ".WR2' cannot be written")) << r.out;
     EXPECT_FALSE(contains(r.out, "25201"));
+    if (fullDisk) {
+      EXPECT_FALSE(testsupport::fileExists(job.base + ".WR2"));
+    }
   }
   {
     SolidJob job;
