@@ -69,6 +69,14 @@ TEST(SolidElements, SymmetricWithSixRigidModesOnEveryKind) {
     for (int i = 0; i < dofs; ++i)
       for (int j = 0; j < dofs; ++j) ASSERT_EQ(Ke[i * dofs + j], Ke[j * dofs + i]) << c.name;
     EXPECT_EQ(iRank(Ke, dofs), dofs - 6) << c.name;
+    // The tetrahedron's rule, its negative centre weight among the five, sums to its volume.
+    if (c.nodes.size() == 4) {
+      const CellInput in = solidCellInput(f.run, 1, 1);
+      const Rule rule = makeRule(in.kind);
+      EXPECT_LT(rule.points[0].weight, 0.0);
+      EXPECT_NEAR(vCellMatrix(in, rule, Ke.data(), fe.data()).volume, f.run.cellVolume[1], 1e-14);
+      bBuildElementMatrix(f.run, 1, 1, Ke.data(), fe.data());
+    }
     // Three translations and three rotations give no nodal forces.
     for (int mode = 0; mode < 6; ++mode) {
       std::vector<double> u(static_cast<size_t>(dofs));
