@@ -3,6 +3,7 @@
 # the filling solver, the channel network solver, the cooling solver, and the filling solver
 # again on the mould-wall temperatures (".WL2") the cooling run wrote. Then the surface model
 # of the same part through the filling solver.
+# Last, the filling solver and the solid warpage solver on the solid job.
 set -euo pipefail
 build=${1:-build}
 root="$build/example"
@@ -26,3 +27,10 @@ echo "== files of the job:"
 ls -l "$root/job"
 echo "== files of the surface job:"
 ls -l "$root/surface"
+solid="$(cd "$root/solid" && pwd)/part"
+echo "== fillsolver-shell $solid 1@ $install 2@"
+"$build/fillsolver/fillsolver-shell" "$solid" 1@ "$install" 2@ </dev/null
+echo "== solidbend $solid 1@ $install 2@"
+"$build/solidbend/solidbend" "$solid" 1@ "$install" 2@ </dev/null
+echo "== files of the solid job:"
+ls -l "$root/solid"
