@@ -17,6 +17,7 @@
 #include "message.h"
 #include "platform.h"
 #include "run/variant.h"
+#include "channel_coolant.h"
 
 // Element kinds.
 inline constexpr int kMouldExteriorKind = 0;
@@ -73,15 +74,6 @@ struct CoolMaterial {
   TaitCoefficients tait;
   double mouldHeatCapacity = 0, mouldConductivity = 0, mouldDensity = 0;
   double coolantHeatCapacity = 0, coolantConductivity = 0, coolantDensity = 0, coolantViscosity = 0;
-};
-
-// Coolant of one channel element (record n for the n-th channel element).
-struct ChannelCoolant {
-  float flowRate = 0;      // cm³/s
-  float heatCapacity = 0;  // erg/(g K)
-  float conductivity = 0;  // erg/(s cm K)
-  float density = 0;       // g/cm³
-  float viscosity = 0;     // g/(cm s)
 };
 
 struct CoolModel {
@@ -150,6 +142,7 @@ struct CoolModel {
   // Set by the data check.
   int gaussSeidelStage = 1;
   std::vector<int> elementEquation, equationSide;
+  std::vector<int> elementSecondEquation;  // the second face of a mid-plane part triangle
   int meltSideCount = 0;
   std::vector<float> relaxedWallTemperature;  // by equation
   std::vector<float> elementLength;           // triangle area (cm²), line length (cm)
