@@ -163,6 +163,8 @@ void vReadGeometryHeaders(CoolModel& m) {
   m.headerNodeTotal = m.mouldNodeCount + m.partNodeCount + m.coolingSurfaceNodeCount + m.channelNodeCount;
   m.headerElementTotal = m.mouldElementCount + m.partElementCount + m.coolingSurfaceElementCount + m.channelElementCount;
   m.storedElementCount = m.equationCapacity = m.headerElementTotal;
+  // A mid-plane part line may be a triangle of two equations: every one is counted twice.
+  if (m.variant.midPlanePart) m.equationCapacity += m.partElementCount;
 }
 
 void vAllocateModel(CoolModel& m) {

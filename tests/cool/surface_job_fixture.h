@@ -1,0 +1,44 @@
+#pragma once
+// A surface cooling run on the surface example job (or a variant of its files) in a temporary
+// folder, its stages run in the test process with a platform that never sleeps and a captured
+// console.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "example_job.h"
+#include "run/cool_model.h"
+#include "run/run_control.h"
+#include "run_frame.h"
+#include "test_support.h"
+
+struct SurfaceJob {
+  testsupport::TempDir dir;
+  std::string base, install;
+  CoolModel model;
+
+  SurfaceJob() : base(dir.file("surface/part")), install(dir.file("install/")), model(kSurfaceCoolVariant, testPlatform()) {
+    examplejob::writeInstallTree(install);
+    examplejob::writeSurfaceJob(base);
+    vBuildCoolFileNames(model, base, install);
+    model.files.console = std::tmpfile();
+  }
+  ~SurfaceJob() { std::fclose(model.files.console); }
+  SurfaceJob(const SurfaceJob&) = delete;
+  SurfaceJob& operator=(const SurfaceJob&) = delete;
+
+  static Platform testPlatform() {
+    Platform p = makeSystemPlatform();
+    p.sleepMs = [](int) {};
+    p.readKey = [] { return -1; };
+    return p;
+  }
+  std::string path(const std::string& extension) const { return base + extension; }
+  void write(const std::string& extension, const std::string& text) const { testsupport::writeFile(path(extension), text); }
+  std::string console() const { return testsupport::capturedText(model.files.console); }
+  bool printed(const std::string& text) const { return console().find(text) != std::string::npos; }
+  // Runs `stages` as the program does: 0 when they ran through, else the status of the stop.
+  int run(const std::function<void(CoolModel&)>& stages) {
+    return iRunStages(model.files, model.platform, [&] { stages(model); });
+  }
+};
