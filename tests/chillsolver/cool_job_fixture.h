@@ -24,6 +24,14 @@ struct CoolJob {
     vBuildCoolFileNames(model, base, install);
     model.files.console = std::tmpfile();
   }
+  // The surface example job for the build of `variant` (cool's).
+  explicit CoolJob(const CoolVariant& variant)
+      : base(dir.file("job/part")), install(dir.file("install/")), model(variant, testPlatform()) {
+    examplejob::writeInstallTree(install);
+    examplejob::writeSurfaceJob(base);
+    vBuildCoolFileNames(model, base, install);
+    model.files.console = std::tmpfile();
+  }
   ~CoolJob() { std::fclose(model.files.console); }
   CoolJob(const CoolJob&) = delete;
   CoolJob& operator=(const CoolJob&) = delete;
@@ -37,6 +45,7 @@ struct CoolJob {
   std::string path(const std::string& extension) const { return base + extension; }
   void write(const std::string& extension, const std::string& text) const { testsupport::writeFile(path(extension), text); }
   std::string console() const { return testsupport::capturedText(model.files.console); }
+  bool printed(const std::string& text) const { return console().find(text) != std::string::npos; }
   // Runs `stages` as the program does: 0 when they ran through, else the status of the stop.
   int run(const std::function<void(CoolModel&)>& stages) {
     return iRunStages(model.files, model.platform, [&] { stages(model); });

@@ -9,7 +9,7 @@
 #include "check/data_check.h"
 #include "input/working_files.h"
 #include "part_geometry_file.h"
-#include "surface_job_fixture.h"
+#include "cool_job_fixture.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void vInputAndSummary(CoolModel& m) {
 // diameter, the connector as a node pair; the summary's part and network lines; the equation
 // bound counting every part line twice.
 TEST(SurfaceInput, PartAndChannelLinesInTheModel) {
-  SurfaceJob job;
+  CoolJob job(kSurfaceCoolVariant);
   PartGeometry part = smallPart(0.4, 0.0);
   part.nodes.resize(6);  // every node held
   part.elements[3].node2 = 3;
@@ -131,7 +131,7 @@ TEST(SurfaceInput, CollectedErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SurfaceJob job;
+    CoolJob job(kSurfaceCoolVariant);
     PartGeometry part = smallPart(c.runner, c.connector);
     ChannelGeometry net = smallNetwork(c.channelDiameter);
     if (!c.isolatedNodes) {
@@ -155,7 +155,7 @@ TEST(SurfaceInput, CollectedErrors) {
 
 // Without ".CG1" the header pass stops on D1021 with a key wait.
 TEST(SurfaceInput, ChannelFileIsRequired) {
-  SurfaceJob job;
+  CoolJob job(kSurfaceCoolVariant);
   std::remove(job.path(".CG1").c_str());
   RunStop stop;
   bool stopped = false;
@@ -174,14 +174,14 @@ TEST(SurfaceInput, ChannelFileIsRequired) {
 // Settings: no filling section is read; grid points 3..21 as read; 20000 channel elements D5007.
 TEST(SurfaceInput, Settings) {
   {
-    SurfaceJob job;
+    CoolJob job(kSurfaceCoolVariant);
     const std::string prc = testsupport::readFile(job.path(".PRC"));
     job.write(".PRC", replacedOnce(prc, "[Fhld_ProcessData]", "[Other_Data]"));
     ASSERT_EQ(job.run([](CoolModel& m) { vReadCoolProcessData(m); }), 0) << job.console();
   }
   for (int n : {2, 3, 21, 22}) {
     SCOPED_TRACE(n);
-    SurfaceJob job;
+    CoolJob job(kSurfaceCoolVariant);
     job.write(".CPU", replacedOnce(testsupport::readFile(job.path(".CPU")), "= 34001  unit = 0  value = 21",
                                    "= 34001  unit = 0  value = " + std::to_string(n)));
     const bool valid = n >= 3 && n <= 21;
@@ -190,7 +190,7 @@ TEST(SurfaceInput, Settings) {
     else EXPECT_TRUE(job.printed("Grid points through the thickness " + std::to_string(n) + " out of range: 3 ~ 21"));
   }
   for (int count : {19999, 20000}) {
-    SurfaceJob job;
+    CoolJob job(kSurfaceCoolVariant);
     job.model.channelElementCount = count;
     vPrepareProcessValues(job.model);
     EXPECT_EQ(job.model.inputErrorFlag, count == 20000 ? 1 : 0);

@@ -9,7 +9,7 @@
 #include "check/data_check.h"
 #include "input/working_files.h"
 #include "part_geometry_file.h"
-#include "surface_job_fixture.h"
+#include "cool_job_fixture.h"
 #include "vec3.h"
 
 namespace {
@@ -60,7 +60,7 @@ void vAddCube(std::vector<Vec3>& points, std::vector<std::array<int, 3>>& elemen
 // side marks 2, 1, 2, 1 then 0, five melt sides; both faces and the runner start at the
 // process coolant, the channels at their coolant, the box at the ambient temperature.
 TEST(SurfaceCheck, TwoEquationsPerPartTriangle) {
-  SurfaceJob job;
+  CoolJob job(kSurfaceCoolVariant);
   PartGeometry part;
   part.nodes = {{1, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, {3, 1, 1, 0, 0}, {4, 0, 1, 0, 0}, {5, 0, 0, 1, 0}};
   PartElementRecord r;
@@ -112,7 +112,7 @@ TEST(SurfaceCheck, TwoEquationsPerPartTriangle) {
 TEST(SurfaceCheck, CavityOutsideTheMouldBox) {
   for (double beyond : {0.02, 0.005}) {
     SCOPED_TRACE(beyond);
-    SurfaceJob job;
+    CoolJob job(kSurfaceCoolVariant);
     CoolModel& m = job.model;
     std::vector<Vec3> points = {{0, 0, 0}, {0.5, 0, 0}, {1 + beyond, 0.5, 0}};
     std::vector<std::array<int, 3>> elements = {{1, 2, 3}};
@@ -134,7 +134,7 @@ TEST(SurfaceCheck, CavityOutsideTheMouldBox) {
 // A channel 1 cm long of radius 0.5 cm whose centroid lies 1 cm from the nearest part
 // centroid: t = 0.5 / 1.01² ≥ 0.4, so r' = 0.4 × 1.0201 / 1 = 0.408 cm and h × 0.5 / r' ≈ 1.23.
 TEST(SurfaceCheck, NearPartChannelRadius) {
-  SurfaceJob job;
+  CoolJob job(kSurfaceCoolVariant);
   CoolModel& m = job.model;
   // Triangle centroid at (0, 0, 0); channel from (1, -0.5, 0) to (1, 0.5, 0), centroid (1, 0, 0).
   vBuildModel(m, {{-1, -1, 0}, {2, -1, 0}, {-1, 2, 0}, {1, -0.5, 0}, {1, 0.5, 0}}, 3, {{1, 2, 3}, {4, 5, 0}},
@@ -153,7 +153,7 @@ TEST(SurfaceCheck, NearPartChannelRadius) {
 // Pr = 0.7 exactly is inside the range (no D3002); Re = 4000 exactly is laminar-side (D3001);
 // h = 0.023 k Re^0.8 Pr^0.4 / (2 r).
 TEST(SurfaceCheck, ChannelFilmCoefficientWarningsAndValue) {
-  SurfaceJob job;
+  CoolJob job(kSurfaceCoolVariant);
   CoolModel& m = job.model;
   vBuildModel(m, {{0, 0, 0}, {1, 0, 0}}, 0, {{1, 2, 0}}, {kChannelKind});
   m.channelCoolant.assign(2, ChannelCoolant{});
