@@ -49,6 +49,9 @@ struct SurfaceCoolJob : JobFixture {
 TEST(SurfaceCoolRun, ExampleJobReachesTheEndOfThePartSide) {
   ::setenv("OMP_NUM_THREADS", "8", 1);
   SurfaceCoolJob job;
+  // The install names are "Standard/String.STD", ...: a label of the table reaches the report.
+  examplejob::writeLabelTable(job.install, replaced(examplejob::labelTableText(), "33001 2 Melt temperature\n",
+                                                    "33001 2 Melt temperature of the table\n"));
   const auto r = job.runCool({"-cpu", "2"});
   ASSERT_EQ(r.exitStatus, 0) << r.out;
   std::string head = job.read(".CD1");
@@ -65,6 +68,7 @@ TEST(SurfaceCoolRun, ExampleJobReachesTheEndOfThePartSide) {
                                "\n<br> ** Surface COOL Report/Record File **\n\n" + "<BR>&nbsp;\n<br> Date/time : <D>\n" +
                                "<br> File path : " + job.base + "\n" + "<br> Software type : x64\n<br>" + rule + "\n<br>\n";
   EXPECT_EQ(head, expected);
+  EXPECT_NE(job.read(".CD1").find("Melt temperature of the table"), std::string::npos);
   EXPECT_NE(r.out.find("\n @@@   Surface COOL  Analysis V2016   @@@         \n"), std::string::npos);
   EXPECT_NE(r.out.find("   Total elements                  =    29 \n"
                        "   Part surface elements           =    17 \n"
