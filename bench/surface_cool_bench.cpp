@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "channel_geometry.h"
 #include "check/data_check.h"
@@ -59,7 +60,7 @@ ChannelGeometry channels(double lx, double ly) {
 }
 
 struct Figures {
-  double input = 0, check = 0, partSide = 0;
+  double input = 0, check = 0, partSide = 0, historyText = 0;
   int triangles = 0;
   std::string history;
 };
@@ -78,6 +79,13 @@ Figures runOnce(const std::string& base, const std::string& install, int threads
     FullThicknessCycleModel c = fullThicknessCycleModel(m);
     c.threads = threads;
     f.partSide = secondsOf([&] { vFullThicknessPartCycle(c, m.files); });
+    // The serial share: the ".CX1" text of as many rows of the same width.
+    std::vector<int> rows;
+    for (int e = 0; e < c.elementCount(); ++e)
+      if (c.elementKind[static_cast<std::size_t>(e)] == kPartTriangle) rows.push_back(e);
+    std::vector<ElementHistory> histories(rows.size());
+    for (ElementHistory& h : histories) h.samples.assign(static_cast<std::size_t>(c.historySampleCount) + 1, 330.0);
+    f.historyText = secondsOf([&] { sMoldTempHistoryText(c, rows, histories, c.historySampleCount, "now\n"); });
   });
   std::fclose(m.files.console);
   if (status != 0) std::printf("run ended with status %d\n", status);
@@ -94,8 +102,8 @@ int main(int argc, char** argv) {
   testsupport::TempDir dir;
   const std::string install = dir.file("install/");
   examplejob::writeInstallTree(install);
-  std::printf("%8s %8s %10s %10s %10s %10s %10s %10s %8s %9s\n", "tri", "thr", "input s", "us/tri", "check s", "us/tri",
-              "part s", "us/tri", "speedup", "same CX1");
+  std::printf("%8s %8s %10s %10s %10s %10s %10s %10s %8s %9s %10s\n", "tri", "thr", "input s", "us/tri", "check s", "us/tri",
+              "part s", "us/tri", "speedup", "same CX1", "CX1 text s");
   const int grid[3][2] = {{32, 16}, {64, 32}, {128, 64}};
   for (int k = 0; k < sizes; ++k) {
     const int nx = grid[k][0], ny = grid[k][1];
@@ -107,9 +115,10 @@ int main(int argc, char** argv) {
     const Figures eight = runOnce(base, install, 8);
     for (const Figures* f : {&one, &eight}) {
       const double n = f->triangles;
-      std::printf("%8d %8d %10.4f %10.2f %10.4f %10.2f %10.4f %10.2f %8.2f %9s\n", f->triangles, f == &one ? 1 : 8,
-                  f->input, 1e6 * f->input / n, f->check, 1e6 * f->check / n, f->partSide, 1e6 * f->partSide / n,
-                  one.partSide / f->partSide, one.history == f->history ? "yes" : "NO");
+      std::printf("%8d %8d %10.4f %10.2f %10.4f %10.2f %10.4f %10.2f %8.2f %9s %10.4f\n", f->triangles,
+                  f == &one ? 1 : 8, f->input, 1e6 * f->input / n, f->check, 1e6 * f->check / n, f->partSide,
+                  1e6 * f->partSide / n, one.partSide / f->partSide, one.history == f->history ? "yes" : "NO",
+                  f->historyText);
     }
   }
   return 0;

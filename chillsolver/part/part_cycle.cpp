@@ -234,19 +234,25 @@ std::string sMoldTempHistoryText(const CoolCycleModel& m, const std::vector<int>
   GrammarBlock xy{"Cool_Telem_XYData", CountLineForm::ShortLead, ItemLineForm::CoolingHistoryElements, rows, rows,
                   {{13001, sampleCount, "0201", -1}}};
   t += sBlockHead(xy);
-  for (size_t r = 0; r < elements.size(); ++r) {
-    const int e = elements[r];
+  // The rows are formatted in parallel, each into its own text, and joined in element order.
+  std::vector<std::string> row(elements.size());
+  const int count = static_cast<int>(elements.size());
+#pragma omp parallel for schedule(dynamic, 64) num_threads(std::max(1, m.threads))
+  for (int r = 0; r < count; ++r) {
+    const int e = elements[ix(r)];
     const bool runner = m.elementKind[ix(e)] == kRunner;
-    t += strFormat("%ld ", static_cast<long>(m.elementFilePosition[ix(e)]));
+    std::string& text = row[ix(r)];
+    text = strFormat("%ld ", static_cast<long>(m.elementFilePosition[ix(e)]));
     // Every row is as wide as the time axis: the samples, then the last one repeated.
-    const std::vector<double>& s = histories[r].samples;
+    const std::vector<double>& s = histories[ix(r)].samples;
     double last = 0;
     for (long i = 0; i < S; ++i) {
       if (i < static_cast<long>(s.size())) last = runner ? s[ix(static_cast<int>(i))] : s[ix(static_cast<int>(i))] - 273;
-      t += strFormat("%5.1lf ", last);
+      text += strFormat("%5.1lf ", last);
     }
-    t += "\n";
+    text += "\n";
   }
+  for (const std::string& r : row) t += r;
   t += kBlockEnd;
   return t;
 }
