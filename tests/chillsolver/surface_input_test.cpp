@@ -186,8 +186,11 @@ TEST(SurfaceInput, Settings) {
                                    "= 34001  unit = 0  value = " + std::to_string(n)));
     const bool valid = n >= 3 && n <= 21;
     EXPECT_EQ(job.run([](CoolModel& m) { vReadCoolComputeData(m); }), valid ? 0 : 1);
-    if (valid) EXPECT_EQ(job.model.compute.gridPoints, n);
-    else EXPECT_TRUE(job.printed("Grid points through the thickness " + std::to_string(n) + " out of range: 3 ~ 21"));
+    if (valid) {
+      EXPECT_EQ(job.model.compute.gridPoints, n);
+    } else {
+      EXPECT_TRUE(job.printed("Grid points through the thickness " + std::to_string(n) + " out of range: 3 ~ 21"));
+    }
   }
   for (int count : {19999, 20000}) {
     CoolJob job(kSurfaceCoolVariant);
