@@ -14,32 +14,6 @@
 
 namespace {
 
-// Arrays of a model of the given nodes (the first `partNodes` of them part nodes) and elements.
-void vBuildModel(CoolModel& m, const std::vector<Vec3>& points, int partNodes, const std::vector<std::array<int, 3>>& nodes,
-                 const std::vector<int>& kinds) {
-  m.nodeX.assign(points.size() + 1, 0.0);
-  m.nodeY = m.nodeZ = m.nodeX;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    m.nodeX[i + 1] = points[i].x;
-    m.nodeY[i + 1] = points[i].y;
-    m.nodeZ[i + 1] = points[i].z;
-  }
-  m.nodeCount = m.headerNodeTotal = static_cast<int>(points.size());
-  m.partNodeCount = partNodes;
-  const std::size_t n = nodes.size() + 1;
-  m.elementCount = m.storedElementCount = m.headerElementTotal = static_cast<int>(nodes.size());
-  for (auto& v : m.elementNodes) v.assign(n, 0);
-  m.elementKind.assign(n, 0);
-  m.elementFilePosition.assign(n, 0);
-  m.elementSize.assign(n, 0.0);
-  m.elementFluidTemperature.assign(n, 0.0f);
-  m.elementFilmCoefficient.assign(n, 0.0f);
-  for (std::size_t e = 0; e < nodes.size(); ++e) {
-    for (int k = 0; k < 3; ++k) m.elementNodes[k][e + 1] = nodes[e][k];
-    m.elementKind[e + 1] = kinds[e];
-  }
-}
-
 // The cube [-1, 1]³ as twelve mould triangles on nodes 1 + shift .. 8 + shift.
 void vAddCube(std::vector<Vec3>& points, std::vector<std::array<int, 3>>& elements, std::vector<int>& kinds) {
   const int s = static_cast<int>(points.size());
@@ -112,13 +86,16 @@ TEST(SurfaceCheck, TwoEquationsPerPartTriangle) {
 TEST(SurfaceCheck, CavityOutsideTheMouldBox) {
   for (double beyond : {0.02, 0.005}) {
     SCOPED_TRACE(beyond);
-    CoolJob job(kSurfaceCoolVariant);
-    CoolModel& m = job.model;
+    ModelBuilder b(kSurfaceCoolVariant);
+    CoolModel& m = b.m;
+    const CoolJob& job = b.job;
     std::vector<Vec3> points = {{0, 0, 0}, {0.5, 0, 0}, {1 + beyond, 0.5, 0}};
     std::vector<std::array<int, 3>> elements = {{1, 2, 3}};
     std::vector<int> kinds = {kPartTriangleKind};
     vAddCube(points, elements, kinds);
-    vBuildModel(m, points, 3, elements, kinds);
+    b.nodes(points);
+    b.elements(elements, kinds);
+    m.partNodeCount = 3;
     vElementNormals(m);
     vOrientMoldBox(m);
     vCheckCavityInMold(m);
@@ -134,11 +111,11 @@ TEST(SurfaceCheck, CavityOutsideTheMouldBox) {
 // A channel 1 cm long of radius 0.5 cm whose centroid lies 1 cm from the nearest part
 // centroid: t = 0.5 / 1.01² ≥ 0.4, so r' = 0.4 × 1.0201 / 1 = 0.408 cm and h × 0.5 / r' ≈ 1.23.
 TEST(SurfaceCheck, NearPartChannelRadius) {
-  CoolJob job(kSurfaceCoolVariant);
-  CoolModel& m = job.model;
+  ModelBuilder b(kSurfaceCoolVariant);
+  CoolModel& m = b.m;
   // Triangle centroid at (0, 0, 0); channel from (1, -0.5, 0) to (1, 0.5, 0), centroid (1, 0, 0).
-  vBuildModel(m, {{-1, -1, 0}, {2, -1, 0}, {-1, 2, 0}, {1, -0.5, 0}, {1, 0.5, 0}}, 3, {{1, 2, 3}, {4, 5, 0}},
-              {kPartTriangleKind, kChannelKind});
+  b.nodes({{-1, -1, 0}, {2, -1, 0}, {-1, 2, 0}, {1, -0.5, 0}, {1, 0.5, 0}});
+  b.elements({{1, 2, 3}, {4, 5, 0}}, {kPartTriangleKind, kChannelKind});
   vElementSizes(m);
   m.elementSize[2] = 0.5;
   m.elementFilmCoefficient[2] = 1000.0f;
@@ -153,9 +130,11 @@ TEST(SurfaceCheck, NearPartChannelRadius) {
 // Pr = 0.7 exactly is inside the range (no D3002); Re = 4000 exactly is laminar-side (D3001);
 // h = 0.023 k Re^0.8 Pr^0.4 / (2 r).
 TEST(SurfaceCheck, ChannelFilmCoefficientWarningsAndValue) {
-  CoolJob job(kSurfaceCoolVariant);
-  CoolModel& m = job.model;
-  vBuildModel(m, {{0, 0, 0}, {1, 0, 0}}, 0, {{1, 2, 0}}, {kChannelKind});
+  ModelBuilder b(kSurfaceCoolVariant);
+  CoolModel& m = b.m;
+  const CoolJob& job = b.job;
+  b.nodes({{0, 0, 0}, {1, 0, 0}});
+  b.elements({{1, 2, 0}}, {kChannelKind});
   m.channelCoolant.assign(2, ChannelCoolant{});
   ChannelCoolant& c = m.channelCoolant[1];
   c = {2000.0f, 7.0f, 10.0f, 1.0f, 1.0f};  // Pr = 7 × 1 / 10
