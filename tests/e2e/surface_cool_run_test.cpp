@@ -196,16 +196,7 @@ void vRunRow(const SurfaceRow& row) {
   for (const std::string& r : row.removed)
     std::filesystem::remove(r[0] == '.' ? fixture.path(r) : fixture.install + r);
   const auto r = fixture.runCool();
-  EXPECT_EQ(r.signal, 0) << row.name;
-  EXPECT_EQ(r.exitStatus, row.status) << row.name << "\n" << r.out;
-  std::size_t at = 0;
-  for (const std::string& text : row.console) {
-    const std::size_t found = r.out.find(text, at);
-    EXPECT_NE(found, std::string::npos) << row.name << ": " << text << "\n" << r.out;
-    if (found != std::string::npos) at = found + 1;
-  }
-  EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << row.name;
-  EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << row.name;
+  vExpectRowRun(r, row.name, row.status, row.console);
   if (row.status != 0) {
     EXPECT_EQ(r.out.find(kSurfaceCompletion), std::string::npos) << row.name;
     EXPECT_FALSE(testsupport::fileExists(fixture.path(".CX1"))) << row.name;

@@ -11,6 +11,9 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "job_fixture.h"
 
@@ -120,5 +123,21 @@ inline bool bHoldsNonFinite(const std::string& text) {
 }
 
 inline const std::string kCompleted = "Analysis is Completed";
+
+// What every row's run must show: no signal, the row's exit status, its console texts in this
+// order, and no report of the sanitizers.
+inline void vExpectRowRun(const testsupport::ProgramResult& r, const std::string& name, int status,
+                          const std::vector<std::string>& console) {
+  EXPECT_EQ(r.signal, 0) << name;
+  EXPECT_EQ(r.exitStatus, status) << name << "\n" << r.out;
+  std::size_t at = 0;
+  for (const std::string& text : console) {
+    const std::size_t found = r.out.find(text, at);
+    EXPECT_NE(found, std::string::npos) << name << ": " << text << "\n" << r.out;
+    if (found != std::string::npos) at = found + 1;
+  }
+  EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << name;
+  EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << name;
+}
 
 }  // namespace sweep
