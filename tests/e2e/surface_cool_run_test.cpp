@@ -84,6 +84,12 @@ TEST(SurfaceCoolRun, ExampleJobReachesTheEndOfThePartSide) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("   ** PIPE results file 'filename.PI1/PI2/PI3' existed *\n   Number of pipe= 2\n"), std::string::npos);
+  // The checks' lines: the sprue is a short runner, two channel segments are short.
+  EXPECT_NE(r.out.find("   The # of tri-element with aspect ratio > 10 = 0\n"
+                       "   The # of runner-element with aspect ratio < 5  = 1\n"
+                       "   The # of channel-element with aspect ratio< 5  = 2\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(r.out.find("Warning **"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("FLOW results"), std::string::npos);
   // 16 triangles of two equations, a runner, 11 channel elements and the 12-triangle box.
