@@ -23,6 +23,10 @@ echo "== fillsolver-shell $job 1@ $install 2@ (on the cooling run's mould-wall t
 surface="$(cd "$root/surface" && pwd)/part"
 echo "== fillsolver-surface $surface 1@ $install 2@"
 "$build/fillsolver/fillsolver-surface" "$surface" 1@ "$install" 2@ </dev/null
+# cool on the surface job, with the pipe results of the same network from the shell job.
+cp "$root/job/part.PI2" "$root/surface/part.PI1"
+echo "== cool $surface 1@ $install 2@"
+"$build/cool/cool" "$surface" 1@ "$install" 2@ </dev/null
 echo "== files of the job:"
 ls -l "$root/job"
 echo "== files of the surface job:"

@@ -21,6 +21,7 @@
 #include "message.h"
 #include "platform.h"
 #include "run/variant.h"
+#include "channel_coolant.h"
 
 // Element kinds: those of the boundary elements (boundary_element.h).
 inline constexpr int kMouldExteriorKind = kMouldExterior;
@@ -145,6 +146,7 @@ struct CoolModel {
   // Set by the data check.
   int gaussSeidelStage = 1;
   std::vector<int> elementEquation, equationSide;
+  std::vector<int> elementSecondEquation;  // the second face of a mid-plane part triangle
   int meltSideCount = 0;
   std::vector<float> relaxedWallTemperature;  // by equation
   std::vector<float> elementLength;           // triangle area (cm²), line length (cm)

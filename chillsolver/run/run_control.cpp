@@ -67,11 +67,11 @@ void vCoolAnalysis(CoolModel& m) {
 void vWriteCoolRunEnd(CoolModel& m) {
   MessageFiles& f = m.files;
   vLogMessage(f, 1, "\n ** CPU Time     **  : %.2lf sec\n", dRunSeconds(m.platform, m.startClock));
-  vLogMessage(f, 1, " Recorded - %s\n", f.reportPath.c_str());
+  vLogMessage(f, 1, m.variant.reportNameLine, f.reportPath.c_str());
   vWriteRunClosing(f, m.variant.completionBanner);
 }
 
-int iChillsolverMain(CoolModel& m, const std::vector<std::string>& words) {
+int iChillsolverMain(CoolModel& m, const std::vector<std::string>& words, void (*analysis)(CoolModel&)) {
   const CommandLine cl = parseCommandLine(words);
   if (!cl.hasBaseMarker) {
     // Without "1@" every job file would be a bare extension in the current folder.
@@ -87,7 +87,8 @@ int iChillsolverMain(CoolModel& m, const std::vector<std::string>& words) {
     vWriteCoolReportHead(m);
     vReadWorkingFiles(m);
     vCheckCoolDataStructure(m);
-    vCoolAnalysis(m);
+    if (analysis) analysis(m);
+    else vCoolAnalysis(m);
     vWriteCoolRunEnd(m);
   });
 }

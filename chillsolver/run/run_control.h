@@ -7,8 +7,9 @@
 #include "run/cool_model.h"
 
 // The whole program: `words` are the command-line words after the program name. Returns the
-// exit status (0 finished, 1 usage or a coded stop).
-int iChillsolverMain(CoolModel& model, const std::vector<std::string>& words);
+// exit status (0 finished, 1 usage or a coded stop). `analysis` replaces the shell build's
+// analysis stage when given (the surface build brings its own).
+int iChillsolverMain(CoolModel& model, const std::vector<std::string>& words, void (*analysis)(CoolModel&) = nullptr);
 
 // Base path + extension and install directory + name for every file of the run.
 void vBuildCoolFileNames(CoolModel& model, const std::string& basePath, const std::string& installDirectory);
