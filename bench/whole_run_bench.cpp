@@ -9,12 +9,17 @@
 // "threads=1,2,4,8" (the default), "models=shell,runner,surface" (the default), "jobs=<folder>" (keeps the
 // generated jobs and their consoles there, e.g. for a profiler; by default a temporary folder),
 // "limit=<s>" (cuts a run short after s seconds of wall time, status -9: its figures are those
-// of the steps done, from the phase figures the run writes after every step).
+// of the steps done, from the phase figures the run writes after every step), "amg=<names>"
+// (runs each case once per multigrid setting of the pressure solver, e.g.
+// "amg=default,classical-l1,exti-hybrid": the run is then the program's own entry called in a
+// forked child of this benchmark, with the setting made first; the figures are taken alike).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <omp.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +35,9 @@
 #include <vector>
 
 #include "example_job.h"
+#include "run/run_control.h"
+#include "run/variant.h"
+#include "samg.h"
 #include "shell_shapes.h"
 #include "test_support.h"
 
@@ -63,8 +71,21 @@ bool bStepRow(const std::string& line, long& iterations) {
   return end && *end == '\0' && !last.empty();
 }
 
+// The multigrid settings of the pressure solver the "amg=" argument names.
+struct AmgSetting {
+  const char* name;
+  SamgScalarOptions options;
+};
+constexpr AmgSetting kAmgSettings[] = {
+    {"default", SamgScalarOptions{}},
+    {"classical-hybrid", {10, 0, 3, 4, 4}},
+    {"exti-hybrid", {10, 6, 3, 4, 4}},
+    {"classical-l1", {10, 0, 13, 14, 4}},
+    {"exti-l1", {10, 6, 8, 8, 4}},
+};
+
 RunFigures runOnce(const std::string& program, const std::string& base, const std::string& install, int threads,
-                   double limitSeconds) {
+                   double limitSeconds, const AmgSetting* amg = nullptr, bool shell = true) {
   const std::string outPath = base + ".console";
   std::vector<std::string> words = {program, base, "1@", install, "2@"};
   std::vector<char*> argv;
@@ -88,7 +109,29 @@ RunFigures runOnce(const std::string& program, const std::string& base, const st
   RunFigures f;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return f;
+  if (amg) {
+    // The program's entry in a child of this process, under the chosen setting.
+    std::fflush(stdout);
+    pid = fork();
+    if (pid < 0) return f;
+    if (pid == 0) {
+      const int in = open("/dev/null", O_RDONLY), out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0) _exit(127);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+      setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+      omp_set_num_threads(threads);  // the OpenMP library read its environment when it was loaded
+      setenv("MOULDSIM_PHASE_TIMES", phasePath.c_str(), 1);
+      vSetSamgScalarOptions(amg->options);
+      const int status = iFillSolverProgram(shell ? kShellVariant : kSurfaceVariant, static_cast<int>(argv.size()) - 1,
+                                            argv.data());
+      std::fflush(nullptr);
+      _exit(status);
+    }
+  } else if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+    return f;
+  }
   posix_spawn_file_actions_destroy(&actions);
   // Watch the console file for the first step row while the run goes on.
   int status = 0;
@@ -215,6 +258,18 @@ int main(int argc, char** argv) {
   for (const auto& v : list("threads", "1,2,4,8")) threadCounts.push_back(std::stoi(v));
   const std::vector<std::string> models = list("models", "shell,runner,surface");
   const double limit = std::stod(list("limit", "0").front());
+  std::vector<const AmgSetting*> amgSettings;
+  for (const auto& name : list("amg", "")) {
+    const AmgSetting* found = nullptr;
+    for (const AmgSetting& a : kAmgSettings)
+      if (name == a.name) found = &a;
+    if (!found) {
+      std::fprintf(stderr, "unknown multigrid setting '%s'\n", name.c_str());
+      return 2;
+    }
+    amgSettings.push_back(found);
+  }
+  if (amgSettings.empty()) amgSettings.push_back(nullptr);  // the programs as they are
   testsupport::TempDir temporary;
   const std::vector<std::string> kept = list("jobs", "");
   const std::string root = kept.empty() ? temporary.path() : kept.front();
@@ -259,9 +314,11 @@ int main(int argc, char** argv) {
           testsupport::binaryPath(shell ? "fillsolver/fillsolver-shell" : "fillsolver/fillsolver-surface");
       const int count = static_cast<int>(shape.elements.size());
       std::map<std::string, std::uint64_t> firstHashes;
+      for (const AmgSetting* amg : amgSettings)
       for (const int threads : threadCounts) {
-        const RunFigures f = runOnce(program, base, install, threads, limit);
-        phaseRows.push_back({model + " " + std::to_string(count) + " x" + std::to_string(threads), f});
+        const RunFigures f = runOnce(program, base, install, threads, limit, amg, shell);
+        const std::string setting = amg ? std::string(" ") + amg->name : "";
+        phaseRows.push_back({model + " " + std::to_string(count) + " x" + std::to_string(threads) + setting, f});
         // Result files of every thread count against those of the first.
         const auto hashes = resultHashes(base);
         std::string differing;
@@ -269,10 +326,11 @@ int main(int argc, char** argv) {
         for (const auto& [name, hash] : hashes)
           if (firstHashes.count(name) == 0 || firstHashes[name] != hash) differing += " " + name;
         if (hashes.size() != firstHashes.size()) differing += " (other file set)";
-        std::printf("%-8s %9d %7d %8.2f %8.2f %6d %7ld %9.4f %8.1f %7.0f %6d %s\n", model.c_str(), count,
+        std::printf("%-8s %9d %7d %8.2f %8.2f %6d %7ld %9.4f %8.1f %7.0f %6d %s%s\n", model.c_str(), count,
                     threads, f.seconds, f.setupSeconds, f.steps, f.iterations,
                     f.steps > 0 ? (f.seconds - f.setupSeconds) / f.steps : 0.0, f.peakKb / 1024.0,
-                    1024.0 * f.peakKb / count, f.status, differing.empty() ? " same" : differing.c_str());
+                    1024.0 * f.peakKb / count, f.status, differing.empty() ? " same" : differing.c_str(),
+                    setting.c_str());
         std::fflush(stdout);
       }
     }

@@ -8,9 +8,10 @@
 //   records  " %8d   %le"        one value (shell): the element's temperature in °C
 //            " %8d   %le   %le"  two values (surface): the top face, then the bottom face, in °C
 //
-// The first column is the element's number in the part-geometry file. Connectors, channels
-// and mould-exterior elements have no record, so the numbers may leave gaps; the readers
-// compare the record count with their element count and reject the file when they differ.
+// The first column is the element's number in the part-geometry file. The cooling solvers write
+// a record for every part-file element, connectors included (the mean of their two nodes);
+// channels and mould-exterior elements have none. The readers compare the record count with
+// their element count and reject the file when they differ.
 #include <cstddef>
 #include <string>
 #include <vector>

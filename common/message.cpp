@@ -172,7 +172,7 @@ void vFatalError(MessageFiles& files, const char* place, const char* reason) {
 
 void vStopRun(bool waitForKey, int status) { throw RunStop{status, waitForKey}; }
 
-void vResultFileStop(MessageFiles& files, const std::string& path) {
+void vResultFileStop(MessageFiles& files, const std::string& path, bool waitForKey) {
   vLogMessage(files, 1, "\n !! Error !!  Result file '%s' cannot be written\n", path.c_str());
-  vStopRun();
+  vStopRun(waitForKey, 1);
 }

@@ -86,5 +86,6 @@ struct RunStop {
 [[noreturn]] void vStopRun(bool waitForKey = true, int status = 1);
 
 // The stop after a result file that could not be written in full (a folder in its place, a
-// full disk): the message names the file, then one key and exit status 1.
-[[noreturn]] void vResultFileStop(MessageFiles& files, const std::string& path);
+// full disk): the message names the file, then one key (unless `waitForKey` is false) and exit
+// status 1.
+[[noreturn]] void vResultFileStop(MessageFiles& files, const std::string& path, bool waitForKey = true);

@@ -511,6 +511,9 @@ void writeSurfaceJob(const std::string& basePath) {
   writeSettings(basePath, surfaceProcessDataText());
   writeText(basePath + ".PG1", surfaceGeometryText());
   writeText(basePath + ".BC1", surfaceBoundaryText());
+  // The cooling network of the shell job; its pipe results (".PI1") are a copy of the ".PI2"
+  // the channel network solver writes for the same network.
+  writeText(basePath + ".CG1", channelGeometryText());
 }
 
 void writeThermosetJob(const std::string& basePath) {

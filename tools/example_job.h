@@ -26,7 +26,8 @@ void writeJob(const std::string& basePath);
 // The surface example job: the example part as a surface model, its mid-plane (a plate
 // 4 x 2 cm of wall 0.2 cm, 16 triangles) with the sprue standing on its middle, written as the
 // surface build's ".PG1" and ".BC1" with the settings files of the example job, packing on
-// (the surface build's data check asks for holding and packing times above 0).
+// (the surface build's data check asks for holding and packing times above 0), and the shell
+// job's channel network as ".CG1".
 void writeSurfaceJob(const std::string& basePath);
 ShellShape surfaceShape();
 std::string surfaceGeometryText();

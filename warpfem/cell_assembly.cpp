@@ -4,49 +4,68 @@
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
+
+CompressedRows cellsOfNodes(const CompressedRows& cells, int nodeCount) {
+  CompressedRows cellsOfNode;
+  cellsOfNode.startCount(nodeCount);
+  for (int e = 1; e <= cells.rowCount(); ++e)
+    for (int q : cells.row(e)) cellsOfNode.count(q);
+  cellsOfNode.startFill();
+  for (int e = 1; e <= cells.rowCount(); ++e)
+    for (int q : cells.row(e)) cellsOfNode.push(q, e);
+  cellsOfNode.endFill();
+  return cellsOfNode;
+}
+
+CompressedRows nodeNeighbours(const CompressedRows& cells, const CompressedRows& cellsOfNode) {
+  const int nodeCount = cellsOfNode.rowCount();
+  CompressedRows neighbours;
+  std::vector<int> mark(static_cast<std::size_t>(nodeCount) + 1, 0);
+  neighbours.startCount(nodeCount);
+  for (int q = 1; q <= nodeCount; ++q) {
+    mark[q] = q;
+    neighbours.count(q);
+    for (int e : cellsOfNode.row(q))
+      for (int r : cells.row(e))
+        if (mark[r] != q) mark[r] = q, neighbours.count(q);
+  }
+  neighbours.startFill();
+  std::fill(mark.begin(), mark.end(), 0);
+  for (int q = 1; q <= nodeCount; ++q) {
+    mark[q] = q;
+    neighbours.push(q, q);
+    for (int e : cellsOfNode.row(q))
+      for (int r : cells.row(e))
+        if (mark[r] != q) mark[r] = q, neighbours.push(q, r);
+  }
+  neighbours.endFill();
+  return neighbours;
+}
 
 BlockPattern buildBlockPattern(const CompressedRows& cells, int nodeCount, std::span<const int> freeCount) {
+  const CompressedRows cellsOfNode = cellsOfNodes(cells, nodeCount);
+  return buildBlockPattern(cells, cellsOfNode, nodeNeighbours(cells, cellsOfNode), freeCount);
+}
+
+BlockPattern buildBlockPattern(const CompressedRows& cells, const CompressedRows& cellsOfNode,
+                               CompressedRows neighbours, std::span<const int> freeCount) {
   BlockPattern p;
+  const int nodeCount = cellsOfNode.rowCount();
   p.nodeCount = nodeCount;
   p.freeCount.assign(freeCount.begin(), freeCount.end());
   p.freeCount.resize(static_cast<std::size_t>(nodeCount) + 1, 0);
   const int cellCount = cells.rowCount();
+  p.neighbours = std::move(neighbours);
 
-  // Cells of every node, in ascending cell order.
-  CompressedRows cellsOfNode;
-  cellsOfNode.startCount(nodeCount);
-  for (int e = 1; e <= cellCount; ++e)
-    for (int q : cells.row(e)) cellsOfNode.count(q);
-  cellsOfNode.startFill();
-  for (int e = 1; e <= cellCount; ++e)
-    for (int q : cells.row(e)) cellsOfNode.push(q, e);
-  cellsOfNode.endFill();
-
-  // Neighbour lists: count, then fill with the marker of the node being listed.
-  std::vector<int> mark(static_cast<std::size_t>(nodeCount) + 1, 0);
+  // The slots of the cells of q, on the rows of their local nodes that are q: the place of
+  // every local node in q's neighbour list.
   std::vector<int> slot(static_cast<std::size_t>(nodeCount) + 1, 0);
-  p.neighbours.startCount(nodeCount);
-  for (int q = 1; q <= nodeCount; ++q) {
-    mark[q] = q;
-    p.neighbours.count(q);
-    for (int e : cellsOfNode.row(q))
-      for (int r : cells.row(e))
-        if (mark[r] != q) mark[r] = q, p.neighbours.count(q);
-  }
-  p.neighbours.startFill();
-  std::fill(mark.begin(), mark.end(), 0);
   p.cellSlotStart.assign(static_cast<std::size_t>(cellCount) + 2, 0);
   for (int e = 1; e <= cellCount; ++e) p.cellSlotStart[e + 1] = p.cellSlotStart[e] + cells.size(e) * cells.size(e);
   p.cellSlot.assign(static_cast<std::size_t>(p.cellSlotStart[cellCount + 1]), -1);
   for (int q = 1; q <= nodeCount; ++q) {
-    const int first = p.neighbours.offset[q];
-    int next = first;
-    mark[q] = q, slot[q] = next++;
-    p.neighbours.push(q, q);
-    for (int e : cellsOfNode.row(q))
-      for (int r : cells.row(e))
-        if (mark[r] != q) mark[r] = q, slot[r] = next++, p.neighbours.push(q, r);
-    // The slots of the cells of q, on the rows of their local nodes that are q.
+    for (int i = p.neighbours.offset[q]; i < p.neighbours.offset[q + 1]; ++i) slot[p.neighbours.entries[i]] = i;
     for (int e : cellsOfNode.row(q)) {
       const auto nodes = cells.row(e);
       const int n = static_cast<int>(nodes.size());
@@ -56,7 +75,6 @@ BlockPattern buildBlockPattern(const CompressedRows& cells, int nodeCount, std::
       }
     }
   }
-  p.neighbours.endFill();
 
   // Column offsets of the blocks within a row, rows of every node, row starts.
   p.columnOffset.assign(p.neighbours.entries.size(), 0);

@@ -31,6 +31,17 @@ struct BlockPattern {
 // freeCount[q] (1-based) is the number of free components of node q (0 to 3).
 BlockPattern buildBlockPattern(const CompressedRows& cells, int nodeCount, std::span<const int> freeCount);
 
+// The same layout from connectivity formed by the caller (for instance in parallel loops):
+// `cellsOfNode` row q the cells of q in ascending order, `neighbours` row q the neighbour list
+// above (q first); the node count is the row count of cellsOfNode.
+BlockPattern buildBlockPattern(const CompressedRows& cells, const CompressedRows& cellsOfNode,
+                               CompressedRows neighbours, std::span<const int> freeCount);
+
+// The serial forms of that connectivity: the cells of every node in ascending order, and the
+// neighbour lists of the nodes.
+CompressedRows cellsOfNodes(const CompressedRows& cells, int nodeCount);
+CompressedRows nodeNeighbours(const CompressedRows& cells, const CompressedRows& cellsOfNode);
+
 // Adds the 3n x 3n matrix Ke (row-major, local degree of freedom 3a + c) and the load fe of
 // cell e into value[1..entryCount] and rhs[1..rowCount]. Components c >= k of a node with k
 // free components (and every component of a node without rows) are dropped.

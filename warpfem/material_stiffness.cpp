@@ -1,6 +1,14 @@
 #include "material_stiffness.h"
 
+#include <cmath>
+
 Matrix6 transverselyIsotropicStiffness(const EngineeringConstants& c) {
+  Matrix6 s = transverselyIsotropicCompliance(c);
+  vInvertMatrix6(s);
+  return s;
+}
+
+Matrix6 transverselyIsotropicCompliance(const EngineeringConstants& c) {
   Matrix6 s{};
   s[0][0] = 1.0 / c.e1;
   s[0][1] = s[0][2] = s[1][0] = s[2][0] = -c.nu12 / c.e1;
@@ -8,8 +16,20 @@ Matrix6 transverselyIsotropicStiffness(const EngineeringConstants& c) {
   s[1][2] = s[2][1] = -c.nu23 / c.e2;
   s[3][3] = s[4][4] = 1.0 / c.g12;
   s[5][5] = 2.0 * (1.0 + c.nu23) / c.e2;
-  vInvertMatrix6(s);
   return s;
+}
+
+bool bCompliancePivotsSound(const Matrix6& s, double relative) {
+  Matrix6 a = s;
+  for (int k = 0; k < 6; ++k) {
+    const double pivot = a[k][k];
+    if (!(std::fabs(pivot) > relative * std::fabs(s[k][k])) || s[k][k] == 0.0) return false;
+    for (int i = k + 1; i < 6; ++i) {
+      const double factor = a[i][k] / pivot;
+      for (int j = k; j < 6; ++j) a[i][j] -= factor * a[k][j];
+    }
+  }
+  return true;
 }
 
 Matrix6 orientationAverage(const Matrix6& c, const OrientationShares& a) {

@@ -25,6 +25,14 @@ struct EngineeringConstants {
 // (E1 = E2, nu12 = nu23, G12 = E/(2(1 + nu))) gets shear entries G.
 Matrix6 transverselyIsotropicStiffness(const EngineeringConstants& c);
 
+// The compliance above, before its inversion.
+Matrix6 transverselyIsotropicCompliance(const EngineeringConstants& c);
+
+// Whether the compliance can be inverted: every pivot of the elimination in diagonal order
+// (the order of vInvertMatrix6) keeps at least `relative` of its own diagonal entry. An
+// isotropic Poisson ratio of 0.5 (no volume change) leaves the third normal pivot at 0.
+bool bCompliancePivotsSound(const Matrix6& s, double relative = 1e-10);
+
 // What the element kernels take of a material kind.
 struct KindConstants {
   Matrix6 stiffness{};

@@ -103,36 +103,19 @@ GrammarBlock blockOf(const char* name, CountLineForm form, long rows, std::initi
 // part node); the texts are those of the formats below.
 // First section: "%8d  " "  %-6.3le     %-6.3le     %-6.3le    %-6.3le    %-6.3le\n".
 void vAppendFirstSectionRow(std::string& t, int k, const std::array<double, 5>& v) {
-  static constexpr const char* kLeads[] = {"    ", "     ", "     ", "    ", "    "};
-  vAppendInteger(t, k, 8);
-  for (size_t i = 0; i < v.size(); ++i) {
-    t += kLeads[i];
-    vAppendEForm(t, v[i], 3, 6, true);
-  }
-  t += '\n';
+  static constexpr const char* kLeads[] = {"  ", "     ", "     ", "    ", "    "};
+  vAppendWarpRow(t, k, 8, v, kLeads, true);
 }
 
 // Every other section: "%8d  " "  %6.3le   %6.3le   %6.3le  %6.3le\n".
 void vAppendSectionRow(std::string& t, int k, const std::array<double, 4>& v) {
-  static constexpr const char* kLeads[] = {"    ", "   ", "   ", "  "};
-  vAppendInteger(t, k, 8);
-  for (size_t i = 0; i < v.size(); ++i) {
-    t += kLeads[i];
-    vAppendEForm(t, v[i], 3, 6);
-  }
-  t += '\n';
+  vAppendWarpRow(t, k, 8, v, kWarpVectorRowLeads);
 }
 
 void vTrack(WarpSummaryTrackers& t, Vec3 d, double length, double sink) {
-  if (d.x > t.largestX) t.largestX = d.x;
-  if (d.y > t.largestY) t.largestY = d.y;
-  if (d.z > t.largestZ) t.largestZ = d.z;
+  vTrackWarpDisplacement(t, d, length);
   if (sink > t.largestSink) t.largestSink = sink;
-  if (d.x < t.smallestX) t.smallestX = d.x;
-  if (d.y < t.smallestY) t.smallestY = d.y;
-  if (d.z < t.smallestZ) t.smallestZ = d.z;
   if (sink < t.smallestSink) t.smallestSink = sink;
-  if (length > t.largestLength) t.largestLength = length;
 }
 
 }  // namespace
@@ -180,21 +163,10 @@ std::string sWarpResultsText(const WarpResultsInput& in, std::span<const double>
 
 void vWriteWarpSummary(MessageFiles& files, const WarpSummaryTrackers& t) {
   const double s = kMillimetresPerCentimetre, inch = kInchesPerMillimetre;
-  const std::string rule = " " + std::string(96, '-') + "\n";
-  const double x = (t.largestX - t.smallestX) * s;
-  const double y = (t.largestY - t.smallestY) * s;
-  const double z = (t.largestZ - t.smallestZ) * s;
-  const double total = t.largestLength * s;
   const double sinkLow = t.smallestSink * s, sinkHigh = t.largestSink * s;
-  vLogMessage(files, 2, "<b>\n");
-  vLogMessage(files, 1, "\n Warpage stage results summary : \n\n");
-  vLogMessage(files, 1, "%s", rule.c_str());
-  vLogMessage(files, 1, "   25201 : X direction displacement= %6.4lf mm (%6.4lf in)\n", x, x * inch);
-  vLogMessage(files, 1, "   25202 : Y direction displacement= %6.4lf mm (%6.4lf in)\n", y, y * inch);
-  vLogMessage(files, 1, "   25203 : Z direction displacement= %6.4lf mm (%6.4lf in)\n", z, z * inch);
-  vLogMessage(files, 1, "   25204 : Max. total  displacement= %6.4lf mm (%6.4lf in)\n", total, total * inch);
-  vLogMessage(files, 1, "   25205 : Sink mark range         = %6.4lf ~ %6.4lf mm (%6.4lf ~ %6.4lf in)\n", sinkLow,
-              sinkHigh, sinkLow * inch, sinkHigh * inch);
-  vLogMessage(files, 1, "%s", rule.c_str());
-  vLogMessage(files, 2, "</b>\n");
+  vWriteWarpSummaryBlock(files, t,
+                         {"   25201 : X direction displacement= ", "   25202 : Y direction displacement= ",
+                          "   25203 : Z direction displacement= ", "   25204 : Max. total  displacement= "},
+                         strFormat("   25205 : Sink mark range         = %6.4lf ~ %6.4lf mm (%6.4lf ~ %6.4lf in)\n",
+                                 sinkLow, sinkHigh, sinkLow * inch, sinkHigh * inch));
 }

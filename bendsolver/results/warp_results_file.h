@@ -23,17 +23,9 @@
 #include "message.h"
 #include "results/warp_results_input.h"
 #include "results/warp_weights.h"
+#include "warp_results_rows.h"
 
-// The extremes of section 1 for the summary (cm): the largest values start at 1e-20 and the
-// smallest at 1e20, so a quantity that is negative (or positive) at every node keeps the start
-// value on one side; the largest length starts at 0. A row replaces a value only when strictly
-// greater (smaller).
-struct WarpSummaryTrackers {
-  double largestX = 1.0e-20, largestY = 1.0e-20, largestZ = 1.0e-20, largestSink = 1.0e-20;
-  double smallestX = 1.0e20, smallestY = 1.0e20, smallestZ = 1.0e20, smallestSink = 1.0e20;
-  double largestLength = 0.0;
-};
-
+// The extremes of section 1 for the summary: WarpSummaryTrackers, shared with the solid solver.
 // The whole file text. `sinkValue` is indexed by wedge node; `dateTime` is the 24-character
 // calendar form. Fills `trackers` from the rows of section 1.
 std::string sWarpResultsText(const WarpResultsInput& input, std::span<const double> sinkValue,

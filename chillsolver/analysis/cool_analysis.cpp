@@ -79,6 +79,7 @@ CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, cons
                                 const CoolAnalysisSettings& settings, MessageFiles& files) {
   CoolAnalysisState state;
   state.outerTolerance = settings.outerTolerance;
+  state.gaussSeidelStage = settings.gaussSeidelStage;
   vLogMessage(files, 0, "\n # Shell COOL V2016 analysis is beginning ......\n");
   m.outerConverged = 0;
   for (m.outerIteration = 1; m.outerIteration <= settings.outerIterationLimit; ++m.outerIteration) {

@@ -22,6 +22,7 @@ struct CoolAnalysisSettings {
   int solverIterationLimit = 0;
   double solverTolerance = 0;
   double gaussSeidelRelaxation = 1;
+  int gaussSeidelStage = 1;     // the stage the Gauss-Seidel solver starts in
 };
 
 // Wall-clock seconds of the stages of one iteration.

@@ -91,6 +91,21 @@ void vReadPipes(CoolModel& m) {
 
 void vPrintElementSummary(CoolModel& m) {
   MessageFiles& f = m.files;
+  if (m.variant.midPlanePart) {
+    vLogMessage(f, 1, "   Total elements                  =%6d \n", m.partElementCount + m.channelElementCount);
+    vLogMessage(f, 1, "   Part surface elements           =%6d \n", m.partElementCount);
+    vLogMessage(f, 1, "     Triangular  elements          =%6d \n", m.partTriangleCount);
+    vLogMessage(f, 1, "     Cold Runner elements          =%6d \n", m.runnerCount - m.hotRunnerCount);
+    vLogMessage(f, 1, "     Hot Runner  elements          =%6d \n", m.hotRunnerCount);
+    vLogMessage(f, 1, "     Connector   elements          =%6d \n", m.connectorCount);
+    vLogMessage(f, 1, "   Cooling system elements         =%6d \n", m.channelElementCount);
+    vLogMessage(f, 1, "     Channel  elements             =%6d \n", m.channelCount);
+    vLogMessage(f, 1, "     Baffle   elements             =%6d \n", m.baffleCount);
+    vLogMessage(f, 1, "     Bubbler  elements             =%6d \n", m.bubblerCount);
+    vLogMessage(f, 1, "     Neutral  elements             =%6d \n\n", m.neutralChannelCount);
+    vLogMessage(f, 2, "<br>\n");
+    return;
+  }
   vLogMessage(f, 1, "   Total elements                  =%6d \n",
               m.coolingSurfaceElementCount + m.channelElementCount + m.partElementCount);
   vLogMessage(f, 1, "   Part surface elements           =%6d \n", m.partElementCount);
@@ -113,6 +128,11 @@ void vReadFlowResults(CoolModel& m) {
       if (m.elementKind[e] == kPartTriangleKind || m.elementKind[e] == kRunnerKind)
         m.elementFluidTemperature[e] = static_cast<float>(p.meltTemperature);
   };
+  // The surface build reads no filling results: every part element starts at the melt.
+  if (m.variant.midPlanePart) {
+    processMelt();
+    return;
+  }
   std::vector<double> rows;
   if (!bRegularFile(m.names.flowResultsPath) ||
       eReadFlowResults(m.names.flowResultsPath, rows) != TransferFileRead::Read) {
@@ -226,6 +246,30 @@ void vReadPipeResults(CoolModel& m) {
 
 void vNumberUnknowns(CoolModel& m) {
   const std::size_t n = static_cast<std::size_t>(m.elementCount) + 1;
+  if (m.variant.midPlanePart) {
+    // A mid-plane triangle faces the mould on both sides: equation e + 1 for its first face
+    // (side mark 2), e + 2 for its second (mark 1); every other element one equation (mark 0).
+    m.elementEquation.assign(n, 0);
+    m.elementSecondEquation.assign(n, 0);
+    m.equationSide.assign(n + static_cast<std::size_t>(m.partTriangleCount), 0);
+    m.meltSideCount = 0;
+    int q = 0;
+    for (int e = 1; e <= m.elementCount; ++e) {
+      const int kind = m.elementKind[e];
+      m.elementEquation[e] = ++q;
+      if (kind == kPartTriangleKind) {
+        m.elementSecondEquation[e] = ++q;
+        m.equationSide[static_cast<std::size_t>(q - 1)] = 2;
+        m.equationSide[static_cast<std::size_t>(q)] = 1;
+        m.meltSideCount += 2;
+      } else if (kind == kRunnerKind) {
+        ++m.meltSideCount;
+      }
+    }
+    m.equationSide.resize(static_cast<std::size_t>(q) + 1);
+    m.equationCapacity = q;
+    return;
+  }
   m.elementEquation.assign(n, 0);
   m.equationSide.assign(n, 0);
   m.meltSideCount = 0;
@@ -239,19 +283,44 @@ void vNumberUnknowns(CoolModel& m) {
 }
 
 void vInitialWallTemperatures(CoolModel& m) {
-  m.relaxedWallTemperature.assign(static_cast<std::size_t>(m.elementCount) + 1, 0.0f);
+  m.relaxedWallTemperature.assign(static_cast<std::size_t>(m.equationCapacity) + 1, 0.0f);
   const CoolProcessData& p = m.process;
+  // The surface build starts part faces and runners at the process coolant, the shell build
+  // at the (pipe-lowered) coolant, part skins 10 K above it.
+  const bool midPlane = m.variant.midPlanePart;
+  const double coolant = midPlane ? p.processCoolantTemperature : p.coolantTemperature;
   for (int e = 1; e <= m.elementCount; ++e) {
     float t = 0.0f;
     switch (m.elementKind[e]) {
       case kMouldExteriorKind: t = static_cast<float>(p.ambientTemperature); break;
       case kChannelKind:
       case kCoolingSurfaceKind: t = m.elementFluidTemperature[e]; break;
-      case kRunnerKind: t = static_cast<float>(p.coolantTemperature); break;
-      case kPartTriangleKind: t = static_cast<float>(p.coolantTemperature + 10.0); break;
+      case kRunnerKind: t = static_cast<float>(coolant); break;
+      case kPartTriangleKind: t = static_cast<float>(midPlane ? coolant : coolant + 10.0); break;
       default: break;
     }
     m.relaxedWallTemperature[static_cast<std::size_t>(m.elementEquation[e])] = t;
+    if (midPlane && m.elementKind[e] == kPartTriangleKind)
+      m.relaxedWallTemperature[static_cast<std::size_t>(m.elementSecondEquation[e])] = t;
+  }
+}
+
+void vCheckCavityInMold(CoolModel& m) {
+  MessageFiles& f = m.files;
+  std::vector<int> faces;
+  for (int e = 1; e <= m.elementCount; ++e)
+    if (m.elementKind[e] == kMouldExteriorKind) faces.push_back(e);
+  // Every part node against every outward mould face: once per node and face it lies beyond.
+  for (int n = 1; n <= m.partNodeCount; ++n) {
+    const Vec3 p = nodePosition(m, n);
+    for (int e : faces) {
+      const Vec3 c = (1.0 / 3.0) * (elementVertex(m, e, 0) + elementVertex(m, e, 1) + elementVertex(m, e, 2));
+      const Vec3 normal{m.elementNormal[0][e], m.elementNormal[1][e], m.elementNormal[2][e]};
+      if (dot(p - c, normal) >= 0.01) {
+        vLogMessage(f, 1, "\n !! Error D4017 !!  Cavity out of mold surface\n");
+        m.inputErrorFlag = 1;
+      }
+    }
   }
 }
 
@@ -381,19 +450,20 @@ void vChannelFilmCoefficient(CoolModel& m) {
     if (re <= 4000.0)
       vLogMessage(f, 1, " ** Warning D3001 **  Channel elm. #%5d  Renolds Number=%2.1le is less than 4000. \n", record, re);
     m.elementFilmCoefficient[e] =
-        static_cast<float>(0.023 * c.conductivity * std::pow(re, 0.8) * std::pow(pr, 0.333333) / (2.0 * r));
+        static_cast<float>(0.023 * c.conductivity * std::pow(re, 0.8) * std::pow(pr, m.variant.channelPrandtlExponent) / (2.0 * r));
   });
   vCloseMessageFile(f);
 }
 
 void vAdjustNearPartChannels(CoolModel& m) {
-  // Only centroids closer than sqrt(L r) can give t >= 1: binned in cubes of the largest such
-  // reach, the search around a channel is local.
+  // Only centroids closer than sqrt(L r / threshold) can give t >= threshold: binned in cubes
+  // of the largest such reach, the search around a channel is local.
+  const double threshold = m.variant.nearPartThreshold;
   std::vector<int> channels;
   double reach = 0.0;
   forEachChannel(m, [&](int e, int) {
     channels.push_back(e);
-    reach = std::max(reach, std::sqrt(m.elementLength[e] * m.elementSize[e]));
+    reach = std::max(reach, std::sqrt(m.elementLength[e] * m.elementSize[e] / threshold));
   });
   if (channels.empty() || !(reach > 0.0)) return;
   CentroidBins bins(reach);
@@ -417,8 +487,8 @@ void vAdjustNearPartChannels(CoolModel& m) {
         bestElement = item;
       }
     });
-    if (bestT < 1.0) continue;
-    const float newRadius = static_cast<float>(bestD * bestD / L);
+    if (bestT < threshold) continue;
+    const float newRadius = static_cast<float>(threshold * bestD * bestD / L);
     m.elementFilmCoefficient[e] = static_cast<float>(m.elementFilmCoefficient[e] * (r / newRadius));
     m.elementSize[e] = newRadius;
   }
@@ -442,6 +512,8 @@ void vCheckResultsOfOtherRuns(CoolModel& m) {
 }
 
 void vCheckGeometry(CoolModel& m) {
+  // The surface build sizes its elements before the checks.
+  if (m.variant.midPlanePart) vElementSizes(m);
   vCheckAspectRatio(m);
   vCheckElementOverlap(m);
   vCheckChannelIntersection(m);
@@ -450,10 +522,12 @@ void vCheckGeometry(CoolModel& m) {
 void vPrepareBoundaryElements(CoolModel& m) {
   vNumberUnknowns(m);
   vInitialWallTemperatures(m);
-  vElementSizes(m);
+  if (!m.variant.midPlanePart) vElementSizes(m);
   vElementNormals(m);
-  vCountInvertedElements(m);
+  // Mid-plane triangles face the mould on both sides: there is no inside to turn them to.
+  if (!m.variant.midPlanePart) vCountInvertedElements(m);
   vOrientMoldBox(m);
+  if (m.variant.midPlanePart) vCheckCavityInMold(m);
 }
 
 void vPrepareChannels(CoolModel& m) {

@@ -39,8 +39,12 @@ void vElementNormals(CoolModel& model);
 void vCountInvertedElements(CoolModel& model);
 // Mould-exterior normals away from the box centre.
 void vOrientMoldBox(CoolModel& model);
-// Dittus-Boelter: h = 0.023 k Re^0.8 Pr^0.333333 / (2 r), Re = 2 rho Q / (pi r mu), Pr = c mu / k.
+// D4017 for every part node lying 0.01 cm or more beyond an outward mould-exterior face plane
+// ((P − C) · n ≥ 0.01 cm, C the face's centroid), once per node and face.
+void vCheckCavityInMold(CoolModel& model);
+// Dittus-Boelter: h = 0.023 k Re^0.8 Pr^x / (2 r), x = 0.333333 (shell) or 0.4 (surface), Re = 2 rho Q / (pi r mu), Pr = c mu / k.
 void vChannelFilmCoefficient(CoolModel& model);
-// A channel whose t = L r / d² reaches 1 for its nearest part or cooling-surface centroid
-// (d = distance + 0.01 cm) gets the radius d² / L and h x (old radius / new radius).
+// A channel whose t = L r / d² reaches the threshold c (1 shell, 0.4 surface) for its nearest
+// part or cooling-surface centroid (d = distance + 0.01 cm) gets the radius c d² / L and
+// h x (old radius / new radius).
 void vAdjustNearPartChannels(CoolModel& model);

@@ -163,6 +163,8 @@ void vReadGeometryHeaders(CoolModel& m) {
   m.headerNodeTotal = m.mouldNodeCount + m.partNodeCount + m.coolingSurfaceNodeCount + m.channelNodeCount;
   m.headerElementTotal = m.mouldElementCount + m.partElementCount + m.coolingSurfaceElementCount + m.channelElementCount;
   m.storedElementCount = m.equationCapacity = m.headerElementTotal;
+  // A mid-plane part line may be a triangle of two equations: every one is counted twice.
+  if (m.variant.midPlanePart) m.equationCapacity += m.partElementCount;
 }
 
 void vAllocateModel(CoolModel& m) {
@@ -227,17 +229,24 @@ void vReadPartGeometry(CoolModel& m) {
   m.partTriangleCount = m.runnerCount = m.hotRunnerCount = m.connectorCount = 0;
   m.thicknessCorrection = 1;
   const int Np = m.partNodeCount;
+  const bool midPlane = m.variant.midPlanePart;
   PartElementRecord r;
   for (int a = 1; a <= m.partElementCount; ++a) {
     if (eReadPartElementRecord(file.get(), r) != PartRecordRead::kRead) vUnreadable(m, path, "Element line", a);
     m.partFileType[a] = r.type;
     const double t = st * r.thickness;
+    // A mid-plane element carries its wall as read: none may be zero (connectors carry none).
+    if (midPlane && r.type != -1 && t <= 1e-10) {
+      vLogMessage(f, 1, "\n !! Error D4016 !!  Part element # %5d has irrational thickness(or diameter)\n", a);
+      m.inputErrorFlag = 1;
+    }
     const int next = m.storedElementCount + 1;
     vCheckElementNode(m, next, r.node1, Np, 0);
     vCheckElementNode(m, next, r.node2, Np, 0);
     if (r.node3 != 0) {
       vCheckElementNode(m, next, r.node3, Np, 0);
-      const int e = iStoreElement(m, kPartTriangleKind, r.node1, r.node2, r.node3, dSingle(t) * 0.5);
+      // The shell build's wall is half the skin-to-skin thickness; a mid-plane triangle is the whole wall.
+      const int e = iStoreElement(m, kPartTriangleKind, r.node1, r.node2, r.node3, dSingle(t) * (midPlane ? 1.0 : 0.5));
       m.elementFilePosition[e] = a;
       m.partElementOfPosition[a] = e;
       ++m.partTriangleCount;
@@ -254,7 +263,8 @@ void vReadPartGeometry(CoolModel& m) {
       ++m.connectorCount;
       m.connectorNodes.push_back({r.node1, r.node2});
     } else {
-      const int e = iStoreElement(m, kRunnerKind, r.node1, r.node2, 0, dSingle(t));
+      // The shell processing halves runner diameters later; a mid-plane runner takes its radius here.
+      const int e = iStoreElement(m, kRunnerKind, r.node1, r.node2, 0, dSingle(t) * (midPlane ? 0.5 : 1.0));
       m.elementFilePosition[e] = a;
       m.partElementOfPosition[a] = e;
       m.partFileThickness[e] = static_cast<float>(t);
@@ -262,14 +272,26 @@ void vReadPartGeometry(CoolModel& m) {
       if (r.type == 3) ++m.hotRunnerCount;
     }
   }
-  vLogMessage(f, 1, "\n # Thickness Correction= %2d\n\n", m.thicknessCorrection);
+  if (!midPlane) vLogMessage(f, 1, "\n # Thickness Correction= %2d\n\n", m.thicknessCorrection);
   // The part-temperature file of a previous run no longer belongs to this input.
   if (FILE* ct = std::fopen(m.names.partTemperaturePath.c_str(), "w")) std::fclose(ct);
+  // A part node that no stored element holds is isolated (a connector's nodes count as
+  // unused); the shell build leaves this to the data check.
+  std::vector<char> used;
+  if (midPlane) {
+    used.assign(static_cast<std::size_t>(Np) + 1, 0);
+    for (int e = 1; e <= m.storedElementCount; ++e)
+      for (int k = 0; k < 3; ++k) used[static_cast<std::size_t>(m.elementNodes[k][e])] = 1;
+  }
   PartNodeRecord node;
   for (int k = 1; k <= Np; ++k) {
     if (eReadPartNodeRecord(file.get(), node) != PartRecordRead::kRead) vUnreadable(m, path, "Node line", k);
     m.nodeFlag[k] = node.code;
     vAddToSums(m, iStoreNode(m, node.x, node.y, node.z, sc));
+    if (midPlane && !used[static_cast<std::size_t>(k)]) {
+      vLogMessage(f, 1, "\n !! error D4013 !!  Node # %5d is an isolated node\n", k);
+      m.inputErrorFlag = 1;
+    }
   }
   // Whether every part element is a line element.
   m.lineOnlyPart = m.partTriangleCount == 0 ? 1 : 0;

@@ -98,10 +98,12 @@ void vReadCoolProcessData(CoolModel& m) {
   FileHandle file(pOpenRequiredInput(f, m.platform, path,
                                      "\n !! Error D1004 !!  COOL process condition file 'filename.PRC' not found \n"));
   vOpenMessageFile(f, FileOpenKind::Added);
-  vFindSection(f, file.get(), "[Fhld_ProcessData]", "the process condition file '" + path + "'");
-  vSkipLines(file.get(), 13);
-  p.twoMaterialFlag = iItemInteger(dReadItem(m, file.get(), path, 14, 14));
-  vLogMessage(f, -2, "\n");
+  if (m.variant.readsFillingSection) {
+    vFindSection(f, file.get(), "[Fhld_ProcessData]", "the process condition file '" + path + "'");
+    vSkipLines(file.get(), 13);
+    p.twoMaterialFlag = iItemInteger(dReadItem(m, file.get(), path, 14, 14));
+    vLogMessage(f, -2, "\n");
+  }
   vFindSection(f, file.get(), "[Cool_ProcessData]", "the process condition file '" + path + "'");
   vLogMessage(f, -2, "\n\n");
   auto fahrenheit = [&](double celsius) { vLogMessage(f, -2, " (%6.2le oF)\n", celsius * 1.8 + 32.0); };
@@ -211,10 +213,11 @@ void vReadCoolComputeData(CoolModel& m) {
   c.triangleQuadraturePoints = c.triangleQuadraturePointsCopy = iItemInteger(v[9]);
   c.solverChoice = iItemInteger(v[10]);
 
-  // The part transient divides by the grid spacing; the boundary-element rules exist for
-  // these point counts only.
-  if (c.gridPoints < 3 || c.gridPoints > 1001) {
-    vLogMessage(f, 1, "\n !! Error !!  Grid points through the thickness %d out of range: 3 ~ 1001\n", c.gridPoints);
+  // The part transient divides by the grid spacing and needs an interior point; the
+  // boundary-element rules exist for these point counts only.
+  const int limit = m.variant.gridPointLimit;
+  if (c.gridPoints < 3 || c.gridPoints > limit) {
+    vLogMessage(f, 1, "\n !! Error !!  Grid points through the thickness %d out of range: 3 ~ %d\n", c.gridPoints, limit);
     vStopRun();
   }
   if (c.lineQuadraturePoints != 4 && c.lineQuadraturePoints != 6) {

@@ -23,8 +23,11 @@ void vReadWorkingFiles(CoolModel& m) {
 void vReadSettingsAndPart(CoolModel& m) {
   MessageFiles& f = m.files;
   // Channels and cooling surfaces are decided once: a file created later in the run is not read.
-  m.hasCoolingSurface = bOpensForReading(m.names.coolingSurfacePath) ? 1 : 0;
-  m.hasChannels = bOpensForReading(m.names.channelGeometryPath) ? 1 : 0;
+  // The surface build has no cooling surfaces and always reads its channel file (a missing
+  // one is the D1021 stop of the header pass).
+  const CoolVariant& v = m.variant;
+  m.hasCoolingSurface = v.hasCoolingSurfaces && bOpensForReading(m.names.coolingSurfacePath) ? 1 : 0;
+  m.hasChannels = v.channelsRequired || bOpensForReading(m.names.channelGeometryPath) ? 1 : 0;
   m.coordinateSum[0] = m.coordinateSum[1] = m.coordinateSum[2] = 0.0;
   m.inputErrorFlag = 0;
   vLogMessage(f, 1, "%s", m.variant.startBanner);
@@ -46,6 +49,8 @@ void vReadSettingsAndPart(CoolModel& m) {
 }
 
 void vPreparePartWalls(CoolModel& m) {
+  // Mid-plane triangles keep the thickness of their file, runners took their radius there.
+  if (m.variant.midPlanePart) return;
   vShellModelProcessing(m);
   // Runners: the processed diameter becomes the radius.
   for (int e = 1; e <= m.storedElementCount; ++e)

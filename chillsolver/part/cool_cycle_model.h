@@ -9,15 +9,7 @@
 #include <vector>
 
 #include "boundary_element.h"
-
-// Coolant of one channel element (cm³/s, erg/(g·K), erg/(s·cm·K), g/cm³, g/(cm·s)).
-struct ChannelCoolant {
-  double coolantFlowRate = 0;
-  double coolantHeatCapacity = 0;
-  double coolantConductivity = 0;
-  double coolantDensity = 0;
-  double coolantViscosity = 0;
-};
+#include "channel_coolant.h"
 
 struct CoolCycleModel {
   // Process and control.
@@ -37,8 +29,7 @@ struct CoolCycleModel {
   double mouldHeatCapacity = 0, mouldConductivity = 0, mouldDensity = 0;
 
   // Coolant of the cooling surfaces.
-  double processCoolantFlowRate = 0;  // cm³/s
-  ChannelCoolant processCoolant;
+  ChannelCoolant processCoolant;  // the process flow rate with the coolant material
 
   // Elements.
   std::vector<int> elementKind;                   // kMouldExterior, kPartTriangle, kRunner, ...

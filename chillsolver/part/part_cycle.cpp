@@ -42,6 +42,10 @@ double vCheckEjectFraction(const CoolCycleModel& m, MessageFiles& files) {
     ++triangles;
     if (dEjectWallTemperature(m, e) > m.ejectTemperature) ++above;
   }
+  return dReportEjectFraction(triangles, above, files);
+}
+
+double dReportEjectFraction(int triangles, int above, MessageFiles& files) {
   const double fraction = std::fabs((triangles - above) / (triangles + 1e-5));
   if (fraction < 0.1) {
     vLogMessage(files, 1, "\n !! Error C2008 !!  Error in mold temp. calculation.  Fract= %6.3lf\n", fraction);
@@ -84,6 +88,10 @@ double dNinetyPercentTime(const std::vector<float>& times, double largest) {
 
 void vEjectCoolingTime(CoolCycleModel& m, MessageFiles& files) {
   vCheckEjectFraction(m, files);
+  vCycleCoolingTime(m, files, [&m](int e) { return vElementCoolingTime(m, e); });
+}
+
+void vCycleCoolingTime(CoolCycleModel& m, MessageFiles& files, const std::function<CoolingTimeResult(int)>& elementTime) {
   const int E = m.elementCount();
   m.elementCoolingTime.resize(ix(E), 0.0f);
   std::vector<int> triangles;
@@ -92,7 +100,7 @@ void vEjectCoolingTime(CoolCycleModel& m, MessageFiles& files) {
   std::vector<CoolingTimeResult> result(triangles.size());
   const int count = static_cast<int>(triangles.size());
 #pragma omp parallel for schedule(dynamic, 16) num_threads(std::max(1, m.threads))
-  for (int i = 0; i < count; ++i) result[ix(i)] = vElementCoolingTime(m, triangles[ix(i)]);
+  for (int i = 0; i < count; ++i) result[ix(i)] = elementTime(triangles[ix(i)]);
 
   double c = 0;
   bool bounded = false;
@@ -164,7 +172,15 @@ ElementHistory elementHistory(const CoolCycleModel& m, int element, bool runner)
   const double cycle = m.fillingTime + m.coolingTime;
   h.meanFlux = cycle > 0 ? heat / cycle : 0.0;
   h.filmCoefficient = melt - tw != 0 ? h.meanFlux / (melt - tw) : 0.0;
+  h.samples = wallSurfaceSamples(m, s, h.stepFlux, h.meanFlux, tw, runner);
+  return h;
+}
 
+}  // namespace
+
+std::vector<double> wallSurfaceSamples(const CoolCycleModel& m, const CycleSteps& s, const std::vector<double>& stepFlux,
+                                       double meanFlux, double tw, bool runner) {
+  const double lower = std::min(m.coolantTemperature, m.ambientTemperature);
   // Mould-surface temperature: the wall plus the semi-infinite steel's response to the flux
   // departing from its cycle mean, T_s = T_w + √|Q / q_j| √(6 α_m) / (2 k_m) (q_j − q̄), with Q
   // the heat taken up to the step. The flux is held from the step where the next filling begins
@@ -172,25 +188,23 @@ ElementHistory elementHistory(const CoolCycleModel& m, int element, bool runner)
   const double alphaM = m.mouldConductivity / (m.mouldHeatCapacity * m.mouldDensity);
   const double factor = std::sqrt(6 * alphaM) / (2 * m.mouldConductivity);
   const long holdFrom = s.K - s.fillSteps;
-  const double held = holdFrom >= 1 ? h.stepFlux[ix(static_cast<int>(holdFrom))] : h.stepFlux[ix(s.K)];
-  h.samples.push_back(0.0);
+  const double held = holdFrom >= 1 ? stepFlux[ix(static_cast<int>(holdFrom))] : stepFlux[ix(s.K)];
+  std::vector<double> samples{0.0};
   double Q = 0;
   for (int j = 1; j <= s.K; ++j) {
-    Q += h.stepFlux[ix(j)] * s.dt;
+    Q += stepFlux[ix(j)] * s.dt;
     if (!(j == 1 || j % s.stride == 0 || j == s.K)) continue;
-    const double q = j >= holdFrom ? held : h.stepFlux[ix(j)];
-    double ts = q != 0 ? tw + std::sqrt(std::fabs(Q / q)) * factor * (q - h.meanFlux) : tw;
+    const double q = j >= holdFrom ? held : stepFlux[ix(j)];
+    double ts = q != 0 ? tw + std::sqrt(std::fabs(Q / q)) * factor * (q - meanFlux) : tw;
     if (runner)
       ts -= 273;
     else if (ts <= lower)
       ts = lower;
-    h.samples.push_back(ts);
+    samples.push_back(ts);
   }
-  h.samples[0] = h.samples.back();
-  return h;
+  samples[0] = samples.back();
+  return samples;
 }
-
-}  // namespace
 
 ElementHistory vPartTemperatureHistory(const CoolCycleModel& m, int element) {
   return elementHistory(m, element, false);
@@ -202,10 +216,9 @@ ElementHistory vRunnerTemperatureHistory(const CoolCycleModel& m, int element) {
 
 std::string sMoldTempHistoryText(const CoolCycleModel& m, const std::vector<int>& elements,
                                  const std::vector<ElementHistory>& histories, int sampleCount,
-                                 const std::string& dateTime) {
+                                 const std::string& dateTime, const std::string& title) {
   const long S = sampleCount;
-  std::string t = sGrammarHead({HeadForm::History, "QUORIN-COOL/R-Ivuru Each Eelm MoldTemp. vs. time output data",
-                                dateTime, m.basePath});
+  std::string t = sGrammarHead({HeadForm::History, title, dateTime, m.basePath});
   GrammarBlock time{"Time_Data", CountLineForm::CoolingHistoryTime, ItemLineForm::CoolingHistoryTime, S, S,
                     {{11000, 1, "0", -1}}};
   t += sBlockHead(time);
@@ -221,19 +234,25 @@ std::string sMoldTempHistoryText(const CoolCycleModel& m, const std::vector<int>
   GrammarBlock xy{"Cool_Telem_XYData", CountLineForm::ShortLead, ItemLineForm::CoolingHistoryElements, rows, rows,
                   {{13001, sampleCount, "0201", -1}}};
   t += sBlockHead(xy);
-  for (size_t r = 0; r < elements.size(); ++r) {
-    const int e = elements[r];
+  // The rows are formatted in parallel, each into its own text, and joined in element order.
+  std::vector<std::string> row(elements.size());
+  const int count = static_cast<int>(elements.size());
+#pragma omp parallel for schedule(dynamic, 64) num_threads(std::max(1, m.threads))
+  for (int r = 0; r < count; ++r) {
+    const int e = elements[ix(r)];
     const bool runner = m.elementKind[ix(e)] == kRunner;
-    t += strFormat("%ld ", static_cast<long>(m.elementFilePosition[ix(e)]));
+    std::string& text = row[ix(r)];
+    text = strFormat("%ld ", static_cast<long>(m.elementFilePosition[ix(e)]));
     // Every row is as wide as the time axis: the samples, then the last one repeated.
-    const std::vector<double>& s = histories[r].samples;
+    const std::vector<double>& s = histories[ix(r)].samples;
     double last = 0;
     for (long i = 0; i < S; ++i) {
       if (i < static_cast<long>(s.size())) last = runner ? s[ix(static_cast<int>(i))] : s[ix(static_cast<int>(i))] - 273;
-      t += strFormat("%5.1lf ", last);
+      text += strFormat("%5.1lf ", last);
     }
-    t += "\n";
+    text += "\n";
   }
+  for (const std::string& r : row) t += r;
   t += kBlockEnd;
   return t;
 }
@@ -252,6 +271,13 @@ void vWriteMoldTempHistory(CoolCycleModel& m, MessageFiles& files) {
     histories[ix(i)] = m.elementKind[ix(e)] == kRunner ? vRunnerTemperatureHistory(m, e) : vPartTemperatureHistory(m, e);
     histories[ix(i)].stepFlux.clear();
   }
+  for (size_t i = 0; i < elements.size(); ++i)
+    m.elementFilmCoefficient[ix(elements[i])] = static_cast<float>(histories[i].filmCoefficient);
+  vWriteHistoryFile(m, files, elements, histories, kShellHistoryTitle);
+}
+
+void vWriteHistoryFile(CoolCycleModel& m, MessageFiles& files, const std::vector<int>& elements,
+                       const std::vector<ElementHistory>& histories, const std::string& title) {
   // The sample count of the time axis: the last part triangle's (the last runner's without one).
   int S = 0;
   bool fromTriangle = false;
@@ -259,17 +285,17 @@ void vWriteMoldTempHistory(CoolCycleModel& m, MessageFiles& files) {
     const bool triangle = m.elementKind[ix(elements[i])] == kPartTriangle;
     if (triangle || !fromTriangle) S = static_cast<int>(histories[i].samples.size()) - 1;
     fromTriangle = fromTriangle || triangle;
-    m.elementFilmCoefficient[ix(elements[i])] = static_cast<float>(histories[i].filmCoefficient);
   }
   m.historySampleCount = S;
-  vWriteCoolResultFile(files, m.historyPath, sMoldTempHistoryText(m, elements, histories, S, sLocalDateTime()));
+  vWriteCoolResultFile(files, m.historyPath, sMoldTempHistoryText(m, elements, histories, S, sLocalDateTime(), title));
 }
 
 double dCoolingSurfaceFilmCoefficient(const CoolCycleModel& m) {
   const ChannelCoolant& c = m.processCoolant;
-  const double re = 4 * c.coolantDensity * m.processCoolantFlowRate / (M_PI * c.coolantViscosity);
-  const double pr = c.coolantHeatCapacity * c.coolantViscosity / c.coolantConductivity;
-  return 0.023 * c.coolantConductivity * std::pow(re, 0.8) * std::pow(pr, 0.4);
+  const double Q = c.flowRate, cp = c.heatCapacity, k = c.conductivity, rho = c.density, mu = c.viscosity;
+  const double re = 4 * rho * Q / (M_PI * mu);
+  const double pr = cp * mu / k;
+  return 0.023 * k * std::pow(re, 0.8) * std::pow(pr, 0.4);
 }
 
 void vPartCycleThermal(CoolCycleModel& m, MessageFiles& files) {

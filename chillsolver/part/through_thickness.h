@@ -17,7 +17,7 @@ struct ThroughThicknessProfile {
   std::vector<double> c, inverse, lower, d;
   double lastUpper = 0;  // c_{n−1}, the wall's coefficient in the last row
   double factorF = -1;
-  int factorKind = -1;  // 0 plate, 1 cylinder
+  int factorKind = -1;  // 0 plate, 1 cylinder, 2 full thickness
   explicit ThroughThicknessProfile(int n, double start)
       : theta(static_cast<std::size_t>(n), start), c(theta), inverse(theta), lower(theta), d(theta) {}
   int n() const { return static_cast<int>(theta.size()); }
@@ -31,7 +31,12 @@ void vPartTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature)
 // (1 + g) F θ_{j+1} = θ_j' with g = 1 / (2 (j − 1)), θ_n = T_w.
 void vRunnerTimeStep(ThroughThicknessProfile& p, double F, double wallTemperature);
 
-// Mean over the half thickness by the trapezoid rule (weights 1/2 at both ends).
+// One step through the full thickness of a mid-plane part triangle between two mould faces:
+// θ_1 = T_1 and θ_n = T_n, −F θ_{j−1} + (1 + 2F) θ_j − F θ_{j+1} = θ_j' for j = 2..n−1; the
+// interior is then raised to min(T_1, T_n). Needs n ≥ 3.
+void vFullThicknessTimeStep(ThroughThicknessProfile& p, double F, double firstWall, double lastWall);
+
+// Mean over the half thickness (or, for a full-thickness profile, over the whole) by the trapezoid rule (weights 1/2 at both ends).
 double dPlateMean(const ThroughThicknessProfile& p);
 
 // Mean over the cross-section: 2 / R² Σ_j w_j (j − 1) Δx² θ_j (R = (n − 1) Δx), the trapezoid

@@ -45,12 +45,11 @@ std::vector<MarchStep> channelMarchOrder(const CoolCycleModel& m, int inletNode)
 
 double dChannelOutletTemperature(const ChannelCoolant& c, double radius, double length, double inlet, double wall) {
   const double d = 2 * radius;
-  const double re = 4 * c.coolantDensity * c.coolantFlowRate / (M_PI * d * c.coolantViscosity);
-  const double pr = c.coolantViscosity * c.coolantHeatCapacity / c.coolantConductivity;
-  const double h = 0.023 * c.coolantConductivity * std::pow(re, 0.8) * std::pow(pr, 0.333333) / d;
-  return wall + (inlet - wall) *
-                    std::exp(-h * 2 * M_PI * radius * length /
-                             (c.coolantDensity * c.coolantFlowRate * c.coolantHeatCapacity));
+  const double Q = c.flowRate, cp = c.heatCapacity, k = c.conductivity, rho = c.density, mu = c.viscosity;
+  const double re = 4 * rho * Q / (M_PI * d * mu);
+  const double pr = mu * cp / k;
+  const double h = 0.023 * k * std::pow(re, 0.8) * std::pow(pr, 0.333333) / d;
+  return wall + (inlet - wall) * std::exp(-h * 2 * M_PI * radius * length / (rho * Q * cp));
 }
 
 void vCoolantTemperatureRise(CoolCycleModel& m) {

@@ -12,18 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "boundary_element.h"
+#include "channel_coolant.h"
+#include "cool_analysis.h"
+#include "cool_cycle_model.h"
 #include "labelled_input.h"
 #include "material_records.h"
 #include "message.h"
 #include "platform.h"
 #include "run/variant.h"
+#include "channel_coolant.h"
 
-// Element kinds.
-inline constexpr int kMouldExteriorKind = 0;
-inline constexpr int kPartTriangleKind = 1;
-inline constexpr int kRunnerKind = 2;
-inline constexpr int kCoolingSurfaceKind = 11;
-inline constexpr int kChannelKind = 20;
+// Element kinds: those of the boundary elements (boundary_element.h).
+inline constexpr int kMouldExteriorKind = kMouldExterior;
+inline constexpr int kPartTriangleKind = kPartTriangle;
+inline constexpr int kRunnerKind = kRunner;
+inline constexpr int kCoolingSurfaceKind = kCoolingSurface;
+inline constexpr int kChannelKind = kChannel;
 
 // Film coefficient of a cooling surface until the part transient computes it, erg/(s cm² K).
 inline constexpr float kCoolingSurfaceFilmCoefficient = 8.2e8f;
@@ -73,15 +78,6 @@ struct CoolMaterial {
   TaitCoefficients tait;
   double mouldHeatCapacity = 0, mouldConductivity = 0, mouldDensity = 0;
   double coolantHeatCapacity = 0, coolantConductivity = 0, coolantDensity = 0, coolantViscosity = 0;
-};
-
-// Coolant of one channel element (record n for the n-th channel element).
-struct ChannelCoolant {
-  float flowRate = 0;      // cm³/s
-  float heatCapacity = 0;  // erg/(g K)
-  float conductivity = 0;  // erg/(s cm K)
-  float density = 0;       // g/cm³
-  float viscosity = 0;     // g/(cm s)
 };
 
 struct CoolModel {
@@ -150,6 +146,7 @@ struct CoolModel {
   // Set by the data check.
   int gaussSeidelStage = 1;
   std::vector<int> elementEquation, equationSide;
+  std::vector<int> elementSecondEquation;  // the second face of a mid-plane part triangle
   int meltSideCount = 0;
   std::vector<float> relaxedWallTemperature;  // by equation
   std::vector<float> elementLength;           // triangle area (cm²), line length (cm)
@@ -158,6 +155,12 @@ struct CoolModel {
   int pipeCount = 0;
   std::vector<int> pipeInletNode;            // [1..pipeCount], model node numbers; 0: not marched
   std::vector<double> pipeInletTemperature;  // K, by line order
+
+  // Kept by the analysis: the part cycle, the mould solution and the results of the last
+  // iteration in equation order (cool_cycle_gather.h), and the mould system with its
+  // solver state.
+  CoolCycleModel cycle;
+  CoolAnalysisState analysis;
 };
 
 // Element numbers of the stored channel elements: the first and the last.

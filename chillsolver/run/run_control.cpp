@@ -1,10 +1,10 @@
 #include "run/run_control.h"
 
-#include <algorithm>
-
 #include "check/data_check.h"
+#include "check/mould_system_input.h"
 #include "command_line.h"
 #include "input/working_files.h"
+#include "run/cool_cycle_gather.h"
 #include "run_frame.h"
 
 void vBuildCoolFileNames(CoolModel& m, const std::string& base, const std::string& install) {
@@ -57,35 +57,21 @@ void vWriteCoolReportHead(CoolModel& m) {
 }
 
 void vCoolAnalysis(CoolModel& m) {
-  MessageFiles& f = m.files;
-  vLogMessage(f, 1, "\n # Prepared for the mould/melt iteration ......\n");
-  vLogMessage(f, 1, "   Elements= %d  Unknowns= %d  Melt-side elements= %d\n", m.elementCount, m.equationCapacity,
-              m.meltSideCount);
-  vLogMessage(f, 1, "   Coolant temp.= %.2lf K  Melt temp.= %.2lf K  Ambient temp.= %.2lf K\n",
-              m.process.coolantTemperature, m.process.meltTemperature, m.process.ambientTemperature);
-  vLogMessage(f, 1, "   Mould box size= %.4lf cm\n", m.mouldBoxSize);
-  float lowest = 0.0f, highest = 0.0f;
-  int channels = 0;
-  for (int e = 1; e <= m.elementCount; ++e) {
-    if (m.elementKind[e] != kChannelKind) continue;
-    const float h = m.elementFilmCoefficient[e];
-    lowest = channels == 0 ? h : std::min(lowest, h);
-    highest = channels == 0 ? h : std::max(highest, h);
-    ++channels;
-  }
-  if (channels > 0)
-    vLogMessage(f, 1, "   Channel film coefficients= %.3le ~ %.3le erg/(s cm2 K)\n", static_cast<double>(lowest),
-                static_cast<double>(highest));
+  m.cycle = coolCycleModel(m);
+  MouldSystemInput mould = mouldSystemInput(m);
+  const QuadratureTables tables =
+      vSetQuadratureTables(m.compute.lineQuadraturePoints, m.compute.triangleQuadraturePoints);
+  m.analysis = vCoolAnalysis(m.cycle, mould, tables, coolAnalysisSettings(m), m.files);
 }
 
 void vWriteCoolRunEnd(CoolModel& m) {
   MessageFiles& f = m.files;
   vLogMessage(f, 1, "\n ** CPU Time     **  : %.2lf sec\n", dRunSeconds(m.platform, m.startClock));
-  vLogMessage(f, 1, " Recorded - %s\n", f.reportPath.c_str());
+  vLogMessage(f, 1, m.variant.reportNameLine, f.reportPath.c_str());
   vWriteRunClosing(f, m.variant.completionBanner);
 }
 
-int iChillsolverMain(CoolModel& m, const std::vector<std::string>& words) {
+int iChillsolverMain(CoolModel& m, const std::vector<std::string>& words, void (*analysis)(CoolModel&)) {
   const CommandLine cl = parseCommandLine(words);
   if (!cl.hasBaseMarker) {
     // Without "1@" every job file would be a bare extension in the current folder.
@@ -101,7 +87,8 @@ int iChillsolverMain(CoolModel& m, const std::vector<std::string>& words) {
     vWriteCoolReportHead(m);
     vReadWorkingFiles(m);
     vCheckCoolDataStructure(m);
-    vCoolAnalysis(m);
+    if (analysis) analysis(m);
+    else vCoolAnalysis(m);
     vWriteCoolRunEnd(m);
   });
 }

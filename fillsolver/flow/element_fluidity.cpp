@@ -256,12 +256,16 @@ void ompElementFluidity(FillRun& run) {
   const bool quick = run.compute.zeroShearFluidity == 1 && run.state.unfilledNodeCount > 0;
   const int count = f.activeElementListCount;
   const size_t row = static_cast<size_t>(std::max(run.compute.layerCount, 0)) + 1;
-  const size_t entries = f.elementFluidity.size() * row;
-  if (!quick && f.layerShearFactor.size() != entries) f.layerShearFactor.assign(entries, 0.0f);
+  const std::vector<int>& list = f.activeElements;
+  // Rows up to the highest element of the list, not for the whole element arrays (3E + 1,
+  // room for connectors a processing may append): rows of elements never listed hold zeros.
+  int top = std::max(run.state.activeElementCount, 0);
+  for (int l = 1; l <= count; ++l) top = std::max(top, list[l]);
+  const size_t entries = (static_cast<size_t>(top) + 1) * row;
+  if (!quick && f.layerShearFactor.size() < entries) f.layerShearFactor.resize(entries, 0.0f);
   const FillRun& view = run;
   std::vector<double>& fluidity = f.elementFluidity;
   float* factors = f.layerShearFactor.data();
-  const std::vector<int>& list = f.activeElements;
 #pragma omp parallel for schedule(dynamic, 32) num_threads(iParallelThreads(run, count))
   for (int l = 1; l <= count; ++l) {
     const int e = list[l];

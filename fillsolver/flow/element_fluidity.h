@@ -29,7 +29,8 @@ void vElementFluidityQuickFill(FillRun& run, int e);
 // count (static schedule): the QuickFill form while nodes are unfilled and the zero-shear
 // fluidity is selected, else the full form. Each element writes only its own entry, so the
 // result does not depend on the thread count. Keeps every element's layer factors and
-// gradient in layerShearFactor (sized here on first use), the starts of the next pass.
+// gradient in layerShearFactor, the starts of the next pass: sized here for the elements of
+// the active list and grown (the rows kept) when the list reaches further.
 void ompElementFluidity(FillRun& run);
 
 // The thread count of a parallel loop over `count` elements: the run's, but no more than one

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/element_fluidity.h"
+#include "flow/element_node_row.h"
 #include "flow/gate_flow_sums.h"
 #include "flow/gate_windows.h"
 #include "flow/pressure_acceleration.h"
@@ -37,6 +38,62 @@ void vLastFrontPressures(FillRun& run) {
   SolutionFields& f = run.fields;
   for (int i = 1; i <= run.state.activeNodeCount; ++i) {
     if (f.filledLastStep[i] == 1 && f.nodeState[i] == 2) f.pressure[static_cast<size_t>(f.equationIndex[i])] = 0.0;
+  }
+}
+
+// Start pressures of the nodes this step filled, which the numbering carried in at the front
+// pressure 0. Each starts at the mean of its neighbours over its flow elements: the nodes
+// filled before with their pressure, the melt front with its 0. That is one sweep of the
+// flow equation with equal coefficients between the filled region and the front, which puts
+// the start near where the pressure falls across the last row: from 0, the first fluidities
+// of the step see no gradient there and the first solution overshoots by a factor of two and
+// more. Nodes filled in the same step count once they have a start, wave by wave inward from
+// the old filled region; a node with neither kind of neighbour keeps 0, and so do the inlets,
+// which have conditions of their own.
+void vNewlyFilledStartPressures(FillRun& run) {
+  SolutionFields& f = run.fields;
+  const MeshModel& m = run.mesh;
+  const InjectionState& st = run.state;
+  const int nodes = std::min(st.activeNodeCount, m.nodeElementList.rowCount());
+  std::vector<int> waiting, still;
+  for (int i = 1; i <= nodes; ++i) {
+    if (f.filledLastStep[i] == 1 && f.nodeState[i] == 2 && m.gateNodeCode[i] <= 0 &&
+        f.pressure[static_cast<size_t>(f.equationIndex[i])] == 0.0)
+      waiting.push_back(i);
+  }
+  if (waiting.empty()) return;
+  std::vector<char> known(static_cast<size_t>(nodes) + 1, 1);  // 0 while a node waits for its start
+  for (int i : waiting) known[static_cast<size_t>(i)] = 0;
+  std::vector<std::pair<int, double>> wave;
+  while (!waiting.empty()) {
+    wave.clear();
+    still.clear();
+    for (int i : waiting) {
+      double sum = 0.0;
+      int count = 0;
+      for (int entry : m.nodeElementList.row(i)) {
+        const int e = std::abs(entry);
+        if (e > st.activeElementCount || !bInFlow(m.elementType[e])) continue;
+        for (int k = 0; k < (m.node3[e] != 0 ? 3 : 2); ++k) {
+          const int n = iSlotNode(m, e, k);
+          if (n == i || n > nodes) continue;
+          if (f.nodeState[n] == 1) {
+            ++count;  // the front, at 0
+          } else if (f.nodeState[n] == 2 && known[static_cast<size_t>(n)]) {
+            sum += f.pressure[static_cast<size_t>(f.equationIndex[n])];
+            ++count;
+          }
+        }
+      }
+      if (count > 0) wave.emplace_back(i, sum / count);
+      else still.push_back(i);
+    }
+    if (wave.empty()) break;
+    for (const auto& [i, start] : wave) {
+      f.pressure[static_cast<size_t>(f.equationIndex[i])] = start;
+      known[static_cast<size_t>(i)] = 1;
+    }
+    waiting.swap(still);
   }
 }
 
@@ -323,6 +380,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
     return;
   }
 
+  if (st.unfilledNodeCount > 0) vNewlyFilledStartPressures(run);
   PressureMatrix matrix;
   vBuildPressurePattern(run, matrix);
   t.numbering += since(mark);

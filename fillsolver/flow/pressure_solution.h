@@ -7,7 +7,9 @@
 // p += ω (solution - p), Anderson-accelerated (pressure_acceleration.h), until the relative
 // change of every filled node's pressure is below the tolerance or the iteration limit is
 // reached. p in dyn/cm² by equation number: filled
-// nodes 1..equationCount in ascending node order, melt-front nodes after them at p = 0.
+// nodes 1..equationCount in ascending node order, melt-front nodes after them at p = 0. The
+// nodes a filling step filled start the iteration at the mean of their neighbours' pressures
+// (the front counted at 0) rather than at the 0 they had as front nodes.
 #include "flow/pressure_acceleration.h"
 #include "flow/pressure_assembly.h"
 #include "run/fill_run.h"

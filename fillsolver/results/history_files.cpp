@@ -2,10 +2,10 @@
 #include "results/history_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -77,6 +77,11 @@ void vWriteFirstSample(FillRun& run, int n) {
   vWriteOrStop(run, s.nodeHistoryPath, px);
 }
 
+void vAppendSampleValue(std::string& out, double v);
+
+// The white space of "%ld" and "%le" in the C locale, inline: the reader tests every byte.
+inline bool bSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Reader of the work copy, read in chunks: every number of a count or item line follows an
 // "=" and the character after it, rows are whitespace-separated numbers. Integers and reals
 // read as "%ld" and "%le" read them (an optional sign, the nearest value); any read that
@@ -110,6 +115,68 @@ class WorkCopyReader {
     if (ok() && !parse(value)) fail(std::string("the copy ends in its ") + what);
     return ok();
   }
+  // The next number, appended to `out` as "  %7.3lf" prints the value it reads as. A number
+  // in the form that print gives (an optional "-", no leading zero, three decimals) and of at
+  // most 15 significant digits reads as the double nearest to it, and that double prints
+  // back as the same digits: its text is copied as it stands. Any other form is read and
+  // printed.
+  bool sampleValue(std::string& out, const char* what) {
+    if (!ok()) return false;
+    if (!skipSpace()) {
+      fail(std::string("the copy ends in its ") + what);
+      return false;
+    }
+    fill(kLongestNumber);
+    size_t length = canonicalLength(at_, buffer_.size());
+    const size_t after = at_ + length;
+    if (after < buffer_.size() ? !bSpace(buffer_[after]) : !eof_) length = 0;  // more of the number follows
+    if (length > 0) {
+      out.append(2 + (length < 7 ? 7 - length : 0), ' ');
+      out.append(buffer_.data() + at_, length);
+      at_ += length;
+      return true;
+    }
+    double v = 0.0;
+    if (!parse(v)) {
+      fail(std::string("the copy ends in its ") + what);
+      return false;
+    }
+    vAppendSampleValue(out, v);
+    return true;
+  }
+  // Node row `key` when its whole line is in the writer's form: the number, then
+  // `samples` values each two blanks and right-aligned in seven places or more as the writer
+  // puts them, then the end of the line. Appends the values' text as it stands (what
+  // sampleValue would give for each) and returns true; otherwise reads nothing and returns
+  // false, and the row is read number by number.
+  bool wholeRow(long key, int samples, std::string& values) {
+    if (!ok() || !skipSpace()) return false;
+    size_t eol = buffer_.find('\n', at_);
+    while (eol == std::string::npos && !eof_) {
+      const size_t from = buffer_.size() - at_;
+      fill(from + 1);
+      eol = buffer_.find('\n', at_ + from);
+    }
+    if (eol == std::string::npos) eol = buffer_.size();
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, key);
+    const size_t keyLength = static_cast<size_t>(r.ptr - digits);
+    const char* b = buffer_.data();
+    if (eol - at_ < keyLength || std::memcmp(b + at_, digits, keyLength) != 0) return false;
+    const size_t first = at_ + keyLength;
+    size_t i = first;
+    for (int v = 0; v < samples; ++v) {
+      const size_t blanks = i;
+      while (i < eol && b[i] == ' ') ++i;
+      const size_t length = canonicalLength(i, eol);
+      if (length == 0 || i - blanks != 2 + (length < 7 ? 7 - length : 0)) return false;
+      i += length;
+    }
+    if (i != eol) return false;
+    values.append(b + first, eol - first);
+    at_ = eol;
+    return true;
+  }
   void check(bool condition, const std::string& what) {
     if (ok() && !condition) fail(what);
   }
@@ -130,13 +197,32 @@ class WorkCopyReader {
     if (got < kChunk) eof_ = true;
     return buffer_.size() > at_;
   }
-  template <class Number>
-  bool parse(Number& value) {
+  // Past the white space before the next character; false at the end of the file.
+  bool skipSpace() {
     for (;;) {
       if (!fill(1)) return false;
-      while (at_ < buffer_.size() && std::isspace(static_cast<unsigned char>(buffer_[at_]))) ++at_;
-      if (at_ < buffer_.size()) break;
+      while (at_ < buffer_.size() && bSpace(buffer_[at_])) ++at_;
+      if (at_ < buffer_.size()) return true;
     }
+  }
+  // The length of the fixed three-decimal number of at most 15 significant digits in the
+  // writer's form that starts at `from` and ends before `end`; 0 for any other text.
+  size_t canonicalLength(size_t from, size_t end) const {
+    const char* b = buffer_.data();
+    size_t i = from;
+    if (i < end && b[i] == '-') ++i;
+    const size_t digitsFrom = i;
+    while (i < end && b[i] >= '0' && b[i] <= '9') ++i;
+    const size_t whole = i - digitsFrom;
+    if (whole == 0 || whole > 12 || (whole > 1 && b[digitsFrom] == '0')) return 0;
+    if (i + 4 > end || b[i] != '.') return 0;
+    for (size_t d = i + 1; d <= i + 3; ++d)
+      if (b[d] < '0' || b[d] > '9') return 0;
+    return i + 4 - from;
+  }
+  template <class Number>
+  bool parse(Number& value) {
+    if (!skipSpace()) return false;
     fill(kLongestNumber);
     size_t from = at_;
     if (buffer_[from] == '+' && from + 1 < buffer_.size() && buffer_[from + 1] != '-') ++from;
@@ -183,7 +269,7 @@ class SpooledFile {
   }
 
  private:
-  static constexpr size_t kPiece = 1 << 20;
+  static constexpr size_t kPiece = 1 << 18;
   void flush() {
     if (failed_ || text_.empty()) return;
     if (!file_) file_ = std::fopen(spool_.c_str(), "wb");
@@ -282,14 +368,14 @@ void vWriteLaterSample(FillRun& run, int n, int samples) {
     dp += strFormat("Glength= %ld   |   Npen= %ld   |   Item= %ld\n", count[0], count[1], count[2]);
     dp += sItemLine(ItemLineForm::HistoryNodes, n, nodeItem);
     for (int k = 1; k <= n && in.ok(); ++k) {
-      long key = 0;
-      if (!in.integer(key, "node rows")) break;
-      // Node numbers index the node arrays: only the row's own number is accepted.
-      in.check(key == k, strFormat("node row %d is numbered %ld", k, key));
       values.clear();
-      for (int i = 0; i < samples && in.ok(); ++i) {
-        double v = 0.0;
-        if (in.real(v, "node rows")) vAppendSampleValue(values, v);
+      if (!in.wholeRow(k, samples, values)) {
+        long key = 0;
+        if (!in.integer(key, "node rows")) break;
+        // Node numbers index the node arrays: only the row's own number is accepted.
+        in.check(key == k, strFormat("node row %d is numbered %ld", k, key));
+        for (int i = 0; i < samples && in.sampleValue(values, "node rows"); ++i) {
+        }
       }
       vAppendSampleValue(values, dSampleValue(run, b, k));
       values += '\n';

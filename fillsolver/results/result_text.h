@@ -45,9 +45,13 @@ void vCheckResultValues(FillRun& run, const std::string& path, const char* entit
 // `blocks` x kRowsPerRound; each round splits into `blocks` contiguous blocks of items
 // (iRowBlocks: one per thread, at least kRowsPerBlock items each), formatted into buffers
 // that are reused from round to round, so the text is held once and a round's rows beside it.
+// The calling thread sizes the buffers before each round (for the longest mean row of a
+// block so far, a quarter to spare), so that the threads do not grow them: memory a thread
+// allocates stays in its own allocator arena for the rest of the run.
 // row(block, k, out) appends item k's row to out; it may gather figures of its own block.
 inline constexpr int kRowsPerBlock = 256;
-inline constexpr int kRowsPerRound = 1024;
+inline constexpr int kRowsPerRound = 128;
+inline constexpr size_t kFirstRowBytes = 512;  // the buffers' size per row before any row is seen
 inline int iRowBlocks(const FillRun& run, int count) {
   return std::max(1, std::min(run.settings.threadCount, count / kRowsPerBlock));
 }
@@ -55,8 +59,10 @@ template <class Row>
 void vAppendRowsInParallel(std::string& text, int count, int blocks, Row row) {
   std::vector<std::string> pieces(static_cast<size_t>(blocks));
   const long long round = static_cast<long long>(blocks) * kRowsPerRound;
+  size_t rowBytes = kFirstRowBytes;
   for (long long from = 1; from <= count; from += round) {
     const long long span = std::min<long long>(round, count - from + 1);
+    for (std::string& piece : pieces) piece.reserve(static_cast<size_t>(span / blocks + 1) * rowBytes);
 #pragma omp parallel for schedule(static, 1) num_threads(blocks)
     for (int b = 0; b < blocks; ++b) {
       std::string& piece = pieces[static_cast<size_t>(b)];
@@ -65,6 +71,11 @@ void vAppendRowsInParallel(std::string& text, int count, int blocks, Row row) {
       const int last = static_cast<int>(from + span * (b + 1) / blocks - 1);
       for (int k = first; k <= last; ++k) row(b, k, piece);
     }
-    for (const std::string& piece : pieces) text += piece;
+    for (int b = 0; b < blocks; ++b) {
+      const std::string& piece = pieces[static_cast<size_t>(b)];
+      const long long rows = span * (b + 1) / blocks - span * b / blocks;
+      if (rows > 0) rowBytes = std::max(rowBytes, piece.size() / static_cast<size_t>(rows) * 5 / 4 + 16);
+      text += piece;
+    }
   }
 }

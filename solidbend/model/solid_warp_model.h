@@ -14,6 +14,7 @@
 #include "material_records.h"
 #include "message.h"
 #include "platform.h"
+#include "tensor_algebra.h"
 
 inline constexpr int kCellFaceSlots = 6;
 inline constexpr int kCellNodeSlots = 8;
@@ -110,7 +111,16 @@ struct SolidWarpModel {
   using SlotValues = std::array<double, kPropertyCapacity + 1>;
   std::array<int, kMaterialSlots> taitCount{}, expansionCount{}, modulusCount{}, poissonCount{};
   std::array<SlotValues, kMaterialSlots> taitTable{}, expansionTable{}, modulusTable{}, poissonTable{};
+  // Written by the composite properties: per slot the stiffness in the material frame
+  // (dyn/cm², engineering shear) and the expansion along and across the fibres (1/K).
+  std::array<Matrix6, kMaterialSlots> stiffnessTable{};
+  std::array<double, kMaterialSlots> longitudinalExpansion{}, transverseExpansion{};
 
   // ---- Residual stress ----
   int residualStressPass = 1;  // 1: a valid profile reached the cells (in-mould pass)
+
+  // ---- Results ----
+  std::vector<double> nodeShrinkage;  // of N: linear shrinkage per solid node
+  int equationRowCount = 0;           // rows of the last solve
+  int solverIterations = 0;           // iterations of the last solve
 };

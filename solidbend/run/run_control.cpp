@@ -4,12 +4,15 @@
 #include <new>
 
 #include "input/solid_input.h"
+#include "material/solid_material.h"
 #include "message.h"
 #include "model/cell_faces.h"
 #include "model/solid_numbering.h"
 #include "platform.h"
 #include "process/stress_temperature.h"
+#include "results/solid_results.h"
 #include "run_frame.h"
+#include "solve/solid_solve.h"
 
 namespace {
 
@@ -88,8 +91,8 @@ void vReadSolidInputData(SolidWarpModel& run) {
 void vPreprocessSolidModel(SolidWarpModel& run) {
   run.residualStressPass = 1;  // cleared when no valid profile reaches the cells
   vBuildCellFaces(run);
-  // The material constants of every material (composite properties) come with the element
-  // matrices, which need them; nothing before the solve reads them.
+  // Insert materials (numbers above the polymer count) have no tables and add no stiffness.
+  for (int m = 1; m <= run.polymerMaterialCount; ++m) vCompositeProperties(run, m);
   vComputeCellVolumes(run);
   vNumberEquations(run);
   vClearSolution(run);
@@ -115,8 +118,8 @@ int iSolidBendMain(SolidWarpModel& run, const std::vector<std::string>& words) {
       vReadSolidInputData(run);
       vSetThreadCount(run);
       vPreprocessSolidModel(run);
-      // The warpage solve and its results file follow here once the solid element matrices
-      // exist; the run goes on to its closing lines.
+      vSolveWarpage(run);
+      vWriteSolidWarpResults(run);
       vEndSolidRun(run);
     } catch (const std::bad_alloc&) {
       vLogMessage(run.files, 1, "\n !! Error !!  Not enough memory for the model lists of this mesh\n");

@@ -19,6 +19,6 @@ void vBuildSolidFileNames(SolidWarpModel& run, const CommandLine& commandLine);
 // lines of the input stage.
 void vReadSolidInputData(SolidWarpModel& run);
 
-// Cell faces, material constants, cell volumes, numbering, clearing, shell coupling and
+// Cell faces, material constants of the polymer materials, cell volumes, numbering, clearing, shell coupling and
 // fixing, residual stress and temperatures, nodal averages.
 void vPreprocessSolidModel(SolidWarpModel& run);

@@ -57,7 +57,6 @@ inline CoolJob coolJob(const testsupport::TempDir& dir, const CoolCase& c) {
   job.mould = mouldfixtures::mouldInput(elements, c.coolantC + kKelvin, c.coolantC + kKelvin);
   CoolCycleModel& m = job.model = cyclefixtures::baseModel(dir);
   m.coolantTemperature = m.ambientTemperature = c.coolantC + kKelvin;
-  m.processCoolantFlowRate = 50;
   m.processCoolant = {50, 4.18e7, 6e4, 1.0, 0.01};
   const std::vector<BoundaryElement>& el = job.mould.elements;
   std::map<std::tuple<long, long, long>, int> numbers;

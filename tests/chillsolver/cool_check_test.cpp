@@ -17,39 +17,6 @@ namespace {
 
 using testsupport::replacedOnce;
 
-// A model of the given nodes and elements (node triples, third 0 for a line, with their kinds),
-// for the checks that read nothing but the arrays.
-struct ModelBuilder {
-  CoolJob job{false};
-  CoolModel& m = job.model;
-  void nodes(const std::vector<Vec3>& points) {
-    m.headerNodeTotal = static_cast<int>(points.size());
-    m.nodeX.assign(points.size() + 1, 0.0);
-    m.nodeY = m.nodeZ = m.nodeX;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      m.nodeX[i + 1] = points[i].x;
-      m.nodeY[i + 1] = points[i].y;
-      m.nodeZ[i + 1] = points[i].z;
-    }
-    m.nodeCount = m.headerNodeTotal;
-  }
-  void elements(const std::vector<std::array<int, 3>>& nodes, const std::vector<int>& kinds, double size = 0.0) {
-    const std::size_t n = nodes.size() + 1;
-    m.elementCount = m.storedElementCount = m.headerElementTotal = static_cast<int>(nodes.size());
-    for (auto& v : m.elementNodes) v.assign(n, 0);
-    m.elementKind.assign(n, 0);
-    m.elementFilePosition.assign(n, 0);
-    m.elementSize.assign(n, size);
-    m.elementFluidTemperature.assign(n, 0.0f);
-    m.elementFilmCoefficient.assign(n, 0.0f);
-    for (std::size_t e = 0; e < nodes.size(); ++e) {
-      for (int k = 0; k < 3; ++k) m.elementNodes[k][e + 1] = nodes[e][k];
-      m.elementKind[e + 1] = kinds[e];
-      m.elementFilePosition[e + 1] = static_cast<int>(e + 1);
-    }
-  }
-};
-
 struct CheckCase {
   const char* name;
   std::vector<Vec3> nodes;

@@ -34,9 +34,10 @@ TEST(CoolantMarch, StraightPipeApproachesTheWallExponentially) {
   m.pipeInletTemperature = {inlet};
   vCoolantTemperatureRise(m);
   const ChannelCoolant c = water();
-  const double re = 4 * c.coolantDensity * c.coolantFlowRate / (M_PI * 0.4 * c.coolantViscosity);
-  const double pr = c.coolantViscosity * c.coolantHeatCapacity / c.coolantConductivity;
-  const double h = 0.023 * c.coolantConductivity * std::pow(re, 0.8) * std::pow(pr, 0.333333) / 0.4;
+  const double rho = c.density, Q = c.flowRate, mu = c.viscosity, cp = c.heatCapacity, k = c.conductivity;
+  const double re = 4 * rho * Q / (M_PI * 0.4 * mu);
+  const double pr = mu * cp / k;
+  const double h = 0.023 * k * std::pow(re, 0.8) * std::pow(pr, 0.333333) / 0.4;
   const double out = wall + (inlet - wall) * std::exp(-h * 2 * M_PI * 0.2 * 60.0 / (1.0 * 50.0 * 4.18e7));
   // The last element (nodes 20, 21) holds the mean of its inlet and the pipe's outlet.
   const double in20 = wall + (inlet - wall) * std::exp(-h * 2 * M_PI * 0.2 * 57.0 / (1.0 * 50.0 * 4.18e7));

@@ -165,7 +165,6 @@ TEST(PartCycle, FilmCoefficientsAndCoolingTimeControl) {
   MessageCapture capture;
   CoolCycleModel m = baseModel(dir);
   m.coolingControlMode = 2;
-  m.processCoolantFlowRate = 50;
   m.processCoolant = {50, 4.18e7, 6e4, 1.0, 0.01};
   const int cold = addTriangle(m, 0.1, 40 + kKelvin);
   const int hot = addTriangle(m, 0.1, 230 + kKelvin);

@@ -129,16 +129,7 @@ void vRunRow(const CoolRow& row) {
   testsupport::writeFile(fixture.path(".CT2"), "stale\n");
   const auto r = testsupport::runProgram(testsupport::binaryPath("chillsolver/chillsolver"),
                                          {fixture.base, "1@", fixture.install, "2@"}, fixture.dir.file("job"));
-  EXPECT_EQ(r.signal, 0) << row.name;
-  EXPECT_EQ(r.exitStatus, row.status) << row.name << "\n" << r.out;
-  std::size_t at = 0;
-  for (const std::string& text : row.console) {
-    const std::size_t found = r.out.find(text, at);
-    EXPECT_NE(found, std::string::npos) << row.name << ": " << text << "\n" << r.out;
-    if (found != std::string::npos) at = found + 1;
-  }
-  EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << row.name;
-  EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << row.name;
+  vExpectRowRun(r, row.name, row.status, row.console);
   if (row.status != 0) {
     EXPECT_EQ(r.out.find(kCoolCompletion), std::string::npos) << row.name;
     for (const char* ext : {".CR2", ".WL2", ".CX2"}) EXPECT_FALSE(testsupport::fileExists(fixture.path(ext))) << row.name;
@@ -146,8 +137,12 @@ void vRunRow(const CoolRow& row) {
       EXPECT_EQ(fixture.read(".CT2"), "") << row.name;
     }
   } else {
-    EXPECT_NE(r.out.find("   Channel film coefficients= "), std::string::npos) << row.name;
+    // The analysis ran on what the input kept: finite console figures and result files.
     EXPECT_FALSE(bHoldsNonFinite(r.out)) << row.name << "\n" << r.out;
+    for (const char* ext : {".CR2", ".WL2", ".CT2"}) {
+      EXPECT_TRUE(testsupport::fileExists(fixture.path(ext))) << row.name << ext;
+      EXPECT_FALSE(bHoldsNonFinite(fixture.read(ext))) << row.name << ext;
+    }
   }
 }
 

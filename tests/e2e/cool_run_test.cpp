@@ -1,13 +1,24 @@
 // chillsolver run as the front end runs it: after the filling solver and the channel network
 // solver on the example job, and on a fresh copy of the job whose shell-model cache the
-// filling solver then takes.
+// filling solver then takes; the chain on to the filling solver again on the mould-wall
+// temperatures the cooling run wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "cooling_part_temperature_file.h"
 #include "job_fixture.h"
+#include "results_grammar.h"
+#include "run/fill_run.h"
+#include "run/run_control.h"
+#include "shell_shapes.h"
 
 namespace {
 
@@ -22,8 +33,85 @@ testsupport::ProgramResult runPipe(const JobFixture& job) {
 }
 
 const char kCompletion[] = "###   Shell COOL V2016 Analysis is Completed   ###\n";
+const char kWallFileRead[] =
+    "   ** COOL results file 'filename.WL1/WL2/WL3'(Cycle Averaged Wall Temperature) existed\n";
+const std::vector<std::string> kCoolFiles = {".CR2", ".WL2", ".CT2", ".CX2"};
 
-TEST(CoolRun, AfterFillingAndPipeTakesTheirFiles) {
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The rows of ".WL2": element number and wall temperature (°C), after the title line.
+std::vector<std::pair<int, double>> wallRows(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::pair<int, double>> rows;
+  int element = 0;
+  double celsius = 0;
+  while (in >> element >> celsius) rows.push_back({element, celsius});
+  return rows;
+}
+
+// The filling solver's input and set-up on the job, in this process: the mould-wall
+// temperatures it takes for each part element.
+struct FillingSetUp {
+  FillRun run;
+  FILE* console = std::tmpfile();
+  explicit FillingSetUp(const JobFixture& job) {
+    run.platform.sleepMs = [](int) {};
+    run.platform.readKey = [] { return EOF; };
+    run.settings.baseName = job.base;
+    run.settings.installDirectory = job.install;
+    vBuildFileNames(run.settings, run.variant);
+    run.settings.console = console;
+    vOpenMessageFile(run.settings, FileOpenKind::New);
+    vCloseMessageFile(run.settings);
+    vReadInputData(run);
+    vCheckAndSetup(run);
+  }
+  ~FillingSetUp() {
+    vCloseMessageFile(run.settings);
+    std::fclose(console);
+  }
+};
+
+// Every part triangle of the filling run holds the ".WL2" value of its part-file number.
+void vExpectWallsOfTheFile(const JobFixture& job) {
+  const auto rows = wallRows(job.read(".WL2"));
+  FillingSetUp fill(job);
+  const MeshModel& m = fill.run.mesh;
+  ASSERT_EQ(rows.size(), static_cast<size_t>(m.partElementCount));
+  int triangles = 0;
+  double lowest = rows.front().second, highest = lowest;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const auto [element, celsius] = rows[k];
+    ASSERT_EQ(element, static_cast<int>(k) + 1);
+    const size_t e = static_cast<size_t>(element);
+    if (m.elementType[e] >= 2) continue;
+    ++triangles;
+    lowest = std::min(lowest, celsius);
+    highest = std::max(highest, celsius);
+    EXPECT_FLOAT_EQ(m.wallTemperatureA[e], static_cast<float>(celsius + 273.15)) << element;
+  }
+  EXPECT_GT(triangles, 0);
+  EXPECT_GT(highest - lowest, 1.0);  // a field, not one mould temperature
+}
+
+// Result files with the date line and the job's path masked, so runs of two jobs compare.
+std::string masked(const JobFixture& job, const std::string& extension) {
+  std::string text = maskDateLine(job.read(extension));
+  for (size_t at = text.find(job.base); at != std::string::npos; at = text.find(job.base, at))
+    text.replace(at, job.base.size(), "<B>");
+  return text;
+}
+
+// The chain: fillsolver-shell, pipe, chillsolver to convergence, fillsolver-shell again on the
+// mould-wall temperatures.
+TEST(CoolRun, AfterFillingAndPipeTakesTheirFilesAndTheFillingRunTakesItsWalls) {
   JobFixture job;
   ASSERT_EQ(job.run().exitStatus, 0);
   ASSERT_EQ(runPipe(job).exitStatus, 0);
@@ -43,6 +131,26 @@ TEST(CoolRun, AfterFillingAndPipeTakesTheirFiles) {
   EXPECT_EQ(report.find("Brevane"), std::string::npos);
   EXPECT_NE(report.find(kCompletion), std::string::npos);
   EXPECT_EQ(report.substr(report.size() - 17), "</font> \n</HTML>\n");
+
+  const size_t iterations = occurrences(r.out, "   Mold/Melt Iteration Number ");
+  EXPECT_GE(iterations, 2u) << r.out;
+  EXPECT_EQ(occurrences(r.out, "Mold/Melt Iteration Convergence Factor"), iterations);
+  EXPECT_EQ(occurrences(r.out, " Cooling stage results summary : \n"), 1u);
+  EXPECT_EQ(r.out.find("did not converge"), std::string::npos);
+  for (const std::string& fault : checkResultsGrammar(job.read(".CR2")).faults) ADD_FAILURE() << ".CR2 " << fault;
+  GrammarCheckOptions history;
+  history.head = HeadForm::History;
+  history.consecutiveKeys = false;
+  for (const std::string& fault : checkResultsGrammar(job.read(".CX2"), history).faults)
+    ADD_FAILURE() << ".CX2 " << fault;
+  // ".CT2" carries a row per part-file element as ".WL2" does.
+  EXPECT_EQ(wallRows(job.read(".CT2")).size(), static_cast<size_t>(examplejob::geometryElementCount()));
+
+  const auto fill = job.run();
+  EXPECT_EQ(fill.exitStatus, 0) << fill.out;
+  EXPECT_NE(fill.out.find(kWallFileRead), std::string::npos) << fill.out;
+  EXPECT_EQ(fill.out.find("D6001"), std::string::npos);
+  vExpectWallsOfTheFile(job);
 }
 
 TEST(CoolRun, FreshJobWritesTheCacheTheFillingSolverTakes) {
@@ -81,6 +189,96 @@ TEST(CoolRun, ReportHeadAndThreadLines) {
     EXPECT_EQ(head, expected);
   }
   ::unsetenv("OMP_NUM_THREADS");
+}
+
+// "-cpu 1" and "-cpu 8" write the same files, and a second run rewrites every one of them.
+TEST(CoolChain, ThreadCountsGiveTheSameFilesAndASecondRunRewritesThem) {
+  JobFixture job;
+  ASSERT_EQ(job.run().exitStatus, 0);
+  ASSERT_EQ(runPipe(job).exitStatus, 0);
+  ASSERT_EQ(runChill(job, {"-cpu", "1"}).exitStatus, 0);
+  std::vector<std::string> first;
+  for (const std::string& ext : kCoolFiles) {
+    first.push_back(masked(job, ext));
+    testsupport::writeFile(job.path(ext), "stale\n");
+  }
+  ::setenv("OMP_NUM_THREADS", "8", 1);  // eight threads on any machine
+  const auto again = runChill(job, {"-cpu", "8"});
+  ::unsetenv("OMP_NUM_THREADS");
+  ASSERT_EQ(again.exitStatus, 0) << again.out;
+  EXPECT_NE(again.out.find("Number of processor available of running process=   8"), std::string::npos);
+  for (size_t k = 0; k < kCoolFiles.size(); ++k) EXPECT_EQ(masked(job, kCoolFiles[k]), first[k]) << kCoolFiles[k];
+}
+
+// A connector among the part file's elements: the cooling run writes a row for it at its
+// part-file number, and the filling run takes the file whole (no D6001).
+TEST(CoolChain, PartFileWithAConnector) {
+  JobFixture job;
+  examplejob::ShellShape shape = examplejob::exampleShape();
+  shape.elements.insert(shape.elements.begin() + 9, {1, 16, 0, 0.0, -1});
+  testsupport::writeFile(job.path(".PG2"), examplejob::geometryFileText(shape));
+  const auto cool = runChill(job);
+  ASSERT_EQ(cool.exitStatus, 0) << cool.out;
+  const auto rows = wallRows(job.read(".WL2"));
+  ASSERT_EQ(rows.size(), shape.elements.size());
+  // The warpage solvers' reader of ".CT2" counts a record for every part-file element.
+  MessageFiles files;
+  files.console = std::tmpfile();
+  CoolingPartTemperatures part;
+  EXPECT_EQ(eReadCoolingPartTemperature(files, job.path(".CT2"), CoolingTemperatureRow::OneValue,
+                                        shape.elements.size(), part),
+            TransferFileRead::Read);
+  std::fclose(files.console);
+  ASSERT_EQ(part.recordCount, shape.elements.size());
+  // The connector (line 10) lies between the skins: its part temperature is a finite mean.
+  EXPECT_EQ(part.records[9].element, 10);
+  EXPECT_GT(part.records[9].topK, 298.15);
+  const auto fill = job.run();
+  EXPECT_EQ(fill.exitStatus, 0) << fill.out;
+  EXPECT_NE(fill.out.find(kWallFileRead), std::string::npos) << fill.out;
+  EXPECT_EQ(fill.out.find("D6001"), std::string::npos);
+  vExpectWallsOfTheFile(job);
+}
+
+// A melt below the coolant: the mould system is not set up, the run ends with C2009 and
+// status 0, as the front end expects of it.
+TEST(CoolChain, MeltBelowTheCoolantEndsWithC2009) {
+  JobFixture job;
+  std::string process = job.read(".PRC");
+  const std::string melt = " Melt temperature          = 33001  unit = 2  value = 230\n";
+  const size_t at = process.find(melt);
+  ASSERT_NE(at, std::string::npos);
+  process.replace(at, melt.size(), " Melt temperature          = 33001  unit = 2  value = 20\n");
+  testsupport::writeFile(job.path(".PRC"), process);
+  const auto cool = runChill(job);
+  EXPECT_EQ(cool.exitStatus, 0) << cool.out;
+  EXPECT_NE(cool.out.find(" !! Error C2009 !!  Polymer-part elm. "), std::string::npos) << cool.out;
+  EXPECT_EQ(cool.out.find(kCompletion), std::string::npos);
+  EXPECT_FALSE(testsupport::fileExists(job.path(".CR2")));
+}
+
+// A folder where a result file belongs, or a full disk under it (its temporary a link to
+// /dev/full): a coded stop with status 1 and no key wait, no completion, and no temporary left.
+TEST(CoolChain, ResultFileThatCannotBeWrittenStopsTheRun) {
+  struct Case {
+    const char* extension;
+    bool fullDisk;
+  };
+  for (const Case& c : {Case{".CR2", false}, Case{".WL2", false}, Case{".WL2", true}}) {
+    JobFixture job;
+    const std::string path = job.path(c.extension);
+    if (c.fullDisk) std::filesystem::create_symlink("/dev/full", path + ".part");
+    else std::filesystem::create_directories(path);
+    const auto cool = runChill(job);
+    EXPECT_EQ(cool.exitStatus, 1) << c.extension << "\n" << cool.out;
+    EXPECT_NE(cool.out.find(" !! Error !!  Result file '" + path + "' cannot be written\n"), std::string::npos)
+        << cool.out;
+    EXPECT_EQ(cool.out.find(kCompletion), std::string::npos) << c.extension;
+    EXPECT_EQ(std::filesystem::is_directory(path), !c.fullDisk) << c.extension;
+    if (c.fullDisk) EXPECT_FALSE(std::filesystem::exists(path)) << c.extension;
+    for (const auto& entry : std::filesystem::directory_iterator(job.dir.file("job")))
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
 }
 
 }  // namespace

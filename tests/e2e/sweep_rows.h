@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "job_fixture.h"
 
 namespace sweep {
@@ -143,5 +145,21 @@ inline bool bHoldsNonFinite(const std::string& text) {
 // Where element 1 of the example's shell-model cache begins: a 46-byte header and 31 nodes of
 // 34 bytes; elements take 76 bytes (node 3 at +13, thickness at +26, pair class at +59).
 inline constexpr std::size_t kCacheElement1 = 46 + 34 * 31;
+
+// What every row's run must show: no signal, the row's exit status, its console texts in this
+// order, and no report of the sanitizers.
+inline void vExpectRowRun(const testsupport::ProgramResult& r, const std::string& name, int status,
+                          const std::vector<std::string>& console) {
+  EXPECT_EQ(r.signal, 0) << name;
+  EXPECT_EQ(r.exitStatus, status) << name << "\n" << r.out;
+  std::size_t at = 0;
+  for (const std::string& text : console) {
+    const std::size_t found = r.out.find(text, at);
+    EXPECT_NE(found, std::string::npos) << name << ": " << text << "\n" << r.out;
+    if (found != std::string::npos) at = found + 1;
+  }
+  EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << name;
+  EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << name;
+}
 
 }  // namespace sweep

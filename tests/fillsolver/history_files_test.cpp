@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <string>
@@ -233,6 +234,43 @@ TEST(NodeHistory, LargeWorkCopiesAreReadBackWhole) {
   EXPECT_EQ(wrong, 0);
   EXPECT_FALSE(testsupport::fileExists(r.run.settings.nodeHistoryPath + ".new"));
   EXPECT_FALSE(testsupport::fileExists(r.run.settings.nodeHistoryWorkPath + ".new"));
+}
+
+// Values of the work copy in forms other than the writer's ("%7.3lf" after two blanks) read as
+// numbers and go out as "%7.3lf" prints them; the writer's own form is kept digit for digit,
+// however wide, and a row in it is taken whole.
+TEST(NodeHistory, WorkCopyValuesOfEveryFormGoOutAsTheyRead) {
+  struct Case {
+    const char* copied;   // node 1's pressure of the first sample, as the work copy holds it
+    const char* written;  // its column in the next node-history file
+  };
+  const Case cases[] = {
+      {"1.235", "    1.235"},          {"-0.000", "   -0.000"},
+      {"1234567.125", "  1234567.125"}, {"007.500", "    7.500"},
+      {"+2.5", "    2.500"},          {"1e1", "   10.000"},
+      {"2.50", "    2.500"},          {"-.750", "   -0.750"},
+      {"1.235 ", "    1.235"},         {"12345678901234.567", "  12345678901234.566"},
+      {"123456789012.345", "  123456789012.345"},
+  };
+  for (const Case& c : cases) {
+    HistoryRun r;
+    r.sample(0.1, 1.23456e7, 0.5e7, 0.0, 503.15f, 400.0f, 400.0f);
+    r.sample(0.25, 2e7, 1e7, 0.25e7, 480.15f, 323.0f, 323.0f);
+    // Node 1's row of the work copy, its first value in the case's form and spaced as the
+    // writer spaces its own values.
+    std::string dp = r.read(".DP2");
+    const std::string from = "\n1    1.235    2.000\n";
+    const size_t length = std::strlen(c.copied);
+    dp.replace(dp.find(from), from.size(),
+               "\n1" + std::string(2 + (length < 7 ? 7 - length : 0), ' ') + c.copied + "    2.000\n");
+    testsupport::writeFile(r.run.settings.nodeHistoryWorkPath, dp);
+    r.sample(0.5, 3e7, 2e7, 1e7, 450.0f, 440.0f, 430.0f);
+    const std::string px = r.read(".PX2");
+    EXPECT_NE(px.find(std::string("\n   1") + c.written + "    2.000    3.000\n"), std::string::npos)
+        << c.copied << "\n" << px;
+    EXPECT_NE(r.read(".DP2").find(std::string("\n1") + c.written + "    2.000    3.000\n"), std::string::npos)
+        << c.copied;
+  }
 }
 
 // A work copy that is missing, cut short or out of step with the run stops the run with a

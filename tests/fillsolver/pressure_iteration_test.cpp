@@ -107,6 +107,50 @@ TEST(PressureIteration, KeptHierarchySolvesTheMatricesOfAStepAsFreshSetUpsDo) {
   vReleaseSamgHierarchy();
 }
 
+// The nodes a filling step filled start the iteration at the mean of their neighbours (the
+// front at 0) instead of at the 0 they had as the front: every step of the shear-thinning fill
+// of a centre-gated disc converges to the pressures of the start at 0, within the stop
+// tolerance, in fewer iterations over the fill. The start at 0 is the same step with the
+// marks of the newly filled nodes cleared, solved on a copy of the run taken just before the
+// real solution.
+TEST(PressureIteration, NewlyFilledNodesStartNearTheirConvergedPressure) {
+  const double tolerance = 1e-5;
+  FlowRun f(discMesh(5.0, 0.2, 24, 24), {.tolerance = tolerance, .maxIterations = 200}, vExampleCrossWlf);
+  FillRun& run = f.run;
+  const int nodes = run.mesh.modelNodeCount;
+  std::vector<double> fromZero;
+  int startedIterations = 0, zeroIterations = 0, compared = 0;
+  auto byNode = [&](const FillRun& r) {
+    std::vector<double> p(static_cast<size_t>(nodes) + 1, 0.0);
+    for (int i = 1; i <= nodes; ++i)
+      if (r.fields.nodeState[i] == 2) p[i] = r.fields.pressure[static_cast<size_t>(r.fields.equationIndex[i])];
+    return p;
+  };
+  vRunSteps(
+      run, 10000,
+      [&](const FillRun& r) {
+        if (fromZero.empty()) return;
+        startedIterations += r.state.iterationNumber;
+        const std::vector<double> started = byNode(r);
+        for (int i = 1; i <= nodes; ++i)
+          EXPECT_NEAR(started[i], fromZero[i], 10 * tolerance * std::fabs(fromZero[i]))
+              << "step " << r.state.stepCount << ", node " << i;
+        ++compared;
+        fromZero.clear();
+      },
+      [&](FillRun& r) {
+        if (r.state.unfilledNodeCount <= 0 || r.state.controlMode != 1) return;
+        FillRun copy = r;
+        std::fill(copy.fields.filledLastStep.begin(), copy.fields.filledLastStep.end(), 0);
+        vSolvePressureStep(copy);
+        ASSERT_EQ(copy.state.converged, 1);
+        zeroIterations += copy.state.iterationNumber;
+        fromZero = byNode(copy);
+      });
+  EXPECT_GE(compared, 20);
+  EXPECT_LT(startedIterations, zeroIterations);
+}
+
 TEST(PressureIteration, RigidMaterialStandsAtTheGatePressureOnceFull) {
   FlowRun f(stripMesh(10.0, 1.0, 0.2, 10));
   vPrescribeFillState(f.run, [](int) { return 2; });

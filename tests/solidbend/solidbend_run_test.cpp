@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <filesystem>
 #include <regex>
+#include <unistd.h>
 
 #include "example_job.h"
+#include "platform.h"
+#include "results_grammar.h"
 #include "solid_fixture.h"
 
 namespace {
@@ -45,7 +49,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 }  // namespace
 
-TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
+TEST(SolidBendRun, ExampleJobRunsToItsResults) {
   SolidJob job;
   const testsupport::ProgramResult r = job.run({"-cpu", "4"});
   ASSERT_EQ(r.exitStatus, 0) << r.out;
@@ -75,6 +79,13 @@ TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
       "   Boundary node 3=   ",
       "   Degree of freedom = 2295\n",
       "   Part volume= 1.600000 cm3\n",
+      "\n   Searching processing ......\n",
+      "\n   Allocate processing ......\n",
+      "\n Warpage stage results summary : \n\n",
+      "   25201 : X direction displacement             = ",
+      "   25202 : Y direction displacement             = ",
+      "   25203 : Z direction displacement             = ",
+      "   25204 : Total       displacement             = ",
       "\n ** CPU Time     **  : ",
       " Recorded - " ,
       "###  Solid WARP V2016 Analysis is Completed   ###\n",
@@ -96,6 +107,8 @@ TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
   EXPECT_EQ(shape.nodes[shell - 1][1], 1.0);
   EXPECT_FALSE(contains(out, "inconsistent")) << "the label table of the install tree lacks a code";
   EXPECT_FALSE(contains(out, "Warring"));
+  EXPECT_FALSE(contains(out, "25205"));
+  EXPECT_FALSE(contains(out, "AMG terminated"));
 
   const std::string report = testsupport::readFile(job.base + ".WD2");
   EXPECT_EQ(report.rfind("<HTML>\n<HEAD>\n", 0), 0u);
@@ -105,7 +118,11 @@ TEST(SolidBendRun, ExampleJobRunsThroughItsPreprocessing) {
   EXPECT_TRUE(contains(report, "[Second_Kind]"));
   EXPECT_TRUE(contains(report, "<br>   Part volume= 1.600000 cm3\n"));
   EXPECT_TRUE(contains(report, "</font> \n</HTML>\n"));
-  EXPECT_EQ(testsupport::readFile(job.base + ".WLG2"), "");
+  // The solve's progress at level 100 goes to the log-message file only.
+  EXPECT_EQ(testsupport::readFile(job.base + ".WLG2"),
+            "\n   Generating processing ......\n"
+            "\n   Solving In-mold Residual Stress effect ......\n"
+            "\n   Solving Demolding Residual Stress effect ......\n\n");
 }
 
 // "-cpu n": n when 1..maximum, else (0, above the maximum, no number, absent) the maximum.
@@ -216,5 +233,91 @@ TEST(SolidBendRun, InputFaultsStopWithTheirText) {
     if (c.text.find("lies") != std::string::npos) {
       EXPECT_TRUE(contains(out, inMesh)) << c.name;
     }
+  }
+}
+
+namespace {
+
+std::string sMaskedDate(std::string text) {
+  const size_t at = text.find(" Date/time : ");
+  if (at != std::string::npos) text.replace(at + 13, 24, std::string(24, '#'));
+  return text;
+}
+
+}  // namespace
+
+// The results file of the example job: its grammar, its layout, and the same bytes (date
+// masked) for every thread count.
+TEST(SolidBendRun, ResultsFileLayoutAndThreadCounts) {
+  SolidJob job;
+  std::string first;
+  for (const char* cpu : {"1", "2", "4", "8"}) {
+    const testsupport::ProgramResult r = job.run({"-cpu", cpu});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const std::string text = sMaskedDate(testsupport::readFile(job.base + ".WR2"));
+    if (first.empty()) {
+      first = text;
+      continue;
+    }
+    EXPECT_TRUE(text == first) << "-cpu " << cpu << " differs from -cpu 1";
+  }
+  GrammarCheckOptions options;
+  options.allowStyleExtraLine = true;
+  options.allowExType = true;
+  options.minEmptyLinesBetweenBlocks = 0;
+  options.maxEmptyLinesBetweenBlocks = 0;
+  const CheckedGrammarFile checked = checkResultsGrammar(testsupport::readFile(job.base + ".WR2"), options);
+  ASSERT_TRUE(checked.ok()) << checked.faults[0];
+  ASSERT_EQ(checked.blocks.size(), 3u);
+  EXPECT_EQ(checked.blocks[0].name, "Warp_ResultsStr");
+  EXPECT_EQ(checked.blocks[1].name, "Warp_Residual_ResultsStr");
+  EXPECT_EQ(checked.blocks[2].name, "Warp_Thermal_ResultsStr");
+  EXPECT_EQ(checked.styleExtra, "1");
+  const examplejob::ShellShape shape = examplejob::exampleShape();
+  for (const CheckedBlock& b : checked.blocks) EXPECT_EQ(b.rows, static_cast<long>(shape.nodes.size()));
+  const int exTypes[] = {1, 1, 1, 1, 0};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(checked.blocks[0].items[i].exType, exTypes[i]);
+  EXPECT_EQ(checked.blocks[0].items[4].code, 24004);
+  // The layout the front end reads: count lines, "%d  " rows.
+  EXPECT_TRUE(contains(first, "[Warp_ResultsStr]\n   Glength= 31    |   Npen= 1   |  Item= 5\n"));
+  EXPECT_TRUE(contains(first, "[Warp_Residual_ResultsStr]\n   Glength= 31    |   Npen= 1   |  Item= 4\n"));
+  EXPECT_TRUE(contains(first, "[Warp_Thermal_ResultsStr]\n   Glength= 31    |   Npen= 1   |  Item= 4\n"));
+  EXPECT_TRUE(std::regex_search(first, std::regex("\\n1    -?\\d\\.\\d{3}e[+-]\\d{3}   ")));
+  EXPECT_TRUE(std::regex_search(first, std::regex("\\n31    -?\\d\\.\\d{3}e[+-]\\d{3}   ")));
+  // A uniform part cooling freely shrinks: every shrinkage value positive.
+  for (const auto& row : checked.blocks[0].values) EXPECT_GT(row[4], 0.0);
+}
+
+// Faults of the results stage: a results file that cannot be written, and a compliance that
+// cannot be inverted; each a coded stop with status 1.
+TEST(SolidBendRun, ResultsAndMaterialFaultsStop) {
+  // A folder in the place of the file, and a full disk (the file is written beside it and
+  // renamed; a link to /dev/full in that place opens but refuses the write).
+  for (const bool fullDisk : {false, true}) {
+    SolidJob job;
+    if (fullDisk) {
+      ASSERT_EQ(::symlink("/dev/full", (job.base + ".WR2.part").c_str()), 0);
+    } else {
+      std::filesystem::create_directories(job.base + ".WR2");
+    }
+    const testsupport::ProgramResult r = job.run({"-cpu", "2"});
+    EXPECT_EQ(r.exitStatus, 1) << fullDisk;
+    EXPECT_TRUE(contains(r.out, "!! Error !!  Result file '" + job.base + ".WR2' cannot be written")) << r.out;
+    EXPECT_FALSE(contains(r.out, "25201"));
+    if (fullDisk) {
+      EXPECT_FALSE(testsupport::fileExists(job.base + ".WR2"));
+    }
+  }
+  {
+    SolidJob job;
+    const std::string mal = job.base + ".MAL";
+    std::string text = testsupport::readFile(mal);
+    for (size_t at = text.find(" = 1 0.38\n"); at != std::string::npos; at = text.find(" = 1 0.38\n"))
+      text.replace(at, 10, " = 1 0.5\n");
+    testsupport::writeFile(mal, text);
+    const testsupport::ProgramResult r = job.run({"-cpu", "2"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_TRUE(contains(r.out, "!! Error !!  Material 1 kind 1: the elastic constants")) << r.out;
+    EXPECT_FALSE(bFileExists(job.base + ".WR2"));
   }
 }
