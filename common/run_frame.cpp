@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+void vStartRunFiles(MessageFiles& files) {
+  vOpenMessageFile(files, FileOpenKind::New);
+  vCloseMessageFile(files);
+  vOpenLogMessageFile(files, FileOpenKind::New);
+  vCloseLogMessageFile(files);
+}
+
 void vWriteHtmlHead(MessageFiles& files) {
   vLogMessage(files, 2, "<HTML>\n");
   vLogMessage(files, 2, "<HEAD>\n");

@@ -22,6 +22,10 @@ struct ReportTitle {
   std::function<void()> afterReleaseLine = {};
 };
 
+// A new run's report and log-message file: both truncated to empty (what the banner wrote
+// before stays on the console only).
+void vStartRunFiles(MessageFiles& files);
+
 // "<HTML>", "<HEAD>", the two font lines and "</HEAD>" into the report (level 2).
 void vWriteHtmlHead(MessageFiles& files);
 void vWriteReportTitle(MessageFiles& files, const ReportTitle& title, const std::string& basePath);

@@ -56,10 +56,7 @@ void vBuildWarpFileNames(WarpModel& run) {
 void vWriteWarpReportHead(WarpModel& run) {
   MessageFiles& f = run.messages;
   vWriteBanner(f, kBannerNotice);
-  vOpenMessageFile(f, FileOpenKind::New);
-  vCloseMessageFile(f);
-  vOpenLogMessageFile(f, FileOpenKind::New);
-  vCloseLogMessageFile(f);
+  vStartRunFiles(f);
   vWriteHtmlHead(f);
   vWriteReportTitle(f, {"WARP/R-Ivuru", std::string(50, '~'), " ** Shell WARP Report/Record File **",
                         "\n# WARP ANALYSIS #\n"},

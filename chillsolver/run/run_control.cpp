@@ -39,10 +39,7 @@ void vWriteCoolReportHead(CoolModel& m) {
   MessageFiles& f = m.files;
   vWriteBanner(f);
   // The banner is for the console: report and log-message file start anew after it.
-  vOpenMessageFile(f, FileOpenKind::New);
-  vCloseMessageFile(f);
-  vOpenLogMessageFile(f, FileOpenKind::New);
-  vCloseLogMessageFile(f);
+  vStartRunFiles(f);
   vWriteHtmlHead(f);
   const std::string title = std::string(" ** ") + m.variant.modelWord + " COOL Report/Record File **";
   ReportTitle head{m.variant.releaseName, std::string(50, '~'), title.c_str(), "\n# COOL ANALYSIS #\n"};

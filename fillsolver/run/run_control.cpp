@@ -45,10 +45,7 @@ void vStartRun(FillRun& run) {
                                     &s.elementStatePath, &s.fillResultsPath, &s.packResultsPath,
                                     &s.globalHistoryPath, &s.nodeHistoryPath, &s.designAdvicePath})
       if (!path->empty()) vDeleteFile(*path);
-    vOpenMessageFile(s, FileOpenKind::New);
-    vCloseMessageFile(s);
-    vOpenLogMessageFile(s, FileOpenKind::New);
-    vCloseLogMessageFile(s);
+    vStartRunFiles(s);
   } else {
     vOpenLogMessageFile(s, FileOpenKind::Added);
     vCloseLogMessageFile(s);

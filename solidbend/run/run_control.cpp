@@ -24,10 +24,7 @@ void vStartSolidRun(SolidWarpModel& run) {
   MessageFiles& f = run.files;
   run.startClock = run.platform.clockMs();
   vWriteBanner(f);
-  vOpenMessageFile(f, FileOpenKind::New);
-  vCloseMessageFile(f);
-  vOpenLogMessageFile(f, FileOpenKind::New);
-  vCloseLogMessageFile(f);
+  vStartRunFiles(f);
   vWriteHtmlHead(f);
   vWriteReportTitle(f, {"WARP/R-Ivuru", kRule, " ** Solid-Shell WARP Report/Record File **",
                         "\n @@@   Shell WARP Analysis V2016   @@@    \n"},
