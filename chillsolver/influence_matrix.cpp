@@ -8,9 +8,6 @@
 
 namespace {
 
-int iFilePosition(const MouldSystemInput& in, int j) {
-  return in.filePosition.empty() ? j + 1 : in.filePosition[static_cast<std::size_t>(j)];
-}
 
 [[noreturn]] void vInternalError(MessageFiles& files, const char* what) {
   vLogMessage(files, 1, "\n !! Internal Error !!  Mould system: %s\n", what);
@@ -30,27 +27,6 @@ std::vector<SourceTerms> vAllSourceTerms(const MouldSystemInput& in) {
   std::vector<SourceTerms> terms(in.elements.size());
   for (std::size_t j = 0; j < terms.size(); ++j) terms[j] = vSourceTerms(in, static_cast<int>(j));
   return terms;
-}
-
-// Runs rowWork(r, flagged) for every row in blocks of `step` rows, the rows of a block in
-// parallel; after each block the pairs whose series did not settle are reported in receiver
-// and source order and `afterBlock(rowsDone)` runs on the calling thread.
-template <class RowWork, class AfterBlock>
-void vRowsInBlocks(const MouldSystemInput& in, int step, int threads, MessageFiles& files, RowWork rowWork,
-                   AfterBlock afterBlock) {
-  const int E = static_cast<int>(in.elements.size());
-  std::vector<std::vector<int>> flagged(static_cast<std::size_t>(E));
-  for (int begin = 0; begin < E; begin += step) {
-    const int end = std::min(E, begin + step);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, threads))
-    for (int r = begin; r < end; ++r) rowWork(r, flagged[static_cast<std::size_t>(r)]);
-    for (int r = begin; r < end; ++r) {
-      for (int j : flagged[static_cast<std::size_t>(r)])
-        vPrintSeriesWarning(files, iFilePosition(in, r), iFilePosition(in, j));
-      flagged[static_cast<std::size_t>(r)].clear();
-    }
-    afterBlock(end);
-  }
 }
 
 }  // namespace
@@ -121,14 +97,7 @@ MouldSystem vAssembleInfluenceMatrix(const MouldSystemInput& in, const Quadratur
     s.rightHandSide[static_cast<std::size_t>(r)] = static_cast<float>(rhs / scale);
     s.constantRowLoad[static_cast<std::size_t>(r)] = static_cast<float>(constant);
   };
-  const int step = std::max(1, E / 10);
-  int percent = 10;
-  vRowsInBlocks(in, step, threads, files, assembleRow, [&](int rowsDone) {
-    if (rowsDone % step == 0 && percent <= 100) {
-      vLogMessage(files, 100, "\n   Geometric processing is completed %3d %%\n", percent);
-      percent += 10;
-    }
-  });
+  vRowsWithProgress(in, threads, files, assembleRow, "\n   Geometric processing is completed %3d %%\n");
   vChoosePivotColumns(s, in.meltSideCount, files);
   return s;
 }

@@ -15,6 +15,7 @@
 //
 // Rows are assembled in parallel, each row by one thread over its sources in element order,
 // so the system is the same to the bit for any thread count.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -88,3 +89,44 @@ void vChoosePivotColumns(MouldSystem& system, int meltSideCount, MessageFiles& f
 // terms moved to the current a_j in place.
 void vUpdateRightHandSide(MouldSystem& system, const MouldSystemInput& in, const QuadratureTables& tables,
                           int threads, MessageFiles& files);
+
+// Position of element j in its file (C2004): `filePosition`, or j + 1 without it.
+inline int iFilePosition(const MouldSystemInput& in, int j) {
+  return in.filePosition.empty() ? j + 1 : in.filePosition[static_cast<std::size_t>(j)];
+}
+
+// Runs rowWork(r, flagged) for every row in blocks of `step` rows, the rows of a block in
+// parallel; after each block the pairs whose series did not settle are reported in receiver
+// and source order and `afterBlock(rowsDone)` runs on the calling thread.
+template <class RowWork, class AfterBlock>
+void vRowsInBlocks(const MouldSystemInput& in, int step, int threads, MessageFiles& files, RowWork rowWork,
+                   AfterBlock afterBlock) {
+  const int E = static_cast<int>(in.elements.size());
+  std::vector<std::vector<int>> flagged(static_cast<std::size_t>(E));
+  for (int begin = 0; begin < E; begin += step) {
+    const int end = std::min(E, begin + step);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, threads))
+    for (int r = begin; r < end; ++r) rowWork(r, flagged[static_cast<std::size_t>(r)]);
+    for (int r = begin; r < end; ++r) {
+      for (int j : flagged[static_cast<std::size_t>(r)])
+        vPrintSeriesWarning(files, iFilePosition(in, r), iFilePosition(in, j));
+      flagged[static_cast<std::size_t>(r)].clear();
+    }
+    afterBlock(end);
+  }
+}
+
+// Every row in tenths: after each block of max(1, E/10) rows the line `progressFormat` with
+// the percentage done (10, 20, ... at most 100) at level 100.
+template <class RowWork>
+void vRowsWithProgress(const MouldSystemInput& in, int threads, MessageFiles& files, RowWork rowWork,
+                       const char* progressFormat) {
+  const int step = std::max(1, static_cast<int>(in.elements.size()) / 10);
+  int percent = 10;
+  vRowsInBlocks(in, step, threads, files, rowWork, [&](int rowsDone) {
+    if (rowsDone % step == 0 && percent <= 100) {
+      vLogMessage(files, 100, progressFormat, percent);
+      percent += 10;
+    }
+  });
+}

@@ -20,22 +20,6 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
   vStopRun(false, 1);
 }
 
-void vPrintIterationLimit(MessageFiles& files, int iteration) {
-  vLogMessage(files, 100, " ** Warning C2003 **  Number of mold-iterats. above MaxterT not converge.(iiter %5d) \n",
-              iteration);
-}
-
-// y = A x, each row summed in double over the columns in order; rows in parallel.
-void vProduct(const MouldSystem& s, const std::vector<float>& x, std::vector<float>& y, int threads) {
-  const int U = s.U;
-#pragma omp parallel for schedule(static) num_threads(std::max(1, threads))
-  for (int r = 0; r < U; ++r) {
-    const float* row = s.row(r);
-    double sum = 0;
-    for (int c = 0; c < U; ++c) sum += static_cast<double>(row[c]) * x[at(c)];
-    y[at(r)] = static_cast<float>(sum);
-  }
-}
 
 double dDot(const std::vector<float>& a, const std::vector<float>& b) {
   double sum = kDotStart;
@@ -63,6 +47,30 @@ double dPartMeanTemperature(const MouldSystem& s, const std::vector<float>& x) {
 
 }  // namespace
 
+void vPrintIterationLimit(MessageFiles& files, int iteration) {
+  vLogMessage(files, 100, " ** Warning C2003 **  Number of mold-iterats. above MaxterT not converge.(iiter %5d) \n",
+              iteration);
+}
+
+void vMouldProduct(const MouldSystem& s, const std::vector<float>& x, std::vector<float>& y, int threads) {
+  const int U = s.U;
+#pragma omp parallel for schedule(static) num_threads(std::max(1, threads))
+  for (int r = 0; r < U; ++r) {
+    const float* row = s.row(r);
+    double sum = 0;
+    for (int c = 0; c < U; ++c) sum += static_cast<double>(row[c]) * x[at(c)];
+    y[at(r)] = static_cast<float>(sum);
+  }
+}
+
+void vPrintSolverHead(const MouldSolverSettings& settings, int degreesOfFreedom, MessageFiles& files) {
+  if (settings.coolingControlMode == 1)
+    vLogMessage(files, 100, " Eject Temperature Control, Cooling Time     = %-7.2lf sec\n", settings.coolingTime);
+  else if (settings.coolingControlMode == 2)
+    vLogMessage(files, 100, " Cooling Time Control, Cooling Time          = %-7.2lf sec\n", settings.coolingTime);
+  vLogMessage(files, 100, " Equation Solver in Degree of Freedom        = %-5d\n", degreesOfFreedom);
+}
+
 MouldSolveResult vSolveMoldBiCGStab(const MouldSystem& s, const std::vector<float>& start,
                                     const MouldSolverSettings& settings, int threads, MessageFiles& files) {
   const int U = s.U;
@@ -89,13 +97,13 @@ MouldSolveResult vSolveMoldBiCGStab(const MouldSystem& s, const std::vector<floa
   double factor = 0;
   for (;;) {
     for (int e = 0; e < U; ++e) pHat[at(e)] = p[at(e)] / diag[at(e)];
-    vProduct(s, pHat, v, threads);
+    vMouldProduct(s, pHat, v, threads);
     const double alpha = rho / dDot(rHat, v);
     for (int e = 0; e < U; ++e) {
       sv[at(e)] = static_cast<float>(r[at(e)] - alpha * v[at(e)]);
       sHat[at(e)] = sv[at(e)] / diag[at(e)];
     }
-    vProduct(s, sHat, t, threads);
+    vMouldProduct(s, sHat, t, threads);
     const double omega = dDot(t, sv) / dDot(t, t);
     for (int e = 0; e < U; ++e) {
       r[at(e)] = static_cast<float>(sv[at(e)] - omega * t[at(e)]);
@@ -142,11 +150,7 @@ MouldSolveResult vSolveMoldGaussSeidel(const MouldSystem& s, const std::vector<f
   const int U = s.U;
   const double low = std::min(settings.coolantTemperature, settings.ambientTemperature);
   const double high = (settings.meltTemperature + settings.ejectTemperature) / 2;
-  if (settings.coolingControlMode == 1)
-    vLogMessage(files, 100, " Eject Temperature Control, Cooling Time     = %-7.2lf sec\n", settings.coolingTime);
-  else if (settings.coolingControlMode == 2)
-    vLogMessage(files, 100, " Cooling Time Control, Cooling Time          = %-7.2lf sec\n", settings.coolingTime);
-  vLogMessage(files, 100, " Equation Solver in Degree of Freedom        = %-5d\n", U - s.mouldExteriorCount);
+  vPrintSolverHead(settings, U - s.mouldExteriorCount, files);
   std::vector<float> x = start;
   MouldSolveResult result;
   int j = 0;

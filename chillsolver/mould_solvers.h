@@ -42,6 +42,17 @@ MouldSolveResult vSolveMoldGaussSeidel(const MouldSystem& system, const std::vec
                                        const MouldSolverSettings& settings, int& gaussSeidelStage,
                                        MessageFiles& files);
 
+// y = A x, each row summed in double over the columns in order, stored in single; rows in
+// parallel (the same bits on any thread count).
+void vMouldProduct(const MouldSystem& system, const std::vector<float>& x, std::vector<float>& y, int threads);
+
+// " ** Warning C2003 **  Number of mold-iterats. above MaxterT not converge.(iiter %5d) \n".
+void vPrintIterationLimit(MessageFiles& files, int iteration);
+
+// The head of a solve: the cooling time by control mode (1 eject-temperature, 2 cooling-time
+// control, nothing else) and " Equation Solver in Degree of Freedom        = %-5d\n".
+void vPrintSolverHead(const MouldSolverSettings& settings, int degreesOfFreedom, MessageFiles& files);
+
 struct OuterTest {
   bool converged = true;
   double largestChange = 0;

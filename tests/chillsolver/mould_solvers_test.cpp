@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cgs_solver.h"
 #include "mould_solvers.h"
 #include "message_capture.h"
 #include "test_support.h"
@@ -254,6 +255,127 @@ TEST(MouldSolvers, ZeroCoefficientStopsWithStatusOne) {
   }
   const std::string out = capture.console();
   EXPECT_NE(out.find("Mold equation     2 has a zero coefficient for its unknown     2"), std::string::npos) << out;
+}
+
+// Conjugate gradient squared: the dense solve on non-symmetric systems (to the digits its
+// single-precision vectors and recursive residual keep), the same bits on any thread count.
+TEST(MouldSolvers, ConjugateGradientSquaredMatchesTheDenseSolve) {
+  for (int n : {10, 23, 50}) {
+    const MouldSystem s = randomSystem(n, static_cast<unsigned>(n) + 100);
+    const std::vector<double> reference = luSolve(s);
+    const std::vector<float> start(static_cast<std::size_t>(n), 340.0f);
+    MouldSolverSettings wide = settings(500, 1e-9);
+    wide.meltTemperature = wide.ejectTemperature = 1000;
+    wide.ambientTemperature = wide.coolantTemperature = 0;
+    Capture capture;
+    const MouldSolveResult one = vSolveMoldConjugateGradientSquared(s, start, wide, n, 1, capture.files);
+    const MouldSolveResult four = vSolveMoldConjugateGradientSquared(s, start, wide, n, 4, capture.files);
+    EXPECT_FALSE(one.limitReached);
+    EXPECT_EQ(one.wallTemperature, four.wallTemperature);
+    for (int e = 0; e < n; ++e)
+      EXPECT_NEAR(one.wallTemperature[static_cast<std::size_t>(e)], reference[static_cast<std::size_t>(e)], 1e-2)
+          << "n " << n << " equation " << e;
+  }
+}
+
+// MaxterT = 0 runs one step and warns with its count; an exact start ends at once on the
+// start without a NaN; a step whose summed squared change is at or above the tolerance does
+// not end the solve.
+TEST(MouldSolvers, ConjugateGradientSquaredLimitExactStartAndTolerance) {
+  const MouldSystem s = randomSystem(23, 5);
+  const std::vector<float> start(23, 340.0f);
+  MouldSolverSettings wide = settings(0, 1e-12);
+  wide.meltTemperature = wide.ejectTemperature = 1000;
+  wide.ambientTemperature = wide.coolantTemperature = 0;
+  {
+    Capture capture;
+    const MouldSolveResult r = vSolveMoldConjugateGradientSquared(s, start, wide, 23, 1, capture.files);
+    EXPECT_TRUE(r.limitReached);
+    EXPECT_EQ(r.iterations, 1);
+    EXPECT_NE(capture.console().find(" ** Warning C2003 **  Number of mold-iterats. above MaxterT not converge.(iiter "
+                                     "    1) \n Mold Iteration No.   1, Convergence Factor  = "),
+              std::string::npos)
+        << capture.console();
+  }
+  {
+    // b = A x for x = 340 in every equation: the start is the solution.
+    MouldSystem exact = s;
+    for (int r = 0; r < 23; ++r) {
+      double sum = 0;
+      for (int c = 0; c < 23; ++c) sum += static_cast<double>(exact.at(r, c)) * 340.0f;
+      exact.rightHandSide[static_cast<std::size_t>(r)] = static_cast<float>(sum);
+    }
+    std::vector<float> product(23);
+    vMouldProduct(exact, start, product, 1);
+    exact.rightHandSide = product;
+    Capture capture;
+    const MouldSolveResult r = vSolveMoldConjugateGradientSquared(exact, start, settings(10, 1e-6), 23, 1,
+                                                                  capture.files);
+    EXPECT_EQ(r.wallTemperature, start);
+    EXPECT_EQ(r.iterations, 0);
+    EXPECT_EQ(capture.console().find("nan"), std::string::npos) << capture.console();
+  }
+  {
+    // Ten equations of distinct diagonals 1..10 started 1e-3 K (times 1..10 / 10) from 350 K:
+    // the first step's summed squared change lies between 1e-6 and 1e-4.
+    std::vector<double> A(100, 0.0), b(10);
+    std::vector<float> near(10);
+    for (int e = 0; e < 10; ++e) {
+      A[static_cast<std::size_t>(e * 11)] = e + 1;
+      b[static_cast<std::size_t>(e)] = (e + 1) * 350.0;
+      near[static_cast<std::size_t>(e)] = static_cast<float>(350.0 - 1e-3 * (e + 1) / 10 * 3);
+    }
+    const MouldSystem diagonal = denseSystem(10, A, b);
+    Capture capture;
+    const MouldSolveResult first = vSolveMoldConjugateGradientSquared(diagonal, near, settings(0, 1e-6), 10, 1,
+                                                                      capture.files);
+    ASSERT_GT(first.factor, 1e-6);
+    ASSERT_LT(first.factor, 1e-4);
+    const MouldSolveResult tight = vSolveMoldConjugateGradientSquared(diagonal, near, settings(50, 1e-6), 10, 1,
+                                                                      capture.files);
+    EXPECT_GE(tight.iterations, 2);
+    EXPECT_FALSE(tight.limitReached);
+    const MouldSolveResult loose = vSolveMoldConjugateGradientSquared(diagonal, near, settings(50, 1e-4), 10, 1,
+                                                                      capture.files);
+    EXPECT_EQ(loose.iterations, 1);
+  }
+}
+
+// Once a step changes every entry by at most 0.1 % of its value the iterate is held between
+// the colder of coolant (290 K) and ambient (300 K) and (eject 400 + melt 600)/2 = 500 K.
+TEST(MouldSolvers, ConjugateGradientSquaredClampsOnceTheChangeIsSmall) {
+  struct Case {
+    double solution, start, expected;
+  };
+  const Case cases[] = {
+      {250, 250.1, 290},  // 0.04 % change: raised to the coolant
+      {600, 600.5, 500},  // lowered to the mid of eject and melt
+      {250, 260, 250},    // 3.8 % change: no clamp
+      {350, 350.2, 350},
+  };
+  for (const Case& c : cases) {
+    const MouldSystem s = denseSystem(1, {2.0}, {2 * c.solution});
+    MouldSolverSettings cgs = settings(5, 1e300);
+    cgs.ambientTemperature = 300;
+    cgs.coolantTemperature = 290;
+    Capture capture;
+    const MouldSolveResult r =
+        vSolveMoldConjugateGradientSquared(s, {static_cast<float>(c.start)}, cgs, 1, 1, capture.files);
+    EXPECT_EQ(r.iterations, 1);
+    EXPECT_EQ(r.wallTemperature[0], static_cast<float>(c.expected)) << c.solution << " from " << c.start;
+  }
+  // The lines of one solve under eject-temperature control; the mean over the first
+  // equations only (here one of two).
+  const MouldSystem s = denseSystem(2, {1, 0, 0, 1}, {300, 400});
+  MouldSolverSettings cgs = settings(5, 1e300);
+  cgs.coolingControlMode = 1;
+  cgs.coolingTime = 12.5;
+  Capture capture;
+  vSolveMoldConjugateGradientSquared(s, {299.9f, 399.9f}, cgs, 1, 1, capture.files);
+  EXPECT_EQ(capture.console(), " Eject Temperature Control, Cooling Time     = 12.50   sec\n"
+                               " Equation Solver in Degree of Freedom        = 2    \n"
+                               " Mold Iteration No.   1, Convergence Factor  = 2.00e-002\n"
+                               " Mold Iteration Convergence Temp.            = 26.85  oC\n");
 }
 
 }  // namespace

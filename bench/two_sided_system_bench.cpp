@@ -1,0 +1,123 @@
+// Figures of the two-sided mould system: a flat 10 x 5 cm mid-surface plate at part cells of
+// 0.5, 0.25 and 0.125 cm (about 8e2, 3.2e3 and 1.3e4 equations), four channels of radius 0.3 cm
+// (two each side, 1.5 cm off, segments of the cell's length) and the 12-triangle box.
+//
+//   two_sided_system_bench [largest cell index 0..2, default 1]
+//
+// Per size: first assembly on 8 and (up to the middle size) 1 thread, the update, conjugate
+// gradient squared and Gauss-Seidel (iterations and time), peak resident memory against 4 U²,
+// whether matrix and walls are bit-identical for 1 and 8 threads; growth exponents last.
+#include <omp.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_figures.h"
+#include "cgs_solver.h"
+#include "mould_fixtures.h"
+#include "two_sided_system.h"
+
+namespace {
+
+using namespace mouldfixtures;
+
+std::vector<BoundaryElement> model(double cell) {
+  std::vector<BoundaryElement> e;
+  const int nx = static_cast<int>(std::lround(10 / cell)), ny = static_cast<int>(std::lround(5 / cell));
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j) {
+      const Vec3 a{cell * i, cell * j, 0}, b{cell * (i + 1), cell * j, 0}, c{cell * (i + 1), cell * (j + 1), 0},
+          d{cell * i, cell * (j + 1), 0};
+      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, c, b));
+      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, d, c));
+    }
+  const int segments = static_cast<int>(std::lround(14 / cell));
+  for (double z : {1.5, -1.5})
+    for (double y : {1.25, 3.75})
+      for (int s = 0; s < segments; ++s)
+        e.push_back(kernelfixtures::line(kChannel, 0, {-2 + 14.0 * s / segments, y, z},
+                                         {-2 + 14.0 * (s + 1) / segments, y, z}, 0.3));
+  for (const BoundaryElement& b : mouldBox({5, 2.5, 0}, 40, 1)) e.push_back(b);
+  renumber(e);
+  return e;
+}
+
+TwoSidedSystemInput inputOf(const std::vector<BoundaryElement>& e, const TwoSidedNumbering& n) {
+  TwoSidedSystemInput in;
+  in.mould = mouldInput(e, 298, 300);
+  setKind(in.mould, kPartTriangle, 500, 2e5, 310);
+  setKind(in.mould, kChannel, 300, 5e5, 300);
+  in.secondFilmCoefficient.assign(e.size(), 2e5);
+  in.wallTemperature.assign(static_cast<std::size_t>(n.U), 310.0f);
+  return in;
+}
+
+// The solve of the system: the model's temperatures, MaxterT 500, tolerance 1e-6 K².
+MouldSolverSettings solverSettings() {
+  return {.iterationLimit = 500, .tolerance = 1e-6, .gaussSeidelRelaxation = 1, .meltTemperature = 500,
+          .ejectTemperature = 400, .ambientTemperature = 298, .coolantTemperature = 300};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int largest = argc > 1 ? std::atoi(argv[1]) : 1;
+  const double cells[] = {0.5, 0.25, 0.125};
+  MessageFiles files;
+  files.logMessagePath = "/dev/null";
+  files.reportPath = "/dev/null";
+  files.console = std::fopen("/dev/null", "w");
+  const QuadratureTables tables = vSetQuadratureTables(4, 4);
+  std::vector<int> sizes;
+  std::vector<double> assembly8;
+  for (int k = 0; k <= largest && k < 3; ++k) {
+    const std::vector<BoundaryElement> e = model(cells[k]);
+    const TwoSidedNumbering n = vNumberTwoSidedEquations(e);
+    TwoSidedSystemInput in = inputOf(e, n);
+    std::printf("\npart cells %.3f cm: %zu elements, U = %d\n", cells[k], e.size(), n.U);
+    MouldSystem reference;
+    std::vector<float> referenceWall;
+    bool identical = true;
+    for (int threads : {8, 1}) {
+      if (threads == 1 && k == 2) continue;
+      double t0 = omp_get_wtime();
+      MouldSystem s = vAssembleTwoSidedSystem(in, n, tables, threads, files);
+      const double assembly = omp_get_wtime() - t0;
+      t0 = omp_get_wtime();
+      vUpdateTwoSidedRightHandSide(s, in, n, tables, threads, files);
+      const double update = omp_get_wtime() - t0;
+      t0 = omp_get_wtime();
+      const MouldSolveResult cgs =
+          vSolveMoldConjugateGradientSquared(s, in.wallTemperature, solverSettings(), n.partEquations, threads, files);
+      const double cgsTime = omp_get_wtime() - t0;
+      std::printf("  %d threads: assembly %.3f s (%.1f ns per pair), update %.3f s, CGS %d iterations %.3f s%s\n",
+                  threads, assembly, assembly * 1e9 / (static_cast<double>(e.size()) * e.size()), update,
+                  cgs.iterations, cgsTime, cgs.limitReached ? " (limit)" : "");
+      if (threads == 8) {
+        assembly8.push_back(assembly);
+        int stage = 1;
+        t0 = omp_get_wtime();
+        const MouldSolveResult gs = vSolveMoldGaussSeidel(s, in.wallTemperature, solverSettings(), stage, files);
+        std::printf("  Gauss-Seidel: %d sweeps, stage %d, %.3f s%s\n", gs.iterations, stage, omp_get_wtime() - t0,
+                    gs.limitReached ? " (limit)" : "");
+        reference = std::move(s);
+        referenceWall = cgs.wallTemperature;
+      } else {
+        std::printf("  speed-up of the assembly on 8 threads: %.2f\n", assembly / assembly8.back());
+        identical = s.matrix == reference.matrix && s.rightHandSide == reference.rightHandSide &&
+                    cgs.wallTemperature == referenceWall;
+      }
+    }
+    if (k < 2) std::printf("  matrix, right-hand side and walls bit-identical for 1 and 8 threads: %s\n",
+                           identical ? "yes" : "NO");
+    std::printf("  peak memory %.0f MB; 4 U^2 = %.0f MB\n", iPeakResidentKiB() / 1024.0,
+                4.0 * n.U * static_cast<double>(n.U) / 1048576);
+    sizes.push_back(static_cast<int>(e.size()));
+  }
+  for (std::size_t k = 1; k < sizes.size(); ++k)
+    std::printf("elements %d -> %d: growth exponent of the assembly %.2f (8 threads)\n", sizes[k - 1], sizes[k],
+                std::log(assembly8[k] / assembly8[k - 1]) / std::log(static_cast<double>(sizes[k]) / sizes[k - 1]));
+  return 0;
+}

@@ -1,0 +1,238 @@
+// The two-sided mould system: the rows of a triangle in a closed box, what melt-side sources
+// put into the matrix (nothing) and a box row's diagonal, the closed-surface identity of the
+// box at part centroids, C2009, and the physics of a plate between channels solved by
+// conjugate gradient squared with the fluxes of the last iterate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "cgs_solver.h"
+#include "message_capture.h"
+#include "mould_fixtures.h"
+#include "two_sided_kernels.h"
+#include "two_sided_system.h"
+
+namespace {
+
+using namespace mouldfixtures;
+using kernelfixtures::line;
+using kernelfixtures::triangle;
+constexpr double kPi = std::numbers::pi;
+
+// A flat plate lx x ly at height z in nx x ny squares of two triangles, right-hand normal +z.
+std::vector<BoundaryElement> plate(double lx, double ly, int nx, int ny, double z = 0) {
+  std::vector<BoundaryElement> e;
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j) {
+      const Vec3 a{lx * i / nx, ly * j / ny, z}, b{lx * (i + 1) / nx, ly * j / ny, z},
+          c{lx * (i + 1) / nx, ly * (j + 1) / ny, z}, d{lx * i / nx, ly * (j + 1) / ny, z};
+      e.push_back(triangle(kPartTriangle, 0, a, b, c));
+      e.push_back(triangle(kPartTriangle, 0, a, c, d));
+    }
+  return e;
+}
+
+struct Model {
+  std::vector<BoundaryElement> elements;
+  double melt = 500, partFilm = 2e5, secondFilm = 2e5, runnerFilm = 2e5, channelFilm = 3e6;
+  double coolant = 300, ambient = 300, start = 320;
+};
+
+TwoSidedSystemInput inputOf(Model m, const TwoSidedNumbering& n) {
+  renumber(m.elements);
+  TwoSidedSystemInput in;
+  in.mould = mouldInput(m.elements, m.ambient, m.coolant);
+  setKind(in.mould, kPartTriangle, m.melt, m.partFilm, m.start);
+  setKind(in.mould, kRunner, m.melt, m.runnerFilm, m.start);
+  setKind(in.mould, kChannel, m.coolant, m.channelFilm, m.start);
+  in.secondFilmCoefficient.assign(m.elements.size(), 0.0);
+  for (std::size_t e = 0; e < m.elements.size(); ++e)
+    if (m.elements[e].kind == kPartTriangle) in.secondFilmCoefficient[e] = m.secondFilm;
+  in.wallTemperature.assign(static_cast<std::size_t>(n.U), static_cast<float>(m.start));
+  return in;
+}
+
+void append(std::vector<BoundaryElement>& to, const std::vector<BoundaryElement>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+TEST(TwoSidedSystem, TriangleInAClosedBox) {
+  Model m;
+  m.elements = {triangle(kPartTriangle, 0, {0, 0, 0}, {1, 0, 0}, {0.2, 0.9, 0})};
+  append(m.elements, mouldBox({0.4, 0.3, 0}, 20, 1));
+  m.ambient = 0;  // b = 0 for the box: the flux row's load is the triangle's own
+  m.partFilm = 1e5;
+  m.secondFilm = 3e5;
+  const TwoSidedNumbering n = vNumberTwoSidedEquations(m.elements);
+  ASSERT_EQ(n.U, 2 + 12);
+  ASSERT_EQ(n.partEquations, 2);
+  TwoSidedSystemInput in = inputOf(m, n);
+  in.wallTemperature[0] = 350;
+  in.wallTemperature[1] = 370;
+  const QuadratureTables tables = vSetQuadratureTables(4, 13);
+  MessageCapture capture;
+  const MouldSystem s = vAssembleTwoSidedSystem(in, n, tables, 2, capture.files);
+  const BoundaryElement& t = in.mould.elements[0];
+  const double W = dTriangleHypersingularSelf(t) / (4 * kPi);
+  const double G = dTriangleSelfInfluence(t) / (4 * kPi);
+  const double q1 = (350 - 500) * 1e5 / kSteelConductivity, q2 = (370 - 500) * 3e5 / kSteelConductivity;
+  auto value = [&](int r, int c) { return static_cast<double>(s.at(r, c)) * s.rowScale[static_cast<std::size_t>(r)]; };
+  EXPECT_NEAR(value(0, 0), -0.5, 1e-6);
+  EXPECT_NEAR(value(0, 1), -0.5, 1e-6);
+  EXPECT_NEAR(value(1, 0), -W, 1e-6 * std::fabs(W));
+  EXPECT_NEAR(value(1, 1), W, 1e-6 * std::fabs(W));
+  EXPECT_NEAR(s.rightHandSide[1] * s.rowScale[1], 0.5 * (q2 - q1), 1e-6 * std::fabs(q2 - q1));
+  EXPECT_NEAR(s.rightHandSide[0] * s.rowScale[0], G * (q1 + q2), 1e-5 * std::fabs(G * (q1 + q2)));
+  // Equal faces add nothing to a box row's coefficients: −H T + H T.
+  for (int r = 2; r < n.U; ++r) EXPECT_EQ(s.at(r, 0), -s.at(r, 1)) << r;
+  // Both rows of the triangle pivot on its equations.
+  EXPECT_EQ(std::min(s.rowPivotColumn[0], s.rowPivotColumn[1]), 0);
+  EXPECT_EQ(std::max(s.rowPivotColumn[0], s.rowPivotColumn[1]), 1);
+}
+
+TEST(TwoSidedSystem, MeltSidesAreLoadsOnlyAndLinesAddNoBoxDiagonal) {
+  Model m;
+  m.elements = plate(2, 2, 2, 2);
+  m.elements.push_back(line(kRunner, 0, {-0.5, 0, 0}, {-0.5, 2, 0}, 0.2));
+  const std::size_t channelAt = m.elements.size();
+  m.elements.push_back(line(kChannel, 0, {-1, 1, 1.5}, {3, 1, 1.5}, 0.3));
+  append(m.elements, mouldBox({1, 1, 0}, 12, 1));
+  const QuadratureTables tables = vSetQuadratureTables(4, 4);
+  const TwoSidedNumbering n = vNumberTwoSidedEquations(m.elements);
+  MessageCapture capture;
+  const MouldSystem base = vAssembleTwoSidedSystem(inputOf(m, n), n, tables, 1, capture.files);
+  Model hotter = m;
+  hotter.partFilm *= 3;
+  hotter.secondFilm *= 5;
+  hotter.runnerFilm *= 7;
+  hotter.melt = 560;
+  const MouldSystem changed = vAssembleTwoSidedSystem(inputOf(hotter, n), n, tables, 1, capture.files);
+  EXPECT_EQ(base.matrix, changed.matrix);  // no a G of a runner or part triangle anywhere
+  EXPECT_NE(base.rightHandSide, changed.rightHandSide);
+  Model colder = m;
+  colder.channelFilm *= 2;  // the channel keeps a G in the matrix
+  EXPECT_NE(base.matrix, vAssembleTwoSidedSystem(inputOf(colder, n), n, tables, 1, capture.files).matrix);
+  // Without the channel the box rows keep their diagonals.
+  Model without = m;
+  without.elements.erase(without.elements.begin() + static_cast<long>(channelAt));
+  const TwoSidedNumbering w = vNumberTwoSidedEquations(without.elements);
+  const MouldSystem fewer = vAssembleTwoSidedSystem(inputOf(without, w), w, tables, 1, capture.files);
+  for (int box = 0; box < 12; ++box) {
+    const int r = n.U - 12 + box, rw = w.U - 12 + box;
+    EXPECT_NEAR(base.at(r, r) * base.rowScale[static_cast<std::size_t>(r)],
+                fewer.at(rw, rw) * fewer.rowScale[static_cast<std::size_t>(rw)],
+                1e-6 * std::fabs(fewer.at(rw, rw) * fewer.rowScale[static_cast<std::size_t>(rw)]));
+  }
+}
+
+TEST(TwoSidedSystem, BoxSeenFromPartCentroidsIsAClosedSurface) {
+  std::vector<BoundaryElement> e = plate(2, 2, 2, 2, 0.3);
+  renumber(e);
+  std::vector<BoundaryElement> box = mouldBox({1, 1, 0}, 6, 8);
+  for (BoundaryElement& b : box) b.number += 1000;
+  const QuadratureTables tables = vSetQuadratureTables(4, 13);
+  for (const BoundaryElement& receiver : e) {
+    double sum = 0;
+    for (const BoundaryElement& source : box) sum += vTwoSidedInfluence(receiver, source, tables).H;
+    EXPECT_NEAR(sum, -1.0, 1e-3) << receiver.number;
+  }
+}
+
+TEST(TwoSidedSystem, MeltBelowTheCoolantStopsWithStatusZero) {
+  Model m;
+  m.elements = plate(1, 1, 1, 1);
+  append(m.elements, mouldBox({0.5, 0.5, 0}, 10, 1));
+  const TwoSidedNumbering n = vNumberTwoSidedEquations(m.elements);
+  const QuadratureTables tables = vSetQuadratureTables(4, 4);
+  TwoSidedSystemInput in = inputOf(m, n);
+  in.mould.fluidTemperature[1] = 300 - 0.01;
+  MessageCapture capture;
+  try {
+    vAssembleTwoSidedSystem(in, n, tables, 1, capture.files);
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 0);
+  }
+  EXPECT_EQ(capture.console(), "\n !! Error C2009 !!  Polymer-part elm.     2 temp.=  299.99 below Coolant temp. \n");
+  in.mould.fluidTemperature[1] = 300;
+  MessageCapture passes;
+  EXPECT_NO_THROW(vAssembleTwoSidedSystem(in, n, tables, 1, passes.files));
+}
+
+// A plate 0.25 cm triangles between channels: the assembly, then solves with the fluxes of the
+// last iterate until the walls settle. Returns the wall temperatures of the faces.
+struct Faces {
+  std::vector<float> T1, T2;
+};
+Faces settle(const Model& m, int threads = 2) {
+  const TwoSidedNumbering n = vNumberTwoSidedEquations(m.elements);
+  TwoSidedSystemInput in = inputOf(m, n);
+  const QuadratureTables tables = vSetQuadratureTables(4, 13);
+  MessageCapture capture;
+  MouldSystem s = vAssembleTwoSidedSystem(in, n, tables, threads, capture.files);
+  MouldSolverSettings settings;
+  settings.iterationLimit = 500;
+  settings.tolerance = 1e-8;
+  settings.meltTemperature = m.melt;
+  settings.ejectTemperature = 400;
+  settings.ambientTemperature = m.ambient;
+  settings.coolantTemperature = m.coolant;
+  for (int outer = 0; outer < 8; ++outer) {
+    if (outer > 0) vUpdateTwoSidedRightHandSide(s, in, n, tables, threads, capture.files);
+    const MouldSolveResult r =
+        vSolveMoldConjugateGradientSquared(s, in.wallTemperature, settings, n.partEquations, threads, capture.files);
+    in.wallTemperature = r.wallTemperature;
+  }
+  Faces f;
+  for (std::size_t e = 0; e < m.elements.size(); ++e)
+    if (m.elements[e].kind == kPartTriangle) {
+      f.T1.push_back(in.wallTemperature[static_cast<std::size_t>(n.first[e])]);
+      f.T2.push_back(in.wallTemperature[static_cast<std::size_t>(n.second[e])]);
+    }
+  return f;
+}
+
+Model plateBetween(bool above, bool below, double coolant = 300) {
+  Model m;
+  m.coolant = coolant;
+  m.ambient = 300;
+  m.start = coolant + 20;
+  m.elements = plate(2, 1, 8, 4);
+  for (BoundaryElement& t : m.elements) t = reversed(t);  // normals down: face 1 is the upper half
+  for (int k = 0; k < 2; ++k) {
+    const double y = 0.25 + 0.5 * k;
+    for (int s = 0; s < 16; ++s) {
+      const double x0 = -3 + 0.5 * s, x1 = x0 + 0.5;  // wall to wall of the box, 0.5 cm segments
+      if (above) m.elements.push_back(line(kChannel, 0, {x0, y, 0.8}, {x1, y, 0.8}, 0.2));
+      if (below) m.elements.push_back(line(kChannel, 0, {x0, y, -0.8}, {x1, y, -0.8}, 0.2));
+    }
+  }
+  append(m.elements, mouldBox({1, 0.5, 0}, 8, 2));
+  return m;
+}
+
+TEST(TwoSidedSystem, PlateBetweenChannels) {
+  const Faces mirror = settle(plateBetween(true, true));
+  for (std::size_t e = 0; e < mirror.T1.size(); ++e) {
+    EXPECT_NEAR(mirror.T1[e], mirror.T2[e], 0.01) << e;
+    EXPECT_GT(mirror.T1[e], 300);
+    EXPECT_LT(mirror.T1[e], 500);
+  }
+  // Channels above only, on the side of face 1: face 1 is the colder.
+  const Faces one = settle(plateBetween(true, false));
+  for (std::size_t e = 0; e < one.T1.size(); ++e) EXPECT_LT(one.T1[e], one.T2[e]) << e;
+  // A warmer coolant warms every face; the same bits on one and four threads.
+  const Faces warmer = settle(plateBetween(true, true, 320));
+  for (std::size_t e = 0; e < warmer.T1.size(); ++e) {
+    EXPECT_GT(warmer.T1[e], mirror.T1[e]) << e;
+    EXPECT_GT(warmer.T2[e], mirror.T2[e]) << e;
+  }
+  const Faces four = settle(plateBetween(true, false), 4);
+  EXPECT_EQ(four.T1, one.T1);
+  EXPECT_EQ(four.T2, one.T2);
+}
+
+}  // namespace
