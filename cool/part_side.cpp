@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run/cool_cycle_gather.h"
+
 namespace {
 
 size_t ix(int i) { return static_cast<size_t>(i); }
@@ -20,50 +22,17 @@ struct Range {
 }  // namespace
 
 FullThicknessCycleModel fullThicknessCycleModel(const CoolModel& m) {
-  FullThicknessCycleModel c;
-  const CoolProcessData& p = m.process;
-  c.coolingControlMode = p.coolingControlMode;
-  c.meltTemperature = p.meltTemperature;
-  c.ejectTemperature = p.ejectTemperature;
-  c.coolantTemperature = p.coolantTemperature;
-  c.ambientTemperature = p.ambientTemperature;
-  c.fillingTime = p.fillingTime;
-  c.coolingTime = p.coolingTime;
+  // The cooling run's analysis view, with the surface model's own grid through the whole
+  // thickness and each part triangle's second face.
+  FullThicknessCycleModel c{coolCycleModel(m)};
   c.halfGridPoints = m.compute.gridPoints;  // the whole thickness
   c.outerIteration = 1;
-  const CoolMaterial& d = m.material;
-  c.polymerHeatCapacity = d.polymerHeatCapacity;
-  c.polymerConductivity = d.polymerConductivity;
-  c.polymerDensity = d.polymerDensity;
-  c.mouldHeatCapacity = d.mouldHeatCapacity;
-  c.mouldConductivity = d.mouldConductivity;
-  c.mouldDensity = d.mouldDensity;
   const int E = m.elementCount;
-  for (int e = 1; e <= E; ++e) {
-    const int kind = m.elementKind[e];
-    c.elementKind.push_back(kind);
-    c.elementNodes.push_back({m.elementNodes[0][e], m.elementNodes[1][e], m.elementNodes[2][e]});
-    c.elementSize.push_back(m.elementSize[e]);
-    c.elementLength.push_back(m.elementLength[e]);
-    c.elementFluidTemperature.push_back(m.elementFluidTemperature[e]);
-    c.elementEquation.push_back(m.elementEquation[e] - 1);
-    c.elementSecondEquation.push_back(kind == kPartTriangleKind ? m.elementSecondEquation[e] - 1 : -1);
-    c.elementFilePosition.push_back(m.elementFilePosition[e]);
-  }
+  c.elementSecondEquation.reserve(ix(E));
+  for (int e = 1; e <= E; ++e)
+    c.elementSecondEquation.push_back(m.elementKind[ix(e)] == kPartTriangleKind ? m.elementSecondEquation[ix(e)] - 1 : -1);
   c.partElementCount = m.partTriangleCount + m.runnerCount + m.connectorCount;
-  c.connectorCount = m.connectorCount;
-  c.runnerCount = m.runnerCount;
-  c.partNodeCount = m.partNodeCount;
-  c.channelNodeCount = m.channelNodeCount;
-  c.relaxedWallTemperature.assign(m.relaxedWallTemperature.begin() + 1, m.relaxedWallTemperature.end());
-  c.wallTemperature = c.relaxedWallTemperature;
   c.elementCoolingTime.assign(ix(E), 0.0f);
-  c.basePath = m.names.basePath;
-  c.historyPath = m.names.mouldHistoryPath;
-  c.resultsPath = m.names.coolResultsPath;
-  c.wallTemperaturePath = m.names.wallTemperaturePath;
-  c.partTemperaturePath = m.names.partTemperaturePath;
-  c.threads = m.threadCount;
   return c;
 }
 
