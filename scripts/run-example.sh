@@ -2,7 +2,8 @@
 # Writes the example job and install tree under <build>/example and runs the job chain on it:
 # the filling solver, the channel network solver, the cooling solver, and the filling solver
 # again on the mould-wall temperatures (".WL2") the cooling run wrote, and the warpage solver on
-# that run's results. Then the surface model of the same part through the filling solver.
+# that run's results. Then the surface model of the same part through the filling solver,
+# the surface warpage solver and the cooling solver.
 # Last, the filling solver and the solid warpage solver on the solid job.
 set -euo pipefail
 build=${1:-build}
@@ -24,6 +25,8 @@ echo "== bendsolver-shell $job 1@ $install 2@"
 surface="$(cd "$root/surface" && pwd)/part"
 echo "== fillsolver-surface $surface 1@ $install 2@"
 "$build/fillsolver/fillsolver-surface" "$surface" 1@ "$install" 2@ </dev/null
+echo "== bendsolver-surface $surface 1@ $install 2@"
+"$build/bendsolver/bendsolver-surface" "$surface" 1@ "$install" 2@ </dev/null
 # cool on the surface job, with the pipe results of the same network from the shell job.
 cp "$root/job/part.PI2" "$root/surface/part.PI1"
 echo "== cool $surface 1@ $install 2@"

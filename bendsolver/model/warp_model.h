@@ -20,11 +20,19 @@
 
 // Where the shell and the surface build differ: a value of the run, never a compile switch.
 struct WarpVariant {
-  int modelStyle = 1;             // 1 shell, 0 surface
+  int modelStyle = 1;             // 1 shell, 0 surface: set by the geometry pre-read
   const char* programName = "bendsolver-shell";
-  const char* suffixDigit = "2";  // ".PG2", ".WD2", ... of the shell build
+  const char* suffixDigit = "2";  // ".PG2", ".WD2", ... of the shell build, ".PG1", ... of the surface build
+  const char* modelName = "R-Ivuru";  // the model family of the release line
+  const char* modelWord = "Shell";    // "Shell" / "Surface" in the report title
+  // Only the shell build pairs the two skins through the shell-model cache (".3DS") and the
+  // model preparation output (".TKS").
+  bool hasShellModelFiles = true;
 };
-inline constexpr WarpVariant kShellWarpVariant{1, "bendsolver-shell", "2"};
+// Outer-skin triangle meshes, paired across the wall.
+inline constexpr WarpVariant kShellWarpVariant{1, "bendsolver-shell", "2", "R-Ivuru", "Shell", true};
+// Mid-plane triangle meshes with a thickness per element.
+inline constexpr WarpVariant kSurfaceWarpVariant{0, "bendsolver-surface", "1", "R-Idora", "Surface", false};
 
 // Material kinds 1 and 2 (index 0 unused); each group holds up to 15 values (1-based).
 inline constexpr int kWarpKinds = 2;

@@ -60,7 +60,7 @@ class MidSurface {
 
 // A section after the first: its block name, its four codes (x, y, z, length) and the vector
 // of its rows.
-enum class SectionVector { Last, AmplifiedSum, ResidualByLength, InMould, AmplifiedInMould, Thermal, AmplifiedLast };
+enum class SectionVector { Last, AmplifiedSum, ResidualByLength, InMould, AmplifiedInMould, Thermal, AmplifiedLast, Difference };
 
 struct Section {
   const char* name;
@@ -79,6 +79,12 @@ constexpr Section kSections[] = {
     {"Warp_Thermal_ResultsStr_Shrinkage", 24701, SectionVector::Last, false},
     {"Warp_Thermal_ResultsStr_Warpage", 24801, SectionVector::AmplifiedLast, false},
 };
+// A surface model writes the in-mould pass and the thermal difference after the first section,
+// both as solved.
+constexpr Section kSurfaceSections[] = {
+    {"Warp_Residual_ResultsStr", 24301, SectionVector::InMould, true},
+    {"Warp_Thermal_ResultsStr", 24601, SectionVector::Difference, false},
+};
 
 Vec3 sectionVector(SectionVector kind, const NodeMids& m, const WarpWeights& w) {
   switch (kind) {
@@ -89,6 +95,7 @@ Vec3 sectionVector(SectionVector kind, const NodeMids& m, const WarpWeights& w) 
     case SectionVector::AmplifiedInMould: return amplified(w, m.inMould);
     case SectionVector::Thermal: return m.difference + amplified(w, m.difference);
     case SectionVector::AmplifiedLast: return amplified(w, m.last);
+    case SectionVector::Difference: return m.difference;
   }
   return {};
 }
@@ -148,7 +155,9 @@ std::string sWarpResultsText(const WarpResultsInput& in, std::span<const double>
   }
   t += kBlockEnd;
 
-  for (const Section& section : kSections) {
+  const std::span<const Section> sections = in.modelStyle == 1 ? std::span<const Section>(kSections)
+                                                                 : std::span<const Section>(kSurfaceSections);
+  for (const Section& section : sections) {
     if (section.inMouldPassOnly && in.residualStressPass != 1) continue;
     const int c = section.code;
     t += sBlockHead(blockOf(section.name, CountLineForm::WarpageSection, N, {c, c + 1, c + 2, c + 4}));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "material_records.h"
+#include "results/surface_shrinkage.h"
 #include "vec3.h"
 
 // The model extents (cm) and their axes (1 x, 2 y, 3 z; the three axes a permutation of 1..3).
@@ -42,7 +43,7 @@ struct ShellShrinkageInput {
 };
 
 struct WarpResultsInput {
-  int modelStyle = 1;          // 1 shell model
+  int modelStyle = 1;          // 1 shell model, 0 surface model (no amplification, three sections)
   int residualStressPass = 1;  // 1 when the in-mould pass ran (two solve passes)
   std::string basePath;            // the job's base path, written in the file head
   std::string warpResultsFileName; // base path + ".WR2"
@@ -57,7 +58,8 @@ struct WarpResultsInput {
   std::span<const double> displacement;        // the last (demoulding) pass, cm
   std::span<const double> inMoldDisplacement;  // the in-mould pass, cm; empty or zero in a one-pass run
 
-  ShellShrinkageInput shrinkage;
+  ShellShrinkageInput shrinkage;        // the sink rule of a shell model
+  SurfaceShrinkageInput surfaceShrinkage; // the sink rule of a surface model
   WarpExtents extents;
   SideTemperatureStatistics sides;
 };

@@ -33,8 +33,8 @@ void vBuildWarpFileNames(WarpModel& run) {
   run.computeFileName = job(".CPU");
   run.boundaryFileName = job(".BC" + digit);
   run.geometryFileName = job(".PG" + digit);
-  run.shellCacheFileName = job(".3DS");
-  run.modelPrepOutputFileName = job(".TKS");
+  run.shellCacheFileName = run.variant.hasShellModelFiles ? job(".3DS") : std::string();
+  run.modelPrepOutputFileName = run.variant.hasShellModelFiles ? job(".TKS") : std::string();
   run.warpResultsFileName = job(".WR" + digit);
   run.residualStressFileName = job(".RS" + digit);
   run.coolingTemperatureFileName = job(".CT" + digit);
@@ -58,7 +58,9 @@ void vWriteWarpReportHead(WarpModel& run) {
   vWriteBanner(f, kBannerNotice);
   vStartRunFiles(f);
   vWriteHtmlHead(f);
-  vWriteReportTitle(f, {"WARP/R-Ivuru", std::string(50, '~'), " ** Shell WARP Report/Record File **",
+  const std::string program = std::string("WARP/") + run.variant.modelName;
+  const std::string title = std::string(" ** ") + run.variant.modelWord + " WARP Report/Record File **";
+  vWriteReportTitle(f, {program.c_str(), std::string(50, '~'), title.c_str(),
                         "\n# WARP ANALYSIS #\n"},
                     run.basePath);
 }

@@ -96,6 +96,17 @@ WarpResultsInput warpResultsInput(const WarpModel& run, TaitCoefficients (&tait)
   sh.elementBottomTemperature = run.elementBottomTemperature;
   sh.elementTopTemperature = run.elementTopTemperature;
   sh.elementFraction = run.elementFraction;
+  SurfaceShrinkageInput& su = r.surfaceShrinkage;
+  su.elementCount = run.elementCount;
+  su.elementNode1 = s.elementNode1, su.elementNode2 = s.elementNode2, su.elementNode3 = s.elementNode3;
+  su.elementTopNode1 = s.elementTopNode1, su.elementTopNode2 = s.elementTopNode2, su.elementTopNode3 = s.elementTopNode3;
+  su.nodePosition = s.nodePosition;
+  su.halfThickness = s.halfThickness;
+  su.elementThickness = run.elementThickness;
+  su.nodeVolume = s.nodeVolume;
+  su.nodeFirstDof = s.nodeFirstDof;
+  su.displacement = s.displacement;
+  su.inMoldDisplacement = s.inMoldDisplacement;
   for (int k = 1; k <= kWarpKinds; ++k) tait[k] = kindTaitCoefficients(run, k);
   sh.material = {&tait[1], run.hasSecondMaterial == 1 ? &tait[2] : nullptr,
                  {run.isFilled, run.fillerWeightFraction, s.filler.density}};

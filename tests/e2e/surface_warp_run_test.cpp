@@ -1,0 +1,163 @@
+// bendsolver-surface: the surface job of the example part after fillsolver-surface (names,
+// report head, banners, the three sections of ".WR1", thread counts giving the same file), and
+// a mid-plane plate at one temperature whose shrinkage and thinning anyone can check by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cooling_part_temperature_file.h"
+#include "job_fixture.h"
+#include "results_grammar.h"
+#include "shell_shapes.h"
+
+namespace {
+
+using testsupport::fileExists;
+using testsupport::writeFile;
+
+constexpr char kBendSolver[] = "bendsolver/bendsolver-surface";
+constexpr double kExampleExpansion = 8.5e-5;  // 1/K, the example material's
+constexpr double kExampleReferenceC = 25.0;   // the example's warpage reference temperature
+
+GrammarCheckOptions warpGrammar() {
+  GrammarCheckOptions o;
+  o.allowStyleExtraLine = true;
+  o.minEmptyLinesBetweenBlocks = 0;
+  return o;
+}
+
+// The rows of one section of a warpage results text: node -> values (as written, mm).
+std::map<int, std::vector<double>> sectionRows(const std::string& text, const std::string& name) {
+  std::map<int, std::vector<double>> rows;
+  const size_t at = text.find("\n[" + name + "]\n");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(text.substr(at + name.size() + 4));
+  std::string line;
+  std::getline(in, line);  // count line
+  int items = 0;
+  while (std::getline(in, line) && line.find("StrIndx=") != std::string::npos) ++items;
+  do {
+    if (line.rfind("[", 0) == 0) break;
+    std::istringstream row(line);
+    int node = 0;
+    row >> node;
+    std::vector<double> values(static_cast<size_t>(items));
+    for (double& v : values) row >> v;
+    rows[node] = values;
+  } while (std::getline(in, line));
+  return rows;
+}
+
+struct SurfaceWarpJob : JobFixture {
+  SurfaceWarpJob() : JobFixture(FillProgram::Surface) {}
+  testsupport::ProgramResult warp(const std::vector<std::string>& extra = {}) const {
+    return runBinary(kBendSolver, extra);
+  }
+};
+
+TEST(SurfaceWarpRun, ExampleJobAfterItsFillingRun) {
+  SurfaceWarpJob job;
+  ASSERT_EQ(job.run().exitStatus, 0);
+  for (int k = 2; k <= 9; ++k) writeFile(job.path(".WR1" + std::to_string(k)), "stale\n");
+  writeFile(job.path(".WR2"), "the shell build's file\n");
+  const auto r = job.warp();
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+  for (int k = 2; k <= 9; ++k) EXPECT_FALSE(fileExists(job.path(".WR1" + std::to_string(k)))) << k;
+  EXPECT_EQ(job.read(".WR2"), "the shell build's file\n");
+  EXPECT_FALSE(fileExists(job.path(".3DS")));
+  EXPECT_FALSE(fileExists(job.path(".TKS")));
+  EXPECT_NE(r.out.find("\n # Surface WARP V2016 analysis is beginning ......\n"), std::string::npos);
+  EXPECT_NE(r.out.find("###   Surface WARP V2016 Analysis is Completed   ###\n"), std::string::npos);
+
+  const std::string rule(50, '~');
+  static const std::regex released("Software Released Time: WARP/R-Idora  [0-9/: ]* @@");
+  const std::string report =
+      std::regex_replace(maskDateLine(job.read(".WD1")), released, "Software Released Time: WARP/R-Idora  <T> @@");
+  const std::string head = "<br>\n @@ Software Released Time: WARP/R-Idora  <T> @@\n\n"
+                           "<br>" + rule + "\n<br> ** Surface WARP Report/Record File **\n\n<BR>&nbsp;\n"
+                           "<br> Date/time : <D>\n<br> File path : " + job.base + "\n<br> Software type : x64\n"
+                           "<br>" + rule + "\n<br>\n# WARP ANALYSIS #\n"
+                           "<br>\n @@@   Surface WARP Analysis V2016   @@@         \n";
+  EXPECT_NE(report.find(head), std::string::npos) << report.substr(0, 900);
+  EXPECT_NE(report.find("   Input Gate  No. ...............= "), std::string::npos);
+  EXPECT_NE(report.find("   Thickness  Factor..............= "), std::string::npos);
+
+  const std::string wr1 = job.read(".WR1");
+  const CheckedGrammarFile checked = checkResultsGrammar(wr1, warpGrammar());
+  EXPECT_TRUE(checked.ok()) << (checked.faults.empty() ? "" : checked.faults.front());
+  EXPECT_EQ(checked.basePath, job.base);
+  EXPECT_EQ(checked.title, "WARP/Surface Warpage Results File");
+  EXPECT_NE(wr1.find("[Type_ofStyleStr]\n00002\n1\n[EOF]\n"), std::string::npos);
+  ASSERT_EQ(checked.blocks.size(), 3u);  // the filling run's profile: the in-mould pass ran
+  EXPECT_EQ(checked.blocks[0].name, "Warp_ResultsStr");
+  EXPECT_EQ(checked.blocks[1].name, "Warp_Residual_ResultsStr");
+  EXPECT_EQ(checked.blocks[2].name, "Warp_Thermal_ResultsStr");
+  for (const char* file : {".FR1", ".PR1"}) {
+    const CheckedGrammarFile filling = checkResultsGrammar(job.read(file));
+    EXPECT_TRUE(filling.ok()) << file << ": " << (filling.faults.empty() ? "" : filling.faults.front());
+  }
+
+  // One thread or eight: the same file, byte for byte (the date masked).
+  ASSERT_EQ(job.warp({"-cpu", "1"}).exitStatus, 0);
+  const std::string oneThread = maskDateLine(job.read(".WR1"));
+  ASSERT_EQ(job.warp({"-cpu", "8"}).exitStatus, 0);
+  EXPECT_EQ(maskDateLine(job.read(".WR1")), oneThread);
+  EXPECT_EQ(oneThread, maskDateLine(wr1));
+}
+
+// A free mid-plane plate 2 x 2 cm, wall 0.2 cm, at one temperature 100 K above the reference
+// (from ".CT1", both faces), without a stress profile: it shrinks by alpha dT about any of its
+// points and stays flat, and its wall thins by alpha dT h everywhere.
+TEST(SurfaceWarpRun, UniformTemperaturePlateShrinksAndThinsByAlphaDeltaT) {
+  SurfaceWarpJob job;
+  ASSERT_EQ(job.run().exitStatus, 0);
+  const double h = 0.2, dT = 100.0;
+  const int cells = 4;
+  const examplejob::ShellShape plate = examplejob::midPlanePlate(2.0, 2.0, cells, cells, h);
+  writeFile(job.path(".PG1"), examplejob::geometryFileText(plate));
+  writeFile(job.path(".BC1"), "[Gate_Info]\n     1  2  0.0  0.0  100.0  0.0  0.0  0.0\n[EOF]\n");
+  std::vector<CoolingPartTemperatureRecord> records;
+  const double kelvin = kExampleReferenceC + dT + 273.15;
+  for (size_t e = 1; e <= plate.elements.size(); ++e) records.push_back({static_cast<long>(e), kelvin, kelvin});
+  ASSERT_TRUE(bWriteCoolingPartTemperature(job.path(".CT1"), records, CoolingTemperatureRow::TopAndBottom));
+  std::filesystem::remove(job.path(".RS1"));
+  const auto r = job.warp();
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+
+  const std::string wr1 = job.read(".WR1");
+  const CheckedGrammarFile checked = checkResultsGrammar(wr1, warpGrammar());
+  EXPECT_TRUE(checked.ok());
+  EXPECT_NE(wr1.find("[Type_ofStyleStr]\n00002\n0\n[EOF]\n"), std::string::npos);
+  ASSERT_EQ(checked.blocks.size(), 2u);
+  const auto first = sectionRows(wr1, "Warp_ResultsStr");
+  const auto thermal = sectionRows(wr1, "Warp_Thermal_ResultsStr");
+  const size_t nodes = plate.nodes.size();
+  ASSERT_EQ(first.size(), nodes);
+  ASSERT_EQ(thermal.size(), nodes);
+
+  // Values in mm, written to four digits: compare within half a unit of the last digit of the
+  // largest displacement.
+  const double strain = -kExampleExpansion * dT;
+  const double largest = std::abs(strain) * std::sqrt(8.0) * 10.0;
+  const double tolerance = 5e-4 * largest;
+  const auto& p1 = plate.nodes[0];
+  const auto& d1 = first.at(1);
+  const double sink = kExampleExpansion * dT * h * 10.0;  // mm
+  for (size_t k = 1; k <= nodes; ++k) {
+    const auto& p = plate.nodes[k - 1];
+    const auto& d = first.at(static_cast<int>(k));
+    EXPECT_NEAR(d[0] - d1[0], strain * (p[0] - p1[0]) * 10.0, tolerance) << k;
+    EXPECT_NEAR(d[1] - d1[1], strain * (p[1] - p1[1]) * 10.0, tolerance) << k;
+    EXPECT_NEAR(d[2] - d1[2], 0.0, tolerance) << k;
+    EXPECT_NEAR(d[4], sink, 5e-4 * sink) << k;  // the thinning itself, not twice it
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(thermal.at(static_cast<int>(k))[c], d[c]) << k << " " << c;
+  }
+}
+
+}  // namespace
