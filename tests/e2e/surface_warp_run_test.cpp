@@ -59,6 +59,20 @@ struct SurfaceWarpJob : JobFixture {
   testsupport::ProgramResult warp(const std::vector<std::string>& extra = {}) const {
     return runBinary(kBendSolver, extra);
   }
+  // The filled example's settings with a free plate `size` x `size` cm of `cells` x `cells`
+  // squares, wall `h`, in place of the part: ".CT1" gives every element its top and bottom
+  // face temperature (°C) and no stress profile is left, so only the demoulding pass runs.
+  examplejob::ShellShape usePlate(double size, int cells, double h, double topC, double bottomC) {
+    const examplejob::ShellShape plate = examplejob::midPlanePlate(size, size, cells, cells, h);
+    writeFile(path(".PG1"), examplejob::geometryFileText(plate));
+    writeFile(path(".BC1"), "[Gate_Info]\n     1  2  0.0  0.0  100.0  0.0  0.0  0.0\n[EOF]\n");
+    std::vector<CoolingPartTemperatureRecord> records;
+    for (size_t e = 1; e <= plate.elements.size(); ++e)
+      records.push_back({static_cast<long>(e), topC + 273.15, bottomC + 273.15});
+    EXPECT_TRUE(bWriteCoolingPartTemperature(path(".CT1"), records, CoolingTemperatureRow::TopAndBottom));
+    std::filesystem::remove(path(".RS1"));
+    return plate;
+  }
 };
 
 TEST(SurfaceWarpRun, ExampleJobAfterItsFillingRun) {
@@ -119,14 +133,7 @@ TEST(SurfaceWarpRun, UniformTemperaturePlateShrinksAndThinsByAlphaDeltaT) {
   ASSERT_EQ(job.run().exitStatus, 0);
   const double h = 0.2, dT = 100.0;
   const int cells = 4;
-  const examplejob::ShellShape plate = examplejob::midPlanePlate(2.0, 2.0, cells, cells, h);
-  writeFile(job.path(".PG1"), examplejob::geometryFileText(plate));
-  writeFile(job.path(".BC1"), "[Gate_Info]\n     1  2  0.0  0.0  100.0  0.0  0.0  0.0\n[EOF]\n");
-  std::vector<CoolingPartTemperatureRecord> records;
-  const double kelvin = kExampleReferenceC + dT + 273.15;
-  for (size_t e = 1; e <= plate.elements.size(); ++e) records.push_back({static_cast<long>(e), kelvin, kelvin});
-  ASSERT_TRUE(bWriteCoolingPartTemperature(job.path(".CT1"), records, CoolingTemperatureRow::TopAndBottom));
-  std::filesystem::remove(job.path(".RS1"));
+  const examplejob::ShellShape plate = job.usePlate(2.0, cells, h, kExampleReferenceC + dT, kExampleReferenceC + dT);
   const auto r = job.warp();
   ASSERT_EQ(r.exitStatus, 0) << r.out;
 
@@ -157,6 +164,42 @@ TEST(SurfaceWarpRun, UniformTemperaturePlateShrinksAndThinsByAlphaDeltaT) {
     EXPECT_NEAR(d[2] - d1[2], 0.0, tolerance) << k;
     EXPECT_NEAR(d[4], sink, 5e-4 * sink) << k;  // the thinning itself, not twice it
     for (int c = 0; c < 4; ++c) EXPECT_EQ(thermal.at(static_cast<int>(k))[c], d[c]) << k << " " << c;
+  }
+}
+
+// A free plate 2 x 2 cm, wall t = 0.2 cm, whose top face is dT hotter than its bottom face:
+// the hotter face shrinks more on cooling, so the plate curls toward it (the centre sinks below
+// the edges), the same about its centre in x and y. One wedge through the wall, whose
+// thickness strain cannot follow the bending, gives the curvature (1 + nu) alpha dT / t.
+TEST(SurfaceWarpRun, HotterTopFaceCurlsThePlateTowardIt) {
+  const double t = 0.2, dT = 20.0, nu = 0.38;
+  const double expected = (1.0 + nu) * kExampleExpansion * dT / t;  // 1/cm
+  struct Mesh {
+    int cells;        // squares 0.11 cm (0.56 t) and 0.059 cm (0.29 t)
+    double tolerance; // relative, on the curvature
+  };
+  double lastError = 1.0;
+  for (const Mesh mesh : {Mesh{18, 0.05}, Mesh{34, 0.02}}) {
+    SCOPED_TRACE(mesh.cells);
+    SurfaceWarpJob job;
+    ASSERT_EQ(job.run().exitStatus, 0);
+    job.usePlate(2.0, mesh.cells, t, kExampleReferenceC + dT, kExampleReferenceC);
+    const auto r = job.warp();
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const auto rows = sectionRows(job.read(".WR1"), "Warp_ResultsStr");
+    const int n = mesh.cells + 1, c = mesh.cells / 2;
+    auto w = [&](int i, int j) { return rows.at(j * n + i + 1)[2] / 10.0; };  // cm
+    const double step = 2.0 / mesh.cells;
+    // Second differences about the centre node over half the plate, in x and in y (a tilt of
+    // the supports drops out).
+    const int s = c;
+    const double kx = (w(c + s, c) + w(c - s, c) - 2.0 * w(c, c)) / (s * step * s * step);
+    const double ky = (w(c, c + s) + w(c, c - s) - 2.0 * w(c, c)) / (s * step * s * step);
+    EXPECT_GT(kx, 0.0);  // toward the hotter top face
+    EXPECT_NEAR(kx, expected, mesh.tolerance * expected);
+    EXPECT_NEAR(ky, kx, 2e-3 * kx);  // the same about the centre in both directions
+    EXPECT_LT(std::abs(kx / expected - 1.0), lastError);
+    lastError = std::abs(kx / expected - 1.0);
   }
 }
 
