@@ -113,6 +113,53 @@ TEST(ProcessResults, FallbacksReachTheElements) {
   }
 }
 
+// The surface build on its own file names: a wall of no thickness is named (D4016) and the
+// reading goes on, a type -1 element is exempt; the summary counts the gate nodes; the first
+// value of a ".CT1" row is the top face, the second the bottom face.
+TEST(ProcessResults, SurfaceBuildThicknessGatesAndTwoFaceTemperatures) {
+  WarpFixture f;
+  f.run.variant = kSurfaceWarpVariant;
+  vBuildWarpFileNames(f.run);
+  ASSERT_EQ(f.run.geometryFileName, f.path(".PG1"));
+  f.write(".PG1",
+          "/* two triangles and a runner */\n"
+          "     3      5  1.000000  1.000000\n"
+          "      1      1      2      3  0.000000    0   0   0\n"
+          "      2      3      5      0  0.500000    0   0   0\n"
+          "      3      1      3      4  0.000000   -1   0   0\n"
+          "      1    0.000000    0.000000    0.000000      1\n"
+          "      2    1.000000    0.000000    0.000000      0\n"
+          "      3    1.000000    1.000000    0.000000      2\n"
+          "      4    0.000000    1.000000    0.000000      0\n"
+          "      5    1.000000    1.000000    1.000000      1\n");
+  vPreReadGeometry(f.run);
+  EXPECT_EQ(f.run.modelStyle, 0);
+  vReadWarpGeometry(f.run);
+  vWriteModelSummary(f.run);
+  const std::string console = f.consoleText();
+  const std::string d4016 = "\n !! Error D4016 !!  Part element #     1 has irrational thickness(or diameter)\n";
+  const size_t at = console.find(d4016);
+  ASSERT_NE(at, std::string::npos) << console;
+  EXPECT_EQ(console.find("D4016", at + d4016.size()), std::string::npos) << console;
+  EXPECT_NE(console.find("   Input Gate  No. ...............= 3     \n"), std::string::npos) << console;
+  EXPECT_NE(console.find("       No. of Part Elements.......= 2     \n"
+                         "       No. of Sprue/Runer Elements= 1     \n"),
+            std::string::npos)
+      << console;
+
+  ASSERT_TRUE(bWriteCoolingPartTemperature(f.path(".CT1"), {{1, 180.0 + 273.15, 200.0 + 273.15},
+                                                            {2, 0.0, 0.0},
+                                                            {3, 170.0 + 273.15, 150.0 + 273.15}},
+                                           CoolingTemperatureRow::TopAndBottom));
+  ASSERT_EQ(f.run.coolingTemperatureFileName, f.path(".CT1"));
+  vReadProcessResults(f.run);
+  EXPECT_NEAR(f.run.elementTopTemperature[1], 453.15, 1e-9);
+  EXPECT_NEAR(f.run.elementBottomTemperature[1], 473.15, 1e-9);
+  EXPECT_NEAR(f.run.elementTopTemperature[2], 443.15, 1e-9);
+  EXPECT_NEAR(f.run.elementBottomTemperature[2], 423.15, 1e-9);
+  EXPECT_EQ(f.run.sideTemperatureDifferenceZ, 0.0);  // no side statistics of a surface model
+}
+
 // Two pairs of skins 0.2 apart (z = 0.1 and 0.3): A, a right triangle of legs 1 (area 0.5) at
 // 300 K under one at 320 K; B, legs 2 (area 2) at x from 2, 400 K under 360 K. The pair centroid
 // is (11, 3, 1) / 5 per axis: (2.2, 0.6, 0.2). Q_A = 310, Q_B = 1520, each pair met twice:
