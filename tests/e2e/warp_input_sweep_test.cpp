@@ -20,36 +20,53 @@ namespace {
 
 using namespace sweep;
 
-constexpr char kBendSolver[] = "bendsolver/bendsolver-shell";
-const std::string kWarpCompleted = "###   Shell WARP V2016 Analysis is Completed   ###\n";
+// The two builds of the warpage solver and the filling program whose results they read.
+struct WarpBuild {
+  FillProgram filling;
+  const char* binary;
+  const char* completion;
+};
+const WarpBuild kShellBuild{FillProgram::Shell, "bendsolver/bendsolver-shell",
+                            "###   Shell WARP V2016 Analysis is Completed   ###\n"};
+const WarpBuild kSurfaceBuild{FillProgram::Surface, "bendsolver/bendsolver-surface",
+                              "###   Surface WARP V2016 Analysis is Completed   ###\n"};
 
-// The example job after one filling run, made once and copied for every row.
-const JobFixture& filledJob() {
-  static const JobFixture* job = [] {
-    auto* j = new JobFixture;
+// The example job of a build after one filling run, made once per build and copied for every row.
+const JobFixture& filledJob(FillProgram program) {
+  static const JobFixture* jobs[2] = {nullptr, nullptr};
+  const JobFixture*& job = jobs[program == FillProgram::Shell ? 0 : 1];
+  if (job == nullptr) {
+    auto* j = new JobFixture(program);
     const auto r = j->run();
     if (r.exitStatus != 0) throw std::logic_error("the example's filling run failed:\n" + r.out);
-    return j;
-  }();
+    job = j;
+  }
   return *job;
 }
 
 struct WarpJob : JobFixture {
-  WarpJob() {
+  const WarpBuild& build;
+  explicit WarpJob(const WarpBuild& build = kShellBuild) : JobFixture(build.filling), build(build) {
     namespace fs = std::filesystem;
-    for (const auto& entry : fs::directory_iterator(filledJob().dir.file("job")))
+    for (const auto& entry : fs::directory_iterator(filledJob(build.filling).dir.file("job")))
       fs::copy_file(entry.path(), fs::path(dir.file("job")) / entry.path().filename(),
                     fs::copy_options::overwrite_existing);
   }
-  testsupport::ProgramResult warp() const { return runBinary(kBendSolver); }
+  testsupport::ProgramResult warp() const { return runBinary(build.binary); }
 };
 
-// The cooling solver's file for the example's 57 elements at 60 °C, with the given title line.
-std::string coolingFile(const std::string& title) {
+// The cooling solver's file for `elements` elements at 60 °C, with the given title line: one
+// value a row for a shell model, top and bottom face for a surface model.
+std::string coolingFile(const std::string& title, int elements = examplejob::geometryElementCount(),
+                        CoolingTemperatureRow row = CoolingTemperatureRow::OneValue) {
   std::vector<CoolingPartTemperatureRecord> records;
-  for (int e = 1; e <= examplejob::geometryElementCount(); ++e) records.push_back({e, 333.15, 333.15});
-  std::string text = sCoolingPartTemperatureText(records, CoolingTemperatureRow::OneValue);
+  for (int e = 1; e <= elements; ++e) records.push_back({e, 333.15, 333.15});
+  std::string text = sCoolingPartTemperatureText(records, row);
   return title + text.substr(text.find('\n'));
+}
+std::string surfaceCoolingFile(const std::string& title) {
+  return coolingFile(title, static_cast<int>(examplejob::surfaceShape().elements.size()),
+                     CoolingTemperatureRow::TopAndBottom);
 }
 
 // The file without its last record line.
@@ -162,8 +179,33 @@ const SweepRow kMissingRows[] = {
      "\n !! Error D1020 !!  Part geometry file 'filename.PG1/PG2/PG3 not found \n"},
 };
 
-void vRunRow(const SweepRow& row) {
-  WarpJob job;
+// The faults whose handling differs in the surface build: its own names in the messages, and
+// the two-value rows of its cooling file.
+const SweepRow kSurfaceRows[] = {
+    {"damaged cooling title after a short part temperature", Target::Job, ".PT1", dropLastLine(), 0,
+     "\n#####( COOL tempearture results data are damaged or blank, read FILLHOLD temperature results )#####\n",
+     "", {{Target::Job, ".CT1", [](const std::string&) { return surfaceCoolingFile(" COOL Part Temperature"); }}}},
+    // A short part temperature and a nan in the cooling file: neither matches, the faces take
+    // the reference temperature.
+    {"nan in the cooling file after a short part temperature", Target::Job, ".PT1", dropLastLine(), 0,
+     "\n !! Warring !!  Inconsistent mold temp. element number is detected. Check element number in "
+     "'filename.PT1/PT2'\n"
+     "\n !! Warring !!  Inconsistent mold temp. element number is detected. Check element number in "
+     "'filename.CT1/CT2'\n",
+     "", {{Target::Job, ".CT1", [](const std::string&) {
+       const std::string text = surfaceCoolingFile(kCoolingPartTemperatureTitle);
+       const std::string second = "\n        2   ";  // the row of element 2
+       const size_t at = text.find(second);
+       if (at == std::string::npos) return text;
+       return text.substr(0, at) + second + "nan   60.0" + text.substr(text.find('\n', at + 1));
+     }}}},
+    {"results file name taken by a folder", Target::Folder, ".WR1", nullptr, 1,
+     "\n !! Error !!  Result file '<base>.WR1' cannot be written\n"},
+};
+
+void vRunRow(const SweepRow& row, const WarpBuild& build = kShellBuild) {
+  WarpJob job(build);
+  const std::string kWarpCompleted = build.completion;
   vApply(job, {row.target, row.extension, row.edit});
   for (const FileEdit& other : row.others) vApply(job, other);
   const auto r = job.warp();
@@ -184,5 +226,15 @@ class WarpMissingFile : public ::testing::TestWithParam<int> {};
 TEST_P(WarpMissingFile, IsTriedThenStopsWithItsCode) { vRunRow(kMissingRows[GetParam()]); }
 
 INSTANTIATE_TEST_SUITE_P(WarpInputSweep, WarpMissingFile, ::testing::Range(0, 3));
+
+TEST(WarpInputSweep, SurfaceBuildFaultsEndWithTheirMessages) {
+  for (const SweepRow& row : kSurfaceRows) vRunRow(row, kSurfaceBuild);
+}
+
+TEST(WarpInputSweep, SurfaceBuildMissingGeometryIsTriedThenStopsWithD1020) {
+  vRunRow({"geometry missing at the pre-read", Target::Absent, ".PG1", nullptr, 1,
+           "\n !! Error D1020 !!  Part geometry file 'filename.PG1/PG2/PG3 not found \n"},
+          kSurfaceBuild);
+}
 
 }  // namespace
