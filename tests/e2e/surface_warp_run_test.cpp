@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cooling_part_temperature_file.h"
@@ -112,9 +113,14 @@ TEST(SurfaceWarpRun, ExampleJobAfterItsFillingRun) {
   EXPECT_EQ(checked.blocks[0].name, "Warp_ResultsStr");
   EXPECT_EQ(checked.blocks[1].name, "Warp_Residual_ResultsStr");
   EXPECT_EQ(checked.blocks[2].name, "Warp_Thermal_ResultsStr");
-  for (const char* file : {".FR1", ".PR1"}) {
-    const CheckedGrammarFile filling = checkResultsGrammar(job.read(file));
-    EXPECT_TRUE(filling.ok()) << file << ": " << (filling.faults.empty() ? "" : filling.faults.front());
+  // The filling run's results-grammar files of the job beside it.
+  const std::pair<const char*, GrammarCheckOptions> filling[] = {{".FR1", {}},
+                                                                 {".PR1", {}},
+                                                                 {".GX1", {.head = HeadForm::GlobalHistory}},
+                                                                 {".PX1", {.head = HeadForm::History}}};
+  for (const auto& [file, options] : filling) {
+    const CheckedGrammarFile c = checkResultsGrammar(job.read(file), options);
+    EXPECT_TRUE(c.ok()) << file << ": " << (c.faults.empty() ? "" : c.faults.front());
   }
 
   // One thread or eight: the same file, byte for byte (the date masked).
