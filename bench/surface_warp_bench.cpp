@@ -10,11 +10,6 @@
 // growth exponent of the stages outside the solve against the size before (1 is linear).
 //
 // Argument, optional: how many sizes to run (1 to 3; default 3).
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "cooling_part_temperature_file.h"
 #include "example_job.h"
 #include "input/warp_geometry.h"
@@ -42,10 +38,6 @@ struct Figures {
   int iterations = 0;
   int status = -1;
 };
-
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Writes the job of one plate; returns its triangle count, -1 on failure.
 int writeJobFiles(const std::string& base, double size, int cells) {
@@ -65,58 +57,48 @@ int writeJobFiles(const std::string& base, double size, int cells) {
   return static_cast<int>(plate.elements.size());
 }
 
+// The stages of one run, in a child process.
 Figures runStages(const std::string& base, const std::string& install, int triangles) {
-  int pipeEnds[2];
-  Figures f;
-  if (pipe(pipeEnds) != 0) return f;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeEnds[0]);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 1);
-    WarpModel run;
-    run.variant = kSurfaceWarpVariant;
-    run.modelStyle = kSurfaceWarpVariant.modelStyle;
-    run.basePath = base;
-    run.installDirectory = install;
-    run.messages.titleTexts = kWarpageTitleTexts;
-    Figures sent;
-    try {
-      vBuildWarpFileNames(run);
-      auto start = std::chrono::steady_clock::now();
-      vReadWarpSettings(run);
-      sent.settings = since(start);
-      start = std::chrono::steady_clock::now();
-      vReadWarpGeometry(run);
-      sent.geometry = since(start);
-      start = std::chrono::steady_clock::now();
-      vReadWarpProcessResults(run);
-      sent.processResults = since(start);
-      start = std::chrono::steady_clock::now();
-      vPrepareWarpSolve(run);
-      sent.preparation = since(start);
-      start = std::chrono::steady_clock::now();
-      vSolveWarpage(run);
-      sent.solve = since(start);
-      for (const auto& pass : run.solution.passes) sent.iterations += pass.iterations;
-      start = std::chrono::steady_clock::now();
-      vWriteWarpResults(run);
-      sent.results = since(start);
-      sent.status = 0;
-    } catch (const RunStop& stop) {
-      sent.status = stop.status;
-    }
-    const ssize_t written = write(pipeEnds[1], &sent, sizeof sent);
-    _exit(written == sizeof sent ? 0 : 1);
-  }
-  close(pipeEnds[1]);
-  const bool got = pid > 0 && read(pipeEnds[0], &f, sizeof f) == sizeof f;
-  close(pipeEnds[0]);
-  int status = 0;
-  rusage usage{};
-  if (pid > 0) wait4(pid, &status, 0, &usage);
-  if (!got) f.status = -1;
-  f.peakBytes = usage.ru_maxrss * 1024.0 / std::max(triangles, 1);
+  Figures failed;
+  long peakKiB = 0;
+  Figures f = runInChild(
+      [&] {
+        WarpModel run;
+        run.variant = kSurfaceWarpVariant;
+        run.modelStyle = kSurfaceWarpVariant.modelStyle;
+        run.basePath = base;
+        run.installDirectory = install;
+        run.messages.titleTexts = kWarpageTitleTexts;
+        Figures sent;
+        try {
+          vBuildWarpFileNames(run);
+          auto start = std::chrono::steady_clock::now();
+          vReadWarpSettings(run);
+          sent.settings = dSeconds(start);
+          start = std::chrono::steady_clock::now();
+          vReadWarpGeometry(run);
+          sent.geometry = dSeconds(start);
+          start = std::chrono::steady_clock::now();
+          vReadWarpProcessResults(run);
+          sent.processResults = dSeconds(start);
+          start = std::chrono::steady_clock::now();
+          vPrepareWarpSolve(run);
+          sent.preparation = dSeconds(start);
+          start = std::chrono::steady_clock::now();
+          vSolveWarpage(run);
+          sent.solve = dSeconds(start);
+          for (const auto& pass : run.solution.passes) sent.iterations += pass.iterations;
+          start = std::chrono::steady_clock::now();
+          vWriteWarpResults(run);
+          sent.results = dSeconds(start);
+          sent.status = 0;
+        } catch (const RunStop& stop) {
+          sent.status = stop.status;
+        }
+        return sent;
+      },
+      failed, peakKiB);
+  f.peakBytes = peakKiB * 1024.0 / std::max(triangles, 1);
   return f;
 }
 
