@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "example_job.h"
 #include "input/warp_geometry.h"
 #include "input/warp_input.h"
@@ -100,65 +101,51 @@ int writeJobFiles(const std::string& base, const Size& z) {
   return triangles;
 }
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The stages of one run in a child process; its peak memory is the child's.
 Figures runStages(const std::string& base, const std::string& install, int triangles, bool whole) {
-  int pipeEnds[2];
-  Figures f;
-  if (pipe(pipeEnds) != 0) return f;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeEnds[0]);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 1);
-    WarpModel run;
-    run.basePath = base;
-    run.installDirectory = install;
-    run.messages.titleTexts = kWarpageTitleTexts;
-    Figures sent;
-    try {
-      vBuildWarpFileNames(run);
-      auto start = std::chrono::steady_clock::now();
-      vReadWarpSettings(run);
-      sent.settings = since(start);
-      start = std::chrono::steady_clock::now();
-      vReadWarpGeometry(run);
-      sent.geometry = since(start);
-      start = std::chrono::steady_clock::now();
-      vReadWarpProcessResults(run);
-      sent.processResults = since(start);
-      sent.shellProcessing = run.shellProcessingSeconds;
-      if (whole) {
-        start = std::chrono::steady_clock::now();
-        vPrepareWarpSolve(run);
-        sent.preparation = since(start);
-        start = std::chrono::steady_clock::now();
-        vSolveWarpage(run);
-        sent.solve = since(start);
-        for (size_t p = 0; p < run.solution.passes.size() && p < 2; ++p)
-          sent.iterations[p] = run.solution.passes[p].iterations;
-        start = std::chrono::steady_clock::now();
-        vWriteWarpResults(run);
-        sent.results = since(start);
-      }
-      sent.status = 0;
-    } catch (const RunStop& stop) {
-      sent.status = stop.status;
-    }
-    const ssize_t written = write(pipeEnds[1], &sent, sizeof sent);
-    _exit(written == sizeof sent ? 0 : 1);
-  }
-  close(pipeEnds[1]);
-  const bool got = pid > 0 && read(pipeEnds[0], &f, sizeof f) == sizeof f;
-  close(pipeEnds[0]);
-  int status = 0;
-  rusage usage{};
-  if (pid > 0) wait4(pid, &status, 0, &usage);
-  if (!got) f.status = -1;
-  f.peakBytes = usage.ru_maxrss * 1024.0 / std::max(triangles, 1);
+  Figures failed;
+  failed.status = -1;
+  long peakKiB = 0;
+  Figures f = runInChild(
+      [&] {
+        WarpModel run;
+        run.basePath = base;
+        run.installDirectory = install;
+        run.messages.titleTexts = kWarpageTitleTexts;
+        Figures sent;
+        try {
+          vBuildWarpFileNames(run);
+          auto start = std::chrono::steady_clock::now();
+          vReadWarpSettings(run);
+          sent.settings = dSeconds(start);
+          start = std::chrono::steady_clock::now();
+          vReadWarpGeometry(run);
+          sent.geometry = dSeconds(start);
+          start = std::chrono::steady_clock::now();
+          vReadWarpProcessResults(run);
+          sent.processResults = dSeconds(start);
+          sent.shellProcessing = run.shellProcessingSeconds;
+          if (whole) {
+            start = std::chrono::steady_clock::now();
+            vPrepareWarpSolve(run);
+            sent.preparation = dSeconds(start);
+            start = std::chrono::steady_clock::now();
+            vSolveWarpage(run);
+            sent.solve = dSeconds(start);
+            for (size_t p = 0; p < run.solution.passes.size() && p < 2; ++p)
+              sent.iterations[p] = run.solution.passes[p].iterations;
+            start = std::chrono::steady_clock::now();
+            vWriteWarpResults(run);
+            sent.results = dSeconds(start);
+          }
+          sent.status = 0;
+        } catch (const RunStop& stop) {
+          sent.status = stop.status;
+        }
+        return sent;
+      },
+      failed, peakKiB);
+  f.peakBytes = peakKiB * 1024.0 / std::max(triangles, 1);
   return f;
 }
 
