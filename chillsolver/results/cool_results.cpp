@@ -314,8 +314,32 @@ struct Range {
   double mean() const { return count > 0 ? sum / count : 0.0; }
 };
 
-double dHeatRemoved(const CoolCycleModel& m, const Range& time) {
-  return (m.partNodeCount > 0 ? time.sum / m.partNodeCount : 0.0) * m.channelHeatRate / 1e7;
+// The summary's figures: over the part nodes, and the heat flux over the nodes after them
+// (channels, cooling surfaces). `temperatureHighStart` is where the maxima of the
+// temperatures and the face difference start.
+struct SummaryRanges {
+  Range time, part, mould, difference, flux, channelFlux;
+  double heatRemoved = 0;  // J: the mean part-node cooling time times the channels' heat rate
+};
+
+SummaryRanges summaryRanges(const CoolCycleModel& m, const CoolNodeResults& r, double temperatureHighStart) {
+  SummaryRanges s{Range(), Range(temperatureHighStart), Range(temperatureHighStart), Range(temperatureHighStart),
+                  Range(), Range()};
+  const int N = iResultNodeCount(m);
+  for (int k = 1; k <= N; ++k) {
+    const size_t n = ix(k);
+    if (k > m.partNodeCount) {
+      s.channelFlux.add(r.heatFlux[n]);
+      continue;
+    }
+    s.time.add(r.coolingTime[n]);
+    s.part.add(r.partTemperature[n]);
+    s.mould.add(r.mouldTemperature[n]);
+    if (!r.temperatureDifference.empty()) s.difference.add(r.temperatureDifference[n]);
+    s.flux.add(r.heatFlux[n]);
+  }
+  s.heatRemoved = (m.partNodeCount > 0 ? s.time.sum / m.partNodeCount : 0.0) * m.channelHeatRate / 1e7;
+  return s;
 }
 
 double dFahrenheit(double c) { return c * 1.8 + 32; }
@@ -325,22 +349,11 @@ double dFahrenheit(double c) { return c * 1.8 + 32; }
 // channel nodes the channel lines print 0.
 void vSurfaceResultsSummary(const CoolCycleModel& m, const CoolNodeResults& r, MessageFiles& files) {
   constexpr double kKiloBtuPerSquareInch = 6.12e-6;
-  Range time, part(0), mould(0), difference(0), flux, channelFlux;
-  const int N = iResultNodeCount(m);
-  for (int k = 1; k <= N; ++k) {
-    const size_t n = ix(k);
-    if (k <= m.partNodeCount) {
-      time.add(r.coolingTime[n]);
-      part.add(r.partTemperature[n]);
-      mould.add(r.mouldTemperature[n]);
-      difference.add(r.temperatureDifference[n]);
-      flux.add(r.heatFlux[n]);
-    } else {
-      channelFlux.add(r.heatFlux[n]);
-    }
-  }
+  SummaryRanges s = summaryRanges(m, r, 0);
+  const Range &time = s.time, &part = s.part, &mould = s.mould, &difference = s.difference, &flux = s.flux;
+  Range& channelFlux = s.channelFlux;
   if (channelFlux.count == 0) channelFlux.low = channelFlux.high = 0;
-  const double heat = dHeatRemoved(m, time);
+  const double heat = s.heatRemoved;
   const std::string rule = " " + std::string(124, '-') + "\n";
   const double u = kKiloBtuPerSquareInch;
   vLogMessage(files, 2, "<br>\n");
@@ -382,20 +395,9 @@ void vCoolResultsSummary(const CoolCycleModel& m, const CoolNodeResults& r, Mess
     vSurfaceResultsSummary(m, r, files);
     return;
   }
-  Range time, part, mould, flux, channelFlux;
-  const int N = iResultNodeCount(m);
-  for (int k = 1; k <= N; ++k) {
-    const size_t n = ix(k);
-    if (k <= m.partNodeCount) {
-      time.add(r.coolingTime[n]);
-      part.add(r.partTemperature[n]);
-      mould.add(r.mouldTemperature[n]);
-      flux.add(r.heatFlux[n]);
-    } else {
-      channelFlux.add(r.heatFlux[n]);
-    }
-  }
-  const double heat = dHeatRemoved(m, time);
+  const SummaryRanges s = summaryRanges(m, r, -1e20);
+  const Range &time = s.time, &part = s.part, &mould = s.mould, &flux = s.flux, &channelFlux = s.channelFlux;
+  const double heat = s.heatRemoved;
   const char* rule = " ---------------------------------------------------------------------\n";
   auto F = dFahrenheit;
   vLogMessage(files, 2, "<br>\n");

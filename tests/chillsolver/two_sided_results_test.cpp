@@ -23,12 +23,6 @@ namespace {
 
 size_t ix(int i) { return static_cast<size_t>(i); }
 
-std::string withoutDateLine(std::string text) {
-  const size_t at = text.find(" Date/time : ");
-  if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
-  return text;
-}
-
 CoolCycleModel surfaceModel(const testsupport::TempDir& dir) {
   CoolCycleModel m = baseModel(dir);
   m.variant = &kSurfaceCoolVariant;
