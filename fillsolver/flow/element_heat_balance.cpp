@@ -109,7 +109,7 @@ double dDensity(const FillRun& run, const HeatSettings& s, int m, double P, doub
 
 // The per-layer state of one corner column from the first pass.
 struct CornerLayers {
-  LayerColumn eta{}, heatingRate{}, speed{};
+  LayerColumn eta{}, shearRate{}, dissipation{}, speed{};
   std::array<int, kMaxGapLayers + 1> material{};
 };
 
@@ -120,14 +120,13 @@ struct CornerLayers {
 void vCornerFlow(const FillRun& run, const HeatSettings& s, const LayerTable<float>& fractions, int k, double P,
                  const LayerColumn& tau, double spacing, CornerLayers& layers, CornerHeat& c) {
   const int n = s.layers;
-  LayerColumn shearRate{};
+  LayerColumn& shearRate = layers.shearRate;
   for (int j = 1; j <= n; ++j) {
     const int m = iLayerMaterial(s, fractions[j][k]);
     layers.material[j] = m;
     const double eta = dLayerViscosity(run, s, m, j, k, P, tau[j]);
     layers.eta[j] = eta;
     shearRate[j] = tau[j] / eta;
-    layers.heatingRate[j] = std::min(shearRate[j], kShearRateCap);
     c.largestShearStress = std::max(c.largestShearStress, tau[j]);
     c.largestShearRate = std::max(c.largestShearRate, shearRate[j]);
   }
@@ -139,17 +138,27 @@ void vCornerFlow(const FillRun& run, const HeatSettings& s, const LayerTable<flo
 // The corner column carries the element's flow: the layer speeds of the corner's own
 // viscosities, scaled so that their integral over the section (`flowWeight` times the layer
 // spacing: the trapezoid weights of the half gap per width, or of the runner's circular
-// section) is the flow of the
-// element's fluidity under its gradient. The element fluidity is the mean of its corners' and
-// sets the element's flow in the pressure solution; a corner colder than the others (the
-// first column past a gate held at the melt temperature) would otherwise carry a small part
-// of that flow, and its melt would stand nearly still there.
-void vCarryElementFlow(LayerColumn& speed, int n, const LayerColumn& flowWeight, double spacing, double flow) {
+// section) is the flow of the element's fluidity under its gradient. The element fluidity is
+// the mean of its corners' and sets the element's flow in the pressure solution; a corner
+// colder than the others (the first column past a gate held at the melt temperature) would
+// otherwise carry a small part of that flow, and its melt would stand nearly still there.
+//
+// The viscous heating is that of the same flow: the shear rates scale with the speeds under
+// the stress tau = z G the gradient sets, so the heating tau gammaDot of a layer is
+// (eta / s) (s gammaDot)² with s the scale, and its integral over the section is G times the
+// flow the column carries (the work of the pressure gradient on that flow). The corner's
+// own viscosities would heat a hot corner of a cooler element by more than that and a cold
+// corner by less, and drive the hot melt hotter still. The shear rate of the heating term is
+// capped at kShearRateCap as before.
+void vCarryElementFlow(CornerLayers& layers, int n, const LayerColumn& flowWeight, double spacing, double flow) {
   double carried = 0.0;
-  for (int j = 1; j <= n; ++j) carried += flowWeight[j] * speed[j] * spacing;
-  if (!(carried > 0.0) || !(flow > 0.0)) return;
-  const double scale = flow / carried;
-  for (int j = 1; j <= n; ++j) speed[j] *= scale;
+  for (int j = 1; j <= n; ++j) carried += flowWeight[j] * layers.speed[j] * spacing;
+  const double scale = carried > 0.0 && flow > 0.0 ? flow / carried : 1.0;
+  for (int j = 1; j <= n; ++j) {
+    layers.speed[j] *= scale;
+    const double rate = std::min(scale * layers.shearRate[j], kShearRateCap);
+    layers.dissipation[j] = layers.eta[j] / scale * rate * rate;
+  }
 }
 
 bool bCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, int k) {
@@ -187,8 +196,7 @@ LayerRow layerRow(const FillRun& run, const HeatSettings& s, const CornerLayers&
   const double reaction =
       s.thermoset ? beta * kHeatOfReaction * dCureRate(s.cure, f.layerConversionIterate[j][k], f.layerTemperatureOld[j][k])
                   : 0.0;
-  row.rhs = f.layerTemperatureOld[j][k] + upwind +
-            heating * layers.eta[j] * layers.heatingRate[j] * layers.heatingRate[j] + reaction;
+  row.rhs = f.layerTemperatureOld[j][k] + upwind + heating * layers.dissipation[j] + reaction;
   return row;
 }
 
@@ -351,7 +359,7 @@ void vTriangleCornerFlow(const FillRun& run, const HeatSettings& s, const Triang
   vCornerFlow(run, s, run.fields.layerFraction, t.nodes[static_cast<size_t>(slot)], t.P[static_cast<size_t>(slot)],
               tau, t.dz, layers, c);
   // Half-gap flow per width of the element: G times its fluidity, the integral of z² / eta.
-  vCarryElementFlow(layers.speed, s.layers, t.flowWeight, t.dz, t.G * run.fields.elementFluidity[e]);
+  vCarryElementFlow(layers, s.layers, t.flowWeight, t.dz, t.G * run.fields.elementFluidity[e]);
 }
 
 // What a two-node runner's corners share, as TriangleFlow.
@@ -405,7 +413,7 @@ void vRunnerCornerFlow(const FillRun& run, const HeatSettings& s, const RunnerFl
   vCornerFlow(run, s, run.fields.layerFractionIterate, r.nodes[static_cast<size_t>(slot)],
               r.P[static_cast<size_t>(slot)], tau, r.dr, layers, c);
   // The runner's flow: G times its fluidity, pi R⁴ / (8 eta) for a Newtonian melt.
-  vCarryElementFlow(layers.speed, s.layers, r.flowWeight, r.dr, r.G * run.fields.elementFluidity[e]);
+  vCarryElementFlow(layers, s.layers, r.flowWeight, r.dr, r.G * run.fields.elementFluidity[e]);
 }
 
 bool bRunnerCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, int k) {
