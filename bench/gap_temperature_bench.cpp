@@ -6,11 +6,12 @@
 // control at a mean speed of 20 cm/s; the pressure solution runs on 8 threads, the
 // temperature solution on the main thread. One line per size and layer count: triangles,
 // layers, seconds per temperature step, nanoseconds per corner layer, seconds per pressure
-// step and its iterations.
+// step and its iterations. The sizes can be given as arguments (cells per side).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "flow/gap_temperature.h"
 #include "flow/pressure_solution.h"
@@ -117,10 +118,14 @@ void vPlate(FillRun& run, int cells, int layers) {
 
 }  // namespace
 
-int main() {
+// Arguments: the plate sizes in cells per side (224 and 708 when none is given).
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int a = 1; a < argc; ++a) sizes.push_back(std::atoi(argv[a]));
+  if (sizes.empty()) sizes = {224, 708};
   std::printf("%10s %7s %12s %12s %12s %6s\n", "triangles", "layers", "T s/step", "T ns/point", "p s/step",
               "iters");
-  for (int cells : {224, 708}) {
+  for (int cells : sizes) {
     // 6: the example job's shell build; 16: the largest count of the surface build.
     for (int layers : {6, 16}) {
       FillRun run;

@@ -86,16 +86,36 @@ HeatSettings heatSettings(const FillRun& run) {
 
 int iLayerMaterial(const HeatSettings& s, float fraction) { return s.secondMaterial && fraction >= 0.5f ? 2 : 1; }
 
-// Viscosity (P) of layer j at node k under shear stress tau, pressure P; material m.
-double dLayerViscosity(const FillRun& run, const HeatSettings& s, int m, int j, int k, double P, double tau) {
+// The shear-thinning factors of one element's layers, by material. A layer's shear stress is
+// the element's (its gradient times the layer's depth) in every corner column, and the
+// factor depends on the stress alone, so the corners share it and only their zero-shear
+// viscosities differ: each factor is found once per element evaluation, on first use, and
+// gives the viscosity the corner would get from its own evaluation, bit for bit.
+struct LayerShearFactors {
+  std::array<LayerColumn, 3> value{};  // [material][layer]
+  std::array<std::array<bool, kMaxGapLayers + 1>, 3> known{};
+};
+
+// Viscosity (P) of layer j at node k under shear stress tau (the element's for that layer),
+// pressure P; material m.
+double dLayerViscosity(const FillRun& run, const HeatSettings& s, int m, int j, int k, double P, double tau,
+                       LayerShearFactors& factors) {
   const MaterialData& mat = run.material;
   const SolutionFields& f = run.fields;
+  const int fm = s.thermoset ? 1 : m;  // a reacting melt is material 1
+  const size_t mi = static_cast<size_t>(fm), ji = static_cast<size_t>(j);
+  if (!factors.known[mi][ji]) {
+    factors.value[mi][ji] = s.thermoset ? dReactiveShearThinningFactor(mat, 1, tau, mat.viscosityModel[1])
+                                        : dShearThinningFactor(mat, m, tau, mat.viscosityModel[m]);
+    factors.known[mi][ji] = true;
+  }
+  const double factor = factors.value[mi][ji];
   double eta = 0.0, index = 1.0;
   if (s.thermoset) {
-    vReactiveViscosity(mat, 1, f.layerTemperatureOld[j][k], tau, f.layerConversionIterate[j][k], mat.viscosityModel[1],
-                       eta, index);
+    vReactiveViscosityWithFactor(mat, 1, f.layerTemperatureOld[j][k], f.layerConversionIterate[j][k],
+                                 mat.viscosityModel[1], factor, eta, index);
   } else {
-    vViscosity(mat, m, P, f.layerTemperatureIterate[j][k], tau, mat.viscosityModel[m], eta, index);
+    vViscosityWithFactor(mat, m, P, f.layerTemperatureIterate[j][k], tau, mat.viscosityModel[m], factor, eta, index);
   }
   return eta;
 }
@@ -109,7 +129,7 @@ double dDensity(const FillRun& run, const HeatSettings& s, int m, double P, doub
 
 // The per-layer state of one corner column from the first pass.
 struct CornerLayers {
-  LayerColumn eta{}, heatingRate{}, speed{};
+  LayerColumn eta{}, shearRate{}, dissipation{}, speed{};
   std::array<int, kMaxGapLayers + 1> material{};
 };
 
@@ -118,16 +138,16 @@ struct CornerLayers {
 // rate, and the speed as the trapezoidal integral of the shear rate from the layer to the
 // wall (0 there), with layer spacing `spacing`.
 void vCornerFlow(const FillRun& run, const HeatSettings& s, const LayerTable<float>& fractions, int k, double P,
-                 const LayerColumn& tau, double spacing, CornerLayers& layers, CornerHeat& c) {
+                 const LayerColumn& tau, double spacing, LayerShearFactors& factors, CornerLayers& layers,
+                 CornerHeat& c) {
   const int n = s.layers;
-  LayerColumn shearRate{};
+  LayerColumn& shearRate = layers.shearRate;
   for (int j = 1; j <= n; ++j) {
     const int m = iLayerMaterial(s, fractions[j][k]);
     layers.material[j] = m;
-    const double eta = dLayerViscosity(run, s, m, j, k, P, tau[j]);
+    const double eta = dLayerViscosity(run, s, m, j, k, P, tau[j], factors);
     layers.eta[j] = eta;
     shearRate[j] = tau[j] / eta;
-    layers.heatingRate[j] = std::min(shearRate[j], kShearRateCap);
     c.largestShearStress = std::max(c.largestShearStress, tau[j]);
     c.largestShearRate = std::max(c.largestShearRate, shearRate[j]);
   }
@@ -139,17 +159,27 @@ void vCornerFlow(const FillRun& run, const HeatSettings& s, const LayerTable<flo
 // The corner column carries the element's flow: the layer speeds of the corner's own
 // viscosities, scaled so that their integral over the section (`flowWeight` times the layer
 // spacing: the trapezoid weights of the half gap per width, or of the runner's circular
-// section) is the flow of the
-// element's fluidity under its gradient. The element fluidity is the mean of its corners' and
-// sets the element's flow in the pressure solution; a corner colder than the others (the
-// first column past a gate held at the melt temperature) would otherwise carry a small part
-// of that flow, and its melt would stand nearly still there.
-void vCarryElementFlow(LayerColumn& speed, int n, const LayerColumn& flowWeight, double spacing, double flow) {
+// section) is the flow of the element's fluidity under its gradient. The element fluidity is
+// the mean of its corners' and sets the element's flow in the pressure solution; a corner
+// colder than the others (the first column past a gate held at the melt temperature) would
+// otherwise carry a small part of that flow, and its melt would stand nearly still there.
+//
+// The viscous heating is that of the same flow: the shear rates scale with the speeds under
+// the stress tau = z G the gradient sets, so the heating tau gammaDot of a layer is
+// (eta / s) (s gammaDot)² with s the scale, and its integral over the section is G times the
+// flow the column carries (the work of the pressure gradient on that flow). The corner's
+// own viscosities would heat a hot corner of a cooler element by more than that and a cold
+// corner by less, and drive the hot melt hotter still. The shear rate of the heating term is
+// capped at kShearRateCap as before.
+void vCarryElementFlow(CornerLayers& layers, int n, const LayerColumn& flowWeight, double spacing, double flow) {
   double carried = 0.0;
-  for (int j = 1; j <= n; ++j) carried += flowWeight[j] * speed[j] * spacing;
-  if (!(carried > 0.0) || !(flow > 0.0)) return;
-  const double scale = flow / carried;
-  for (int j = 1; j <= n; ++j) speed[j] *= scale;
+  for (int j = 1; j <= n; ++j) carried += flowWeight[j] * layers.speed[j] * spacing;
+  const double scale = carried > 0.0 && flow > 0.0 ? flow / carried : 1.0;
+  for (int j = 1; j <= n; ++j) {
+    layers.speed[j] *= scale;
+    const double rate = std::min(scale * layers.shearRate[j], kShearRateCap);
+    layers.dissipation[j] = layers.eta[j] / scale * rate * rate;
+  }
 }
 
 bool bCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, int k) {
@@ -187,8 +217,7 @@ LayerRow layerRow(const FillRun& run, const HeatSettings& s, const CornerLayers&
   const double reaction =
       s.thermoset ? beta * kHeatOfReaction * dCureRate(s.cure, f.layerConversionIterate[j][k], f.layerTemperatureOld[j][k])
                   : 0.0;
-  row.rhs = f.layerTemperatureOld[j][k] + upwind +
-            heating * layers.eta[j] * layers.heatingRate[j] * layers.heatingRate[j] + reaction;
+  row.rhs = f.layerTemperatureOld[j][k] + upwind + heating * layers.dissipation[j] + reaction;
   return row;
 }
 
@@ -345,13 +374,13 @@ LayerColumn triangleMeanWeights(const TriangleFlow& t, int n) {
 
 // The layer speeds of the corner at `slot` of triangle e, carrying the element's flow.
 void vTriangleCornerFlow(const FillRun& run, const HeatSettings& s, const TriangleFlow& t, int e, int slot,
-                         CornerLayers& layers, CornerHeat& c) {
+                         LayerShearFactors& factors, CornerLayers& layers, CornerHeat& c) {
   LayerColumn tau{};
   for (int j = 1; j <= s.layers; ++j) tau[j] = (j - 1) * t.dz * t.G;  // depth from the mid-plane, z0 = 0
   vCornerFlow(run, s, run.fields.layerFraction, t.nodes[static_cast<size_t>(slot)], t.P[static_cast<size_t>(slot)],
-              tau, t.dz, layers, c);
+              tau, t.dz, factors, layers, c);
   // Half-gap flow per width of the element: G times its fluidity, the integral of z² / eta.
-  vCarryElementFlow(layers.speed, s.layers, t.flowWeight, t.dz, t.G * run.fields.elementFluidity[e]);
+  vCarryElementFlow(layers, s.layers, t.flowWeight, t.dz, t.G * run.fields.elementFluidity[e]);
 }
 
 // What a two-node runner's corners share, as TriangleFlow.
@@ -399,13 +428,13 @@ double dRunnerAdvectionPerSpeed(const FillRun& run, const RunnerFlow& r, int j) 
 
 // The layer speeds of the corner at `slot` of runner e, carrying the element's flow.
 void vRunnerCornerFlow(const FillRun& run, const HeatSettings& s, const RunnerFlow& r, int e, int slot,
-                       CornerLayers& layers, CornerHeat& c) {
+                       LayerShearFactors& factors, CornerLayers& layers, CornerHeat& c) {
   LayerColumn tau{};
   for (int j = 1; j <= s.layers; ++j) tau[j] = 0.5 * (j - 1) * r.dr * r.G;  // r G / 2
   vCornerFlow(run, s, run.fields.layerFractionIterate, r.nodes[static_cast<size_t>(slot)],
-              r.P[static_cast<size_t>(slot)], tau, r.dr, layers, c);
+              r.P[static_cast<size_t>(slot)], tau, r.dr, factors, layers, c);
   // The runner's flow: G times its fluidity, pi R⁴ / (8 eta) for a Newtonian melt.
-  vCarryElementFlow(layers.speed, s.layers, r.flowWeight, r.dr, r.G * run.fields.elementFluidity[e]);
+  vCarryElementFlow(layers, s.layers, r.flowWeight, r.dr, r.G * run.fields.elementFluidity[e]);
 }
 
 bool bRunnerCornerTakesPart(const FillRun& run, const HeatSettings& s, int e, int k) {
@@ -439,6 +468,7 @@ void vElementInflow(const FillRun& run, int e, ElementInflow& out) {
   const TriangleFlow t = triangle ? triangleFlow(run, s, e) : TriangleFlow{};
   const RunnerFlow r = triangle ? RunnerFlow{} : runnerFlow(run, s, e);
   const LayerColumn meanWeight = triangle ? triangleMeanWeights(t, n) : runnerMeanWeights(r, n);
+  LayerShearFactors factors;
   for (int slot = 0; slot < (triangle ? 3 : 2); ++slot) {
     const int k = triangle ? t.nodes[static_cast<size_t>(slot)] : r.nodes[static_cast<size_t>(slot)];
     if (triangle ? !bCornerTakesPart(run, s, e, k) : !bRunnerCornerTakesPart(run, s, e, k)) continue;
@@ -449,9 +479,9 @@ void vElementInflow(const FillRun& run, int e, ElementInflow& out) {
     CornerLayers layers;
     CornerHeat unused;
     if (triangle) {
-      vTriangleCornerFlow(run, s, t, e, slot, layers, unused);
+      vTriangleCornerFlow(run, s, t, e, slot, factors, layers, unused);
     } else {
-      vRunnerCornerFlow(run, s, r, e, slot, layers, unused);
+      vRunnerCornerFlow(run, s, r, e, slot, factors, layers, unused);
     }
     double mean = 0.0;
     for (int j = 1; j <= n; ++j) mean += meanWeight[j] * layers.speed[j];
@@ -516,6 +546,7 @@ void vTriangleHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, E
   const TriangleFlow t = triangleFlow(run, s, e);
   vStartElement(run, e, out);
   const LayerColumn meanWeight = triangleMeanWeights(t, n);
+  LayerShearFactors factors;
 
   for (int slot = 0; slot < 3; ++slot) {
     const int k = t.nodes[static_cast<size_t>(slot)];
@@ -523,7 +554,7 @@ void vTriangleHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, E
     CornerHeat& c = newCorner(out, k, t.weight);
     const double Pk = t.P[static_cast<size_t>(slot)];
     CornerLayers layers;
-    vTriangleCornerFlow(run, s, t, e, slot, layers, c);
+    vTriangleCornerFlow(run, s, t, e, slot, factors, layers, c);
     LayerColumn A{}, R{}, B{};
     for (int j = 1; j <= n; ++j) {
       double rate = 0.0, upwindRate = 0.0;
@@ -544,6 +575,7 @@ void vRunnerHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, Ele
   const RunnerFlow r = runnerFlow(run, s, e);
   vStartElement(run, e, out);
   const LayerColumn meanWeight = runnerMeanWeights(r, n);
+  LayerShearFactors factors;
 
   for (int slot = 0; slot < 2; ++slot) {
     const int k = r.nodes[static_cast<size_t>(slot)];
@@ -551,7 +583,7 @@ void vRunnerHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, Ele
     CornerHeat& c = newCorner(out, k, r.weight);
     const double Pk = r.P[static_cast<size_t>(slot)];
     CornerLayers layers;
-    vRunnerCornerFlow(run, s, r, e, slot, layers, c);
+    vRunnerCornerFlow(run, s, r, e, slot, factors, layers, c);
     LayerColumn A{}, Rm{}, Rp{}, Dg{}, B{};
     for (int j = 1; j <= n; ++j) {
       double rate = 0.0, upwindRate = 0.0;

@@ -7,7 +7,8 @@
 //   rho cp dT/dt = lambda d²T/dz²            (triangle; (1/r) d/dr (r dT/dr) for a runner)
 //                  - rho cp v·grad T          (upwind along the pressure gradient, implicit,
 //                                              one coefficient per node: NodeInflow)
-//                  + eta gammaDot²            (viscous heating, gammaDot = tau / eta, tau = |z| G)
+//                  + tau gammaDot             (viscous heating, tau = |z| G; gammaDot the shear
+//                                              rate of the flow the column carries)
 //                  + heatOfReaction dX/dt     (thermoset cure)
 //
 // with T = (wallTemperatureA + wallTemperatureB) / 2 on the wall and a mirror condition on

@@ -153,17 +153,25 @@ TEST(GapTemperature, EachNodeTakesTheImplicitUpwindStepOfItsInflow) {
 // pressure solution, whatever its own viscosities give: its mean speed is G S / H over a
 // triangle's half gap H and G S / (pi R²) over a runner's section of radius R. The fluidity
 // is set to twice the Newtonian melt's (H³ / (3 eta), pi R⁴ / (8 eta)), as in an element whose
-// other corners are hotter.
-TEST(GapTemperature, CornerColumnsCarryTheElementFlow) {
+// other corners are hotter. The column's viscous heating is that of the flow it carries: the
+// stress tau = z G (r G / 2 in the runner) times the shear rate of that flow, 2 tau / eta, so
+// each layer heats by 2 tau² / eta (within the trapezoidal integration of the profile, 0.4 %
+// and 1.6 % on these 9 layers). Without conduction, at the upstream corners (the melt leaves
+// them, nothing is carried in) a layer's rise over the step is that heating times
+// dt / (rho cp); its own viscosity would give half.
+TEST(GapTemperature, CornerColumnsCarryAndDissipateTheElementFlow) {
   constexpr double kPi = 3.14159265358979323846;
   for (const bool runner : {false, true}) {
     SCOPED_TRACE(runner ? "runner" : "triangle");
-    const double G = 1e4, size = 0.2, half = 0.1, eta = 10.0;
+    const int n = 9;
+    const double G = 1e5, size = 0.2, half = 0.1, eta = 10.0, dt = 0.5, start = 450.0;
     HeatMaterial h;
     h.viscosity = eta;
+    h.conductivity = 0.0;
     FillRun run;
-    vHeatRun(run, runner ? oneRunner(size) : oneTriangle(size), 9, 450.0, 450.0, h);
+    vHeatRun(run, runner ? oneRunner(size) : oneTriangle(size), n, start, start, h);
     run.state.unfilledNodeCount = 1;
+    run.state.timeStep = dt;
     vMarkAllReached(run);
     SolutionFields& f = run.fields;
     for (int i = 1; i <= run.mesh.nodeCount; ++i) f.pressure[i] = 1e6 - G * run.mesh.nodeX[i];
@@ -171,7 +179,16 @@ TEST(GapTemperature, CornerColumnsCarryTheElementFlow) {
     f.elementFluidity[1] = S;
     vSolveGapTemperature(run);
     const double mean = runner ? G * S / (kPi * half * half) : G * S / half;
-    for (int i = 1; i <= run.mesh.nodeCount; ++i) EXPECT_NEAR(f.averageSpeed[i], mean, 1e-5 * mean) << "node " << i;
+    for (int i = 1; i <= run.mesh.nodeCount; ++i) {
+      EXPECT_NEAR(f.averageSpeed[i], mean, 1e-5 * mean) << "node " << i;
+      if (run.mesh.nodeX[i] != 0.0) continue;
+      for (int j = 2; j < n; ++j) {
+        const double depth = half * (j - 1) / (n - 1);
+        const double tau = runner ? 0.5 * depth * G : depth * G;
+        const double rise = dt * tau * (2.0 * tau / eta) / (h.density * h.specificHeat);
+        EXPECT_NEAR(f.layerTemperature[j][i] - start, rise, 0.02 * rise + 1e-4) << "node " << i << " layer " << j;
+      }
+    }
   }
 }
 

@@ -397,3 +397,44 @@ TEST(StripFillTemperature, LayerTemperaturesAreBitIdenticalForEveryThreadCount) 
     EXPECT_EQ(std::memcmp(layers.data(), reference.data(), layers.size() * sizeof(float)), 0) << threads << " threads";
   }
 }
+
+// The viscous heating is the work of the pressure gradient on the flow: melt that does not
+// conduct, sheared along a strip between walls at its own temperature, warms in its bulk
+// (speed-weighted) mean by the pressure drop over rho cp, as far as it is heated inside the
+// gap. The wall layer is held at the wall temperature, so the heat of its half layer goes to
+// the mould: a share 3 / (2 (n - 1)) of the gap integral of tau gammaDot (the trapezoid
+// weight of the wall point, where the heating is largest), 12.5 % on 13 layers. Where the
+// slow layers near the wall have been flowed through (0.5 and 1 cm from the gate at the end of
+// the 2 s fill of a Newtonian melt at 8000 P, 0.6 K per cm) the bulk rise is the rest within 3 %.
+TEST(StripFillTemperature, AdiabaticStripWarmsByThePressureDropOverRhoCp) {
+  const double melt = 500.0, cp = 2e7;
+  const int layers = 13;
+  FlowRun f(stripMesh(10.0, 1.0, 0.2, 40), {.viscosity = 8000.0, .layers = layers, .flowRate = 1.0, .meltTemperature = melt},
+            [cp](FillRun& r) {
+              vThermalMaterial(r, cp, 0.0, 300.0);
+              r.process.packingRequested = 0;
+            });
+  FillRun& run = f.run;
+  vMouldWalls(run, melt);
+  // The steps of the fill up to the heat solution of the one that fills the last nodes
+  // (before the end-of-fill smoothing of the nodal results).
+  while (run.state.stopRequested == 0) {
+    vFillingStep(run);
+    vSolvePressureStep(run);
+    vSolveGapTemperature(run);
+    if (run.state.unfilledNodeCount == 0) break;
+    vEndOfStepThermoplastic(run);
+  }
+  ASSERT_EQ(run.state.unfilledNodeCount, 0);
+  double density = 0.0, derivative = 0.0, transition = 0.0;
+  const TaitCoefficients& tait = run.material.tait[1];
+  vTaitDensity(tait, 1e7, melt, tait.model, FibreMixing{}, density, derivative, transition);
+  const double inside = 1.0 - 3.0 / (2.0 * (layers - 1));
+  for (const int c : {2, 4}) {  // lower edge node 1 + 2c at x = c / 4
+    const int i = 1 + 2 * c;
+    const double rise = run.fields.bulkTemperature[i] - melt;
+    const double work = (f.pressure(1) - f.pressure(i)) / (density * cp);
+    EXPECT_GT(work, 0.5 * run.mesh.nodeX[i]) << "x " << run.mesh.nodeX[i];
+    EXPECT_NEAR(rise, inside * work, 0.03 * inside * work) << "x " << run.mesh.nodeX[i];
+  }
+}
