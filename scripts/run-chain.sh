@@ -122,6 +122,6 @@ step "$job" .KD1 fillsolver/fillsolver-surface "${shell[@]}"
 step "$job" .WD1 bendsolver/bendsolver-surface "${shell[@]}"
 
 rm -rf "$figures"
-echo "== chain of $triangles triangles (asked) in $job: every program exited with 0"
+echo "== chain in $job: every program exited with 0"
 printf '%-20s %6s %9s %9s  %s\n' program status "wall s" "peak MiB" "files written"
 printf '%s\n' "${summary[@]}"
