@@ -196,6 +196,12 @@ TEST(Chain, EveryProgramTakesWhatTheOnesBeforeWrote) {
                                                   R"(: status 0, wall [0-9.]+ s, peak [0-9.]+ MiB)")))
         << kStepProgram[step];
   }
+  // The one label table of the install tree labels every item any program reads.
+  for (int step = kPipe; step <= kBendSurface; ++step) {
+    const std::string text = chain.log(static_cast<Step>(step));
+    EXPECT_FALSE(text.empty()) << kStepProgram[step];
+    EXPECT_EQ(text.find("string detected"), std::string::npos) << kStepProgram[step];
+  }
   // The second cooling run and the warpage runs take the cache: it is written once.
   EXPECT_EQ(writtenBy(out, kChillAgain).find(".3DS"), std::string::npos);
   EXPECT_EQ(writtenBy(out, kFill).find(".3DS"), std::string::npos);
