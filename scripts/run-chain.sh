@@ -48,6 +48,11 @@ if [[ $triangles == keep ]]; then
   fi
   rm -rf "$root/solid" "$root/figures" "$root/logs"
 else
+  # The folder is written anew; only an earlier chain folder (or an empty one) is removed.
+  if [[ -e "$root" && ! ( -d "$root/job" && -d "$root/install" ) && -n "$(ls -A "$root" 2>/dev/null)" ]]; then
+    echo "run-chain: $root is no chain folder of an earlier run; give an empty or new folder" >&2
+    exit 1
+  fi
   rm -rf "$root"
   "$build/tools/make-chain-job" "$root" "$triangles" "$build/tools"
 fi

@@ -402,6 +402,17 @@ TEST(Chain, ChannelTriangleStopsTheChain) {
   EXPECT_FALSE(testsupport::fileExists(atCooling.base + ".RS2"));
 }
 
+// The chain folder is written anew, but a folder that holds something else is left alone.
+TEST(Chain, LeavesAFolderOfOtherFilesAlone) {
+  Chain chain;
+  fs::create_directories(chain.root);
+  testsupport::writeFile(chain.root + "/notes.txt", "mine");
+  chain.run();
+  EXPECT_EQ(chain.result.exitStatus, 1);
+  EXPECT_NE(chain.result.out.find("is no chain folder of an earlier run"), std::string::npos) << chain.result.out;
+  EXPECT_EQ(testsupport::readFile(chain.root + "/notes.txt"), "mine");
+}
+
 // Without pipe results chillsolver gives every channel the process coolant, and the shell chain
 // after it still ends with status 0.
 TEST(Chain, WithoutPipeResultsTheCoolingRunTakesTheProcessCoolant) {
