@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build example test test-release test-asan bench clean
+.PHONY: deps build example chain test test-release test-asan bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -14,6 +14,12 @@ build: deps
 
 example: build
 	bash scripts/run-example.sh $(BUILD)
+
+# Every program in turn on one generated job (about TRIANGLES part triangles, -cpu THREADS).
+TRIANGLES ?= 56
+THREADS   ?= 0
+chain: build
+	bash scripts/run-chain.sh $(BUILD) $(TRIANGLES) $(THREADS)
 
 test-release: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure

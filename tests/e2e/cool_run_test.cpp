@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cooling_part_temperature_file.h"
+#include "fill_setup.h"
 #include "job_fixture.h"
 #include "results_grammar.h"
 #include "run/fill_run.h"
@@ -44,45 +45,10 @@ size_t occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The rows of ".WL2": element number and wall temperature (°C), after the title line.
-std::vector<std::pair<int, double>> wallRows(const std::string& text) {
-  std::istringstream in(text);
-  std::string line;
-  std::getline(in, line);
-  std::vector<std::pair<int, double>> rows;
-  int element = 0;
-  double celsius = 0;
-  while (in >> element >> celsius) rows.push_back({element, celsius});
-  return rows;
-}
-
-// The filling solver's input and set-up on the job, in this process: the mould-wall
-// temperatures it takes for each part element.
-struct FillingSetUp {
-  FillRun run;
-  FILE* console = std::tmpfile();
-  explicit FillingSetUp(const JobFixture& job) {
-    run.platform.sleepMs = [](int) {};
-    run.platform.readKey = [] { return EOF; };
-    run.settings.baseName = job.base;
-    run.settings.installDirectory = job.install;
-    vBuildFileNames(run.settings, run.variant);
-    run.settings.console = console;
-    vOpenMessageFile(run.settings, FileOpenKind::New);
-    vCloseMessageFile(run.settings);
-    vReadInputData(run);
-    vCheckAndSetup(run);
-  }
-  ~FillingSetUp() {
-    vCloseMessageFile(run.settings);
-    std::fclose(console);
-  }
-};
-
 // Every part triangle of the filling run holds the ".WL2" value of its part-file number.
 void vExpectWallsOfTheFile(const JobFixture& job) {
   const auto rows = wallRows(job.read(".WL2"));
-  FillingSetUp fill(job);
+  FillingSetUp fill(job.base, job.install);
   const MeshModel& m = fill.run.mesh;
   ASSERT_EQ(rows.size(), static_cast<size_t>(m.partElementCount));
   int triangles = 0;
