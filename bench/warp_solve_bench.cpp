@@ -4,9 +4,13 @@
 // matrices, their addition, the multigrid set-up and the solve; iterations, the true final
 // residual and the peak resident memory. Then the multigrid settings are compared on the same
 // matrices, candidate after candidate in turn, twice. Prints figures; no pass or fail.
-//   warp_solve_bench [rounds=R] [plate sizes n ... | box] (default: 100 200 400 box, two rounds);
+//   warp_solve_bench [rounds=R] [pick=i,j,...] [only] [wall=t] [plate sizes n ... | box]
+//   (default: 100 200 400 box, two rounds, every candidate, wall 0.2 cm);
 //   rounds=0 measures the phases with the chosen settings only; rounds=-1 the phases before
-//   the solve only.
+//   the solve only; pick= compares only the candidates of those numbers (from 1, in the order
+//   printed); only leaves out the solve with the chosen settings before the comparison;
+//   wall= sets the plates' wall in cm (the iterations follow the span over the wall).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -24,14 +28,87 @@ namespace {
 struct Candidate {
   const char* name;
   SamgSystemsOptions options;
-  bool rigidModes = true;
+  WarpNearNullSpace space;
 };
+
+const char* aggressiveName(int type) {
+  switch (type) {
+    case 1: return "aggressive level: 2-stage extended+i";
+    case 2: return "aggressive level: 2-stage standard";
+    case 3: return "aggressive level: 2-stage extended";
+    case 5: return "aggressive level: 2-stage extended, matrix form";
+    case 6: return "aggressive level: 2-stage extended+i, matrix form";
+    case 7: return "aggressive level: 2-stage extended+e, matrix form";
+  }
+  return "aggressive level: multipass";
+}
 
 std::vector<Candidate> candidates() {
   const SamgSystemsOptions base = warpSystemsOptions();
   std::vector<Candidate> c;
   c.push_back({"layer settings, rigid modes", base});
-  c.push_back({"layer settings, no rigid modes", base, false});
+  c.push_back({"+ bending modes", base, {true, true, false}});
+  SamgSystemsOptions bend = base;
+  bend.relaxType = 8;
+  c.push_back({"+ bending modes, l1 Gauss-Seidel", bend, {true, true, false}});
+  bend = base;
+  bend.interpolationVectorMax = 4;
+  c.push_back({"+ bending modes, vectors to 4", bend, {true, true, false}});
+  bend = base;
+  bend.interpolationVectorVariant = 1;
+  c.push_back({"vector variant 1", bend});
+  c.push_back({"vector variant 1, bending modes", bend, {true, true, false}});
+  bend = base;
+  bend.sweeps = 2;
+  c.push_back({"two sweeps", bend});
+  bend = base;
+  bend.relaxType = 16;
+  c.push_back({"Chebyshev", bend});
+  bend = base;
+  bend.coarsestDirect = true;
+  c.push_back({"coarsest level direct", bend});
+  c.push_back({"coarsest level direct, bending modes", bend, {true, true, false}});
+  for (int type : {1, 6, 2, 3, 5, 7}) {
+    bend = base;
+    bend.aggressiveInterpolation = type;
+    c.push_back({aggressiveName(type), bend});
+  }
+  SamgSystemsOptions two = base;
+  two.aggressiveInterpolation = 1;
+  c.push_back({"2-stage: + bending modes", two, {true, true, false}});
+  two.interpolationVectorVariant = 1;
+  c.push_back({"2-stage: + vector variant 1", two});
+  two = base;
+  two.aggressiveInterpolation = 1;
+  two.aggressiveLevels = 2;
+  c.push_back({"2-stage: two aggressive levels", two});
+  two = base;
+  two.aggressiveInterpolation = 1;
+  two.strongThreshold = 0.25;
+  c.push_back({"2-stage: strong threshold 0.25", two});
+  two = base;
+  two.aggressiveInterpolation = 1;
+  two.nodalDiagonal = 0;
+  c.push_back({"2-stage: nodal diagonal 0", two});
+  two = base;
+  two.aggressiveInterpolation = 1;
+  two.relaxType = 8;
+  c.push_back({"2-stage: l1 Gauss-Seidel", two});
+  c.push_back({"columns as points", base, {true, false, true}});
+  SamgSystemsOptions col = base;
+  col.relaxType = 8;
+  c.push_back({"columns, l1 Gauss-Seidel", col, {true, false, true}});
+  col = base;
+  col.aggressiveLevels = 0;
+  c.push_back({"columns, no aggressive level", col, {true, false, true}});
+  col = base;
+  col.pointBlockSmoothingLevels = 1;
+  c.push_back({"columns, column blocks smoothing 1 level", col, {true, false, true}});
+  col = base;
+  col.nodalDiagonal = 0;
+  c.push_back({"columns, nodal diagonal 0", col, {true, false, true}});
+  c.push_back({"columns, no rigid modes", base, {false, false, true}});
+  c.push_back({"layer settings, no rigid modes", base, {false}});
   SamgSystemsOptions o = base;
   o.nodalDiagonal = 1;
   c.push_back({"+ nodal diagonal coarsening", o});
@@ -55,6 +132,11 @@ std::vector<Candidate> candidates() {
   c.push_back({o.aggressiveLevels == 0 ? "no aggressive level" : "one aggressive level", o});
   return c;
 }
+
+// The candidates to compare: all, or the numbers (from 1, in the order printed) of pick=.
+std::vector<int> picked;
+// only: the candidates alone, without the solve with the chosen settings first.
+bool candidatesOnly = false;
 
 void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds) {
   WarpJob job(shape, 460.0);
@@ -84,7 +166,7 @@ void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds)
   vAssembleWarpSystem(job.in, s, 1, 1, value, rhs, r);
   const std::vector<double> assembled = value, load = rhs;
   std::vector<double> solution(static_cast<size_t>(s.pattern.rowCount) + 1, 0.0);
-  if (rounds >= 0) iSolveWarpSystem(job.in, s, value, rhs, solution, warpSystemsOptions(), true, r);
+  if (rounds >= 0 && !(rounds > 0 && candidatesOnly)) iSolveWarpSystem(job.in, s, value, rhs, solution, warpSystemsOptions(), warpNearNullSpace(), r);
   const long peak = iPeakResidentKiB();
   std::printf("%-10s wedges %7d  rows %8d  entries %9d | wedges+averaging %6.3f  layout %6.3f  elements %6.3f  "
               "addition %6.3f  set-up %7.3f  solve %7.3f s | %4d iterations, code %d, |f - K u|/|f| %.2e | peak %ld MiB, "
@@ -97,17 +179,22 @@ void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds)
   const std::vector<Candidate> list = candidates();
   std::vector<double> best(list.size(), 1e300);
   std::vector<int> iterations(list.size(), 0), codes(list.size(), 0);
+  std::vector<bool> wanted(list.size(), picked.empty());
+  for (int k : picked)
+    if (k >= 1 && k <= static_cast<int>(list.size())) wanted[k - 1] = true;
   for (int round = 0; round < rounds; ++round)
     for (size_t i = 0; i < list.size(); ++i) {
+      if (!wanted[i]) continue;
       value = assembled, rhs = load;
       std::fill(solution.begin(), solution.end(), 0.0);
       WarpPassReport c;
-      iSolveWarpSystem(job.in, s, value, rhs, solution, list[i].options, list[i].rigidModes, c);
+      iSolveWarpSystem(job.in, s, value, rhs, solution, list[i].options, list[i].space, c);
       best[i] = std::min(best[i], c.setupSeconds + c.solveSeconds);
       iterations[i] = c.iterations, codes[i] = c.ierr;
     }
   for (size_t i = 0; i < list.size(); ++i)
-    std::printf("   %-34s set-up + solve %7.3f s  %4d iterations  code %d\n", list[i].name, best[i], iterations[i],
+    if (wanted[i])
+      std::printf("   %-34s set-up + solve %7.3f s  %4d iterations  code %d\n", list[i].name, best[i], iterations[i],
                 codes[i]);
   std::fflush(stdout);
 }
@@ -117,12 +204,24 @@ void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds)
 int main(int argc, char** argv) {
   std::vector<std::string> jobs;
   int rounds = 2;
+  double wall = 0.2;  // cm
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word.rfind("rounds=", 0) == 0)
+    if (word.rfind("rounds=", 0) == 0) {
       rounds = std::stoi(word.substr(7));
-    else
+    } else if (word.rfind("wall=", 0) == 0) {
+      wall = std::stod(word.substr(5));
+    } else if (word == "only") {
+      candidatesOnly = true;
+    } else if (word.rfind("pick=", 0) == 0) {
+      for (size_t at = 5; at < word.size();) {
+        const size_t comma = std::min(word.find(',', at), word.size());
+        picked.push_back(std::stoi(word.substr(at, comma - at)));
+        at = comma + 1;
+      }
+    } else {
       jobs.push_back(word);
+    }
   }
   if (jobs.empty()) jobs = {"100", "200", "400", "box"};
   for (const std::string& j : jobs) {
@@ -132,7 +231,7 @@ int main(int argc, char** argv) {
       vRunJob("box", box, rounds);
     } else {
       const int n = std::stoi(j);
-      vRunJob(("plate " + j).c_str(), examplejob::midPlanePlate(0.1 * n, 0.1 * n, n, n, 0.2), rounds);
+      vRunJob(("plate " + j).c_str(), examplejob::midPlanePlate(0.1 * n, 0.1 * n, n, n, wall), rounds);
     }
   }
   return 0;

@@ -43,6 +43,11 @@ struct SolveSettings {
   int interpolationVectorMax = 0;
   bool smoothInterpolationVectors = false;
   int interpolationRefinement = 0;
+  int pointBlockSmoothingLevels = 0;
+  int sweeps = 1;
+  int aggressiveInterpolation = 4;
+  bool coarsestDirect = false;
+  int interpolationVectorVariant = 2;
 };
 
 struct SolveOutcome {
