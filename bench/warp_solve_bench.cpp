@@ -28,108 +28,49 @@ namespace {
 struct Candidate {
   const char* name;
   SamgSystemsOptions options;
-  WarpNearNullSpace space;
+  bool rigidModes = true;
 };
 
-const char* aggressiveName(int type) {
-  switch (type) {
-    case 1: return "aggressive level: 2-stage extended+i";
-    case 2: return "aggressive level: 2-stage standard";
-    case 3: return "aggressive level: 2-stage extended";
-    case 5: return "aggressive level: 2-stage extended, matrix form";
-    case 6: return "aggressive level: 2-stage extended+i, matrix form";
-    case 7: return "aggressive level: 2-stage extended+e, matrix form";
-  }
-  return "aggressive level: multipass";
-}
-
+// The chosen settings first, then the layer's own defaults (multipass interpolation across
+// the aggressive level) and variations of one setting each.
 std::vector<Candidate> candidates() {
-  const SamgSystemsOptions base = warpSystemsOptions();
+  const SamgSystemsOptions chosen = warpSystemsOptions(), layer;
   std::vector<Candidate> c;
-  c.push_back({"layer settings, rigid modes", base});
-  c.push_back({"+ bending modes", base, {true, true, false}});
-  SamgSystemsOptions bend = base;
-  bend.relaxType = 8;
-  c.push_back({"+ bending modes, l1 Gauss-Seidel", bend, {true, true, false}});
-  bend = base;
-  bend.interpolationVectorMax = 4;
-  c.push_back({"+ bending modes, vectors to 4", bend, {true, true, false}});
-  bend = base;
-  bend.interpolationVectorVariant = 1;
-  c.push_back({"vector variant 1", bend});
-  c.push_back({"vector variant 1, bending modes", bend, {true, true, false}});
-  bend = base;
-  bend.sweeps = 2;
-  c.push_back({"two sweeps", bend});
-  bend = base;
-  bend.relaxType = 16;
-  c.push_back({"Chebyshev", bend});
-  bend = base;
-  bend.coarsestDirect = true;
-  c.push_back({"coarsest level direct", bend});
-  c.push_back({"coarsest level direct, bending modes", bend, {true, true, false}});
-  for (int type : {1, 6, 2, 3, 5, 7}) {
-    bend = base;
-    bend.aggressiveInterpolation = type;
-    c.push_back({aggressiveName(type), bend});
-  }
-  SamgSystemsOptions two = base;
-  two.aggressiveInterpolation = 1;
-  c.push_back({"2-stage: + bending modes", two, {true, true, false}});
-  two.interpolationVectorVariant = 1;
-  c.push_back({"2-stage: + vector variant 1", two});
-  two = base;
-  two.aggressiveInterpolation = 1;
-  two.aggressiveLevels = 2;
-  c.push_back({"2-stage: two aggressive levels", two});
-  two = base;
-  two.aggressiveInterpolation = 1;
-  two.strongThreshold = 0.25;
-  c.push_back({"2-stage: strong threshold 0.25", two});
-  two = base;
-  two.aggressiveInterpolation = 1;
-  two.nodalDiagonal = 0;
-  c.push_back({"2-stage: nodal diagonal 0", two});
-  two = base;
-  two.aggressiveInterpolation = 1;
-  two.relaxType = 8;
-  c.push_back({"2-stage: l1 Gauss-Seidel", two});
-  c.push_back({"columns as points", base, {true, false, true}});
-  SamgSystemsOptions col = base;
-  col.relaxType = 8;
-  c.push_back({"columns, l1 Gauss-Seidel", col, {true, false, true}});
-  col = base;
-  col.aggressiveLevels = 0;
-  c.push_back({"columns, no aggressive level", col, {true, false, true}});
-  col = base;
-  col.pointBlockSmoothingLevels = 1;
-  c.push_back({"columns, column blocks smoothing 1 level", col, {true, false, true}});
-  col = base;
-  col.nodalDiagonal = 0;
-  c.push_back({"columns, nodal diagonal 0", col, {true, false, true}});
-  c.push_back({"columns, no rigid modes", base, {false, false, true}});
-  c.push_back({"layer settings, no rigid modes", base, {false}});
-  SamgSystemsOptions o = base;
-  o.nodalDiagonal = 1;
-  c.push_back({"+ nodal diagonal coarsening", o});
-  o = base;
+  c.push_back({"chosen settings", chosen});
+  c.push_back({"layer settings, rigid modes", layer});
+  c.push_back({"layer settings, no rigid modes", layer, false});
+  SamgSystemsOptions o = layer;
   o.relaxType = 8;
-  c.push_back({"+ l1 Gauss-Seidel", o});
-  o = base;
+  c.push_back({"layer + l1 Gauss-Seidel", o});
+  o = layer;
   o.interpolationVectorMax = 4;
-  c.push_back({"+ interpolation vectors to 4", o});
-  o = base;
+  c.push_back({"layer + interpolation vectors to 4", o});
+  o = layer;
   o.smoothInterpolationVectors = true;
   o.interpolationRefinement = 1;
-  c.push_back({"+ smoothed, refined vectors", o});
+  c.push_back({"layer + smoothed, refined vectors", o});
   for (double threshold : {0.25, 0.75}) {
-    o = base;
+    o = layer;
     o.strongThreshold = threshold;
-    c.push_back({threshold < 0.5 ? "strong threshold 0.25" : "strong threshold 0.75", o});
+    c.push_back({threshold < 0.5 ? "layer, strong threshold 0.25" : "layer, strong threshold 0.75", o});
   }
-  o = base;
-  o.aggressiveLevels = base.aggressiveLevels == 0 ? 1 : 0;
-  c.push_back({o.aggressiveLevels == 0 ? "no aggressive level" : "one aggressive level", o});
+  o = layer;
+  o.aggressiveLevels = 0;
+  c.push_back({"layer, no aggressive level", o});
+  const struct {
+    const char* name;
+    int type;
+    double threshold;
+  } twoStage[] = {{"2-stage extended+i", 1, 0.5},
+                  {"2-stage standard", 2, 0.5},
+                  {"2-stage extended+i, threshold 0.25", 1, 0.25},
+                  {"2-stage standard, threshold 0.25", 2, 0.25}};
+  for (const auto& t : twoStage) {
+    o = layer;
+    o.aggressiveInterpolation = t.type;
+    o.strongThreshold = t.threshold;
+    c.push_back({t.name, o});
+  }
   return c;
 }
 
@@ -166,7 +107,7 @@ void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds)
   vAssembleWarpSystem(job.in, s, 1, 1, value, rhs, r);
   const std::vector<double> assembled = value, load = rhs;
   std::vector<double> solution(static_cast<size_t>(s.pattern.rowCount) + 1, 0.0);
-  if (rounds >= 0 && !(rounds > 0 && candidatesOnly)) iSolveWarpSystem(job.in, s, value, rhs, solution, warpSystemsOptions(), warpNearNullSpace(), r);
+  if (rounds >= 0 && !(rounds > 0 && candidatesOnly)) iSolveWarpSystem(job.in, s, value, rhs, solution, warpSystemsOptions(), true, r);
   const long peak = iPeakResidentKiB();
   std::printf("%-10s wedges %7d  rows %8d  entries %9d | wedges+averaging %6.3f  layout %6.3f  elements %6.3f  "
               "addition %6.3f  set-up %7.3f  solve %7.3f s | %4d iterations, code %d, |f - K u|/|f| %.2e | peak %ld MiB, "
@@ -188,14 +129,14 @@ void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds)
       value = assembled, rhs = load;
       std::fill(solution.begin(), solution.end(), 0.0);
       WarpPassReport c;
-      iSolveWarpSystem(job.in, s, value, rhs, solution, list[i].options, list[i].space, c);
+      iSolveWarpSystem(job.in, s, value, rhs, solution, list[i].options, list[i].rigidModes, c);
       best[i] = std::min(best[i], c.setupSeconds + c.solveSeconds);
       iterations[i] = c.iterations, codes[i] = c.ierr;
     }
   for (size_t i = 0; i < list.size(); ++i)
     if (wanted[i])
-      std::printf("   %-34s set-up + solve %7.3f s  %4d iterations  code %d\n", list[i].name, best[i], iterations[i],
-                codes[i]);
+      std::printf("   %2zu %-36s set-up + solve %7.3f s  %4d iterations  code %d\n", i + 1, list[i].name, best[i],
+                  iterations[i], codes[i]);
   std::fflush(stdout);
 }
 

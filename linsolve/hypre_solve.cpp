@@ -151,8 +151,7 @@ HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settin
   HYPRE_BoomerAMGSetRelaxType(amg, settings.relaxDown);
   HYPRE_BoomerAMGSetCycleRelaxType(amg, settings.relaxDown, 1);
   HYPRE_BoomerAMGSetCycleRelaxType(amg, settings.relaxUp, 2);
-  if (settings.coarsestDirect) HYPRE_BoomerAMGSetCycleRelaxType(amg, 9, 3);
-  HYPRE_BoomerAMGSetNumSweeps(amg, settings.sweeps);
+  HYPRE_BoomerAMGSetNumSweeps(amg, 1);
   HYPRE_BoomerAMGSetStrongThreshold(amg, settings.strongThreshold);
   HYPRE_BoomerAMGSetAggNumLevels(amg, settings.aggressiveLevels);
   HYPRE_BoomerAMGSetAggInterpType(amg, settings.aggressiveInterpolation);
@@ -173,21 +172,11 @@ HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settin
     if (s.nodal) {
       HYPRE_BoomerAMGSetNodal(amg, 4);
       HYPRE_BoomerAMGSetNodalDiag(amg, settings.nodalDiagonal);
-      if (settings.pointBlockSmoothingLevels > 0) {
-        // Schwarz smoothing with one domain per point and no overlap: a block Gauss-Seidel
-        // sweep over the points, forward and back.
-        HYPRE_BoomerAMGSetSmoothType(amg, 6);
-        HYPRE_BoomerAMGSetSmoothNumLevels(amg, settings.pointBlockSmoothingLevels);
-        HYPRE_BoomerAMGSetSmoothNumSweeps(amg, 1);
-        HYPRE_BoomerAMGSetDomainType(amg, 1);
-        HYPRE_BoomerAMGSetOverlap(amg, 0);
-        HYPRE_BoomerAMGSetVariant(amg, 0);
-      }
     }
     if (!rotations.empty()) {
       HYPRE_BoomerAMGSetInterpVectors(amg, static_cast<int>(rotations.size()),
                                       rotations.data());
-      HYPRE_BoomerAMGSetInterpVecVariant(amg, settings.interpolationVectorVariant);
+      HYPRE_BoomerAMGSetInterpVecVariant(amg, 2);
       if (settings.interpolationVectorMax > 0)
         HYPRE_BoomerAMGSetInterpVecQMax(amg, settings.interpolationVectorMax);
       if (settings.smoothInterpolationVectors) HYPRE_BoomerAMGSetSmoothInterpVectors(amg, 1);
@@ -208,8 +197,7 @@ bool sameSettings(const SolveSettings& a, const SolveSettings& b) {
          a.nodalDiagonal == b.nodalDiagonal && a.interpolationVectorMax == b.interpolationVectorMax &&
          a.smoothInterpolationVectors == b.smoothInterpolationVectors &&
          a.interpolationRefinement == b.interpolationRefinement &&
-         a.pointBlockSmoothingLevels == b.pointBlockSmoothingLevels && a.sweeps == b.sweeps && a.aggressiveInterpolation == b.aggressiveInterpolation && a.coarsestDirect == b.coarsestDirect &&
-         a.interpolationVectorVariant == b.interpolationVectorVariant;
+         a.aggressiveInterpolation == b.aggressiveInterpolation;
 }
 
 // The hierarchy kept between solves: its key, the finest matrix it refers to (whose rows and

@@ -43,11 +43,7 @@ struct SolveSettings {
   int interpolationVectorMax = 0;
   bool smoothInterpolationVectors = false;
   int interpolationRefinement = 0;
-  int pointBlockSmoothingLevels = 0;
-  int sweeps = 1;
-  int aggressiveInterpolation = 4;
-  bool coarsestDirect = false;
-  int interpolationVectorVariant = 2;
+  int aggressiveInterpolation = 4;  // on the levels of aggressive coarsening
 };
 
 struct SolveOutcome {

@@ -1,7 +1,5 @@
 #include "point_layout.h"
 
-#include <algorithm>
-
 namespace linsolve {
 
 bool buildPointLayout(int n, int nsys, const int* iu, int ndiu, const int* ip, int ndip,
@@ -9,7 +7,6 @@ bool buildPointLayout(int n, int nsys, const int* iu, int ndiu, const int* ip, i
   layout.component.assign(static_cast<size_t>(n), 0);
   layout.fullPosition.assign(static_cast<size_t>(n), 0);
   layout.pointCount = 0;
-  layout.functions = nsys;
   layout.complete = true;
   const bool haveMap = ndiu == n;
   if (!haveMap && n % nsys != 0) return false;
@@ -29,44 +26,6 @@ bool buildPointLayout(int n, int nsys, const int* iu, int ndiu, const int* ip, i
   }
   layout.pointCount = point + 1;
   if (layout.pointCount * nsys != n) layout.complete = false;
-  return true;
-}
-
-bool mergePointGroups(int nsys, std::span<const int> rowGroup, PointLayout& layout) {
-  const size_t n = layout.component.size();
-  if (rowGroup.size() != n) return false;
-  // The point of every row, the group of every point, and the group's index and slot count
-  // in order of first appearance.
-  std::vector<int> groupOfPoint(static_cast<size_t>(layout.pointCount), 0);
-  std::vector<int> groupIndex(n + 1, -1), groupSlots;
-  std::vector<int> slotOfPoint(static_cast<size_t>(layout.pointCount), -1);
-  for (size_t r = 0; r < n; ++r) {
-    const int g = rowGroup[r];
-    if (g < 1 || static_cast<size_t>(g) > n) return false;
-    const int point = layout.fullPosition[r] / nsys;
-    if (slotOfPoint[point] >= 0) {
-      if (groupOfPoint[point] != g) return false;  // a point split between groups
-      continue;
-    }
-    if (groupIndex[g] < 0) {
-      groupIndex[g] = static_cast<int>(groupSlots.size());
-      groupSlots.push_back(0);
-    }
-    groupOfPoint[point] = g;
-    slotOfPoint[point] = groupSlots[groupIndex[g]]++;
-  }
-  int most = 0;
-  for (int slots : groupSlots) most = std::max(most, slots);
-  layout.functions = most * nsys;
-  layout.complete = true;
-  for (size_t r = 0; r < n; ++r) {
-    const int point = layout.fullPosition[r] / nsys;
-    layout.fullPosition[r] =
-        groupIndex[groupOfPoint[point]] * layout.functions + slotOfPoint[point] * nsys + layout.component[r];
-    if (layout.fullPosition[r] != static_cast<int>(r)) layout.complete = false;
-  }
-  layout.pointCount = static_cast<int>(groupSlots.size());
-  if (static_cast<size_t>(layout.pointCount) * layout.functions != n) layout.complete = false;
   return true;
 }
 

@@ -10,8 +10,7 @@ namespace linsolve {
 
 struct PointLayout {
   int pointCount = 0;
-  int functions = 1;              // unknowns per point of the completed system
-  std::vector<int> component;     // per row, 0-based (the row's own unknown, 0..nsys-1)
+  std::vector<int> component;     // per row, 0-based
   std::vector<int> fullPosition;  // per row, 0-based position in the completed system
   bool complete = true;           // every point has all components: fullPosition[r] == r
 };
@@ -22,22 +21,15 @@ struct PointLayout {
 bool buildPointLayout(int n, int nsys, const int* iu, int ndiu, const int* ip, int ndip,
                       PointLayout& layout);
 
-// Merges the points into groups given per row (group numbers 1..n, every row of a point in
-// the same group), e.g. the bottom and top nodes of one column through a thin wall: a group
-// becomes one point whose unknowns are those of its points in order of first appearance
-// (functions = nsys times the most points of any group), so that coarsening by point keeps
-// the group together. False when the groups are malformed.
-bool mergePointGroups(int nsys, std::span<const int> rowGroup, PointLayout& layout);
-
-// The system completed to whole points of `functions` unknowns, in the kit's compressed-row
-// form. A missing unknown gets a decoupled row with the point's first diagonal (so the point's block
+// The system completed to whole points, in the kit's compressed-row form. A missing
+// component gets a decoupled row with the point's first diagonal (so the point's block
 // keeps its scale), zero right-hand side and zero solution.
 struct CompletedSystem {
   int n = 0;
   std::vector<int> ia, ja, dofFunction;
   std::vector<double> a, f, u;
 };
-CompletedSystem completeToPoints(int n, int functions, const int* ia, const int* ja,
+CompletedSystem completeToPoints(int n, int nsys, const int* ia, const int* ja,
                                  const double* a, const double* f, const double* u,
                                  const PointLayout& layout);
 

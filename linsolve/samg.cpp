@@ -74,16 +74,9 @@ const char* methodName(Accelerator a) {
 bool validSystemsOptions(const SamgSystemsOptions& o, int n, int nsys) {
   if (!(o.strongThreshold > 0.0 && o.strongThreshold < 1.0)) return false;
   if (o.aggressiveLevels < 0) return false;
-  if (o.nodalDiagonal < 0 || o.nodalDiagonal > 2 || (o.relaxType != 6 && o.relaxType != 8 && o.relaxType != 16)) return false;
+  if (o.nodalDiagonal < 0 || o.nodalDiagonal > 2 || (o.relaxType != 6 && o.relaxType != 8)) return false;
+  if (o.interpolationVectorMax < 0 || o.interpolationRefinement < 0) return false;
   if (o.aggressiveInterpolation < 1 || o.aggressiveInterpolation > 7) return false;
-  if (o.sweeps < 1 || o.interpolationVectorVariant < 1 || o.interpolationVectorVariant > 3) return false;
-  if (o.interpolationVectorMax < 0 || o.interpolationRefinement < 0 || o.pointBlockSmoothingLevels < 0) return false;
-  if (!o.rowGroups.empty() && (!o.nodalCoarsening || o.rowGroups.size() != size_t(n))) return false;
-  if (!o.extraInterpolationVectors.empty() &&
-      (o.rowCoordinates.empty() || o.extraInterpolationVectors.size() % size_t(n) != 0 ||
-       !linsolve::allFinite(o.extraInterpolationVectors.data(), long(o.extraInterpolationVectors.size())))) {
-    return false;
-  }
   if (o.rowCoordinates.empty()) return true;
   return nsys == 3 && o.nodalCoarsening && o.rowCoordinates.size() == 3 * size_t(n) &&
          linsolve::allFinite(o.rowCoordinates.data(), long(o.rowCoordinates.size()));
@@ -136,10 +129,6 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
   if (in.nsys > 1 &&
       !linsolve::buildPointLayout(in.n, in.nsys, in.iu, *in.ndiu, in.ip, *in.ndip, layout)) {
     return kInvalidUnknownMap;
-  }
-  if (in.nsys > 1 && !options.rowGroups.empty() &&
-      !linsolve::mergePointGroups(in.nsys, options.rowGroups, layout)) {
-    return kInvalidArgument;
   }
   if (!linsolve::diagonalsPositive(in.n, in.ia, in.a)) return kNonPositiveDiagonal;
 
@@ -207,16 +196,12 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
     settings.interpolationVectorMax = options.interpolationVectorMax;
     settings.smoothInterpolationVectors = options.smoothInterpolationVectors;
     settings.interpolationRefinement = options.interpolationRefinement;
-    settings.pointBlockSmoothingLevels = options.pointBlockSmoothingLevels;
-    settings.sweeps = options.sweeps;
     settings.aggressiveInterpolation = options.aggressiveInterpolation;
-    settings.coarsestDirect = options.coarsestDirect;
-    settings.interpolationVectorVariant = options.interpolationVectorVariant;
-    system.functions = layout.functions;
+    system.functions = in.nsys;
     system.dofFunction = layout.component.data();
     system.nodal = options.nodalCoarsening;
-    if (system.nodal && (!layout.complete || layout.functions != in.nsys)) {
-      completed = linsolve::completeToPoints(in.n, layout.functions, in.ia, in.ja, in.a, in.f, in.u,
+    if (system.nodal && !layout.complete) {
+      completed = linsolve::completeToPoints(in.n, in.nsys, in.ia, in.ja, in.a, in.f, in.u,
                                              layout);
       system.n = completed.n;
       system.ia = completed.ia.data();
@@ -228,15 +213,7 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
     }
     if (!options.rowCoordinates.empty()) {
       rotations = linsolve::rigidRotations(layout, system.n, options.rowCoordinates);
-      const size_t extra = options.extraInterpolationVectors.size() / size_t(in.n);
-      rotations.resize((3 + extra) * size_t(system.n), 0.0);
-      for (size_t m = 0; m < extra; ++m) {
-        for (int r = 0; r < in.n; ++r) {
-          rotations[(3 + m) * size_t(system.n) + layout.fullPosition[r]] =
-              options.extraInterpolationVectors[m * size_t(in.n) + r];
-        }
-      }
-      for (size_t m = 0; m < rotations.size() / size_t(system.n); ++m) {
+      for (int m = 0; m < 3; ++m) {
         system.interpolationVectors.push_back(&rotations[m * size_t(system.n)]);
       }
     }

@@ -96,8 +96,8 @@ struct SamgSystemsOptions {
   double strongThreshold = 0.5;
   // Levels of aggressive coarsening at the top of the hierarchy (less memory, less set-up).
   int aggressiveLevels = 1;
-  // Interpolation on those levels, in the multigrid library's codes: 4 multipass, 1 two-stage
-  // extended+i, 6 the same in matrix form.
+  // Interpolation across those levels, in the multigrid library's codes: 4 multipass, 1
+  // two-stage extended+i, 2 two-stage standard (through the intermediate coarse points).
   int aggressiveInterpolation = 4;
   // Coarsen by points (all unknowns of a point together) instead of by unknown.
   bool nodalCoarsening = true;
@@ -106,37 +106,18 @@ struct SamgSystemsOptions {
   // time on the shell warpage matrices of thin plates and a closed box (2e4 to 3.2e5 wedges).
   int nodalDiagonal = 1;
   // Smoother down and up, in the multigrid library's relaxation codes: 6 symmetric hybrid
-  // Gauss-Seidel, 8 the l1-scaled symmetric hybrid Gauss-Seidel, 16 Chebyshev polynomials;
-  // sweeps of it down and up on every level.
+  // Gauss-Seidel, 8 the l1-scaled symmetric hybrid Gauss-Seidel.
   int relaxType = 6;
-  int sweeps = 1;
-  // The coarsest level solved by Gaussian elimination instead of one sweep of the smoother.
-  bool coarsestDirect = false;
-  // How the interpolation vectors enter (the multigrid library's codes): 1 and 2 add columns
-  // for them to every interpolation row (2 the sparser), 3 fits the row to them.
-  int interpolationVectorVariant = 2;
   // The columns the rigid rotations add to the interpolation: at most this many per row
   // (0 all), the vectors smoothed on every level, and refinement steps of the interpolation.
   int interpolationVectorMax = 0;
   bool smoothInterpolationVectors = false;
   int interpolationRefinement = 0;
-  // On this many levels from the finest, smooth point by point instead (each point's
-  // unknowns solved together, symmetric multiplicative sweep); 0 none.
-  int pointBlockSmoothingLevels = 0;
   // x, y, z of the point of every row, 3 values per row in row order (row 1 first), any
   // length unit; empty for none. With three components per point (nsys = 3) the three
   // rigid rotations built from them are added to the interpolation, which makes thin
   // structures converge much faster; requires nodalCoarsening.
   std::span<const double> rowCoordinates;
-  // The group of every row's point, 1..n per row in row order (row 1 first); empty for none.
-  // The points of a group are coarsened as one point holding all their unknowns, such as the
-  // bottom and top node of one column through a thin wall, whose difference carries the
-  // wall's bending: kept together, every coarse point is a whole column and the coarse
-  // levels keep the bending of the wall. Requires nodalCoarsening.
-  std::span<const int> rowGroups;
-  // Further near-null vectors of the operator for the interpolation, one after the other,
-  // n values each in row order; with the rigid rotations only (rowCoordinates given).
-  std::span<const double> extraInterpolationVectors;
 };
 
 // Hands options for the next SAMG call (copied; the coordinates must stay valid until that

@@ -48,64 +48,6 @@ std::vector<double> rowCoordinates(const WarpSolution& out) {
   return xyz;
 }
 
-// Three bending modes of the wall for the multigrid interpolation, n values each in row
-// order: the Kirchhoff displacement of a normal deflection phi, u = phi n -/+ |h| grad_s phi at
-// the bottom/top node (grad_s the gradient along the wall), for phi = xi², eta², xi eta in
-// the support plane's coordinates from the first support node. A free plate in pure
-// bending moves like this; the rigid rotations alone leave its curvature to the smoother.
-std::vector<double> bendingModes(const WarpSolution& out) {
-  const int W = out.wedgeColumnCount;
-  std::vector<Vec3> h(static_cast<size_t>(W) + 1, Vec3{});
-  std::vector<int> count(static_cast<size_t>(W) + 1, 0);
-  for (int e = 1; e <= out.wedgeCells.rowCount(); ++e)
-    for (int k = 0; k < 3; ++k) {
-      const int column = out.wedgeCells.row(e)[k];
-      h[column] = h[column] + out.halfThickness[e];
-      ++count[column];
-    }
-  const BlockPattern& p = out.pattern;
-  const SupportFrame& f = out.fixedFrame;
-  const Vec3 origin = out.nodePosition[out.fixedNode1];
-  // The span of the part in the plane, to scale phi to order one.
-  double span = 0.0;
-  for (int q = 1; q <= p.nodeCount; ++q) span = std::max(span, norm(out.nodePosition[q] - origin));
-  const double scale = span > 0.0 ? 1.0 / span : 1.0;
-  const size_t n = static_cast<size_t>(p.rowCount);
-  std::vector<double> modes(3 * n, 0.0);
-  for (int q = 1; q <= p.nodeCount; ++q) {
-    if (p.freeCount[q] == 0) continue;
-    const int column = q > W ? q - W : q;
-    const Vec3 mean = column <= W && count[column] > 0 ? (1.0 / count[column]) * h[column] : Vec3{};
-    const double half = norm(mean);
-    const Vec3 normal = half > 0.0 ? (1.0 / half) * mean : Vec3{};
-    const double side = q > W && q <= 2 * W ? 1.0 : -1.0;
-    const Vec3 d = scale * (out.nodePosition[q] - origin);
-    const double xi = dot(d, f.axis1), eta = dot(d, f.axis2);
-    const double phi[3] = {xi * xi, eta * eta, xi * eta};
-    const Vec3 grad[3] = {2.0 * scale * xi * f.axis1, 2.0 * scale * eta * f.axis2,
-                          scale * (eta * f.axis1 + xi * f.axis2)};
-    for (int m = 0; m < 3; ++m) {
-      const Vec3 along = grad[m] - dot(grad[m], normal) * normal;
-      Vec3 u = phi[m] * normal - (side * half) * along;
-      if (out.nodeStatus[q] == -2 || out.nodeStatus[q] == -3) u = {dot(u, f.axis1), dot(u, f.axis2), dot(u, f.axis3)};
-      const double uc[3] = {u.x, u.y, u.z};
-      for (int c = 0; c < p.freeCount[q]; ++c) modes[m * n + (p.nodeFirstRow[q] + c - 1)] = uc[c];
-    }
-  }
-  return modes;
-}
-
-// The column of every row's node (bottom k and top W + k are column k; a node of runners
-// only is a column of its own): the multigrid coarsens each column as one point.
-std::vector<int> rowColumns(const WarpSolution& out) {
-  const int W = out.wedgeColumnCount;
-  const BlockPattern& p = out.pattern;
-  std::vector<int> column;
-  column.reserve(static_cast<size_t>(p.rowCount));
-  for (int q = 1; q <= p.nodeCount; ++q) column.insert(column.end(), p.freeCount[q], q > W ? q - W : q);
-  return column;
-}
-
 }  // namespace
 
 void vAssembleWarpSystem(const WarpSolveInput& in, const WarpSolution& out, int pass, int passCount,
@@ -158,20 +100,23 @@ CellInput warpCellInput(const WarpSolveInput& in, const WarpSolution& out, int e
   return c;
 }
 
-SamgSystemsOptions warpSystemsOptions() { return SamgSystemsOptions{}; }
-
-WarpNearNullSpace warpNearNullSpace() { return WarpNearNullSpace{}; }
+SamgSystemsOptions warpSystemsOptions() {
+  // Measured on plates of 2e4 to 3.2e5 wedges and a closed box: the two-stage interpolation
+  // across the aggressive level with the weaker strength threshold takes a third fewer
+  // iterations than multipass interpolation at 0.5 on plates, and a quarter fewer on the box.
+  SamgSystemsOptions o;
+  o.aggressiveInterpolation = 1;
+  o.strongThreshold = 0.25;
+  return o;
+}
 
 int iSolveWarpSystem(const WarpSolveInput& in, const WarpSolution& out, std::vector<double>& value,
                      std::vector<double>& rhs, std::vector<double>& solution, SamgSystemsOptions options,
-                     WarpNearNullSpace space, WarpPassReport& report) {
-  const bool withRigidModes = space.rigidRotations, withColumns = space.columnsAsPoints;
+                     bool withRigidModes, WarpPassReport& report) {
   const BlockPattern& p = out.pattern;
   // The call layer moves the arrays it is handed: the layout goes to it as a copy.
   std::vector<int> rowStart = p.rowStart, column = p.column, component = p.rowComponent, point = p.rowPoint;
   const std::vector<double> coordinates = withRigidModes ? rowCoordinates(out) : std::vector<double>{};
-  const std::vector<int> columns = withColumns ? rowColumns(out) : std::vector<int>{};
-  const std::vector<double> bending = withRigidModes && space.bendingModes ? bendingModes(out) : std::vector<double>{};
   SparseSystem system;
   system.unknownCount = p.rowCount;
   system.entryCount = p.entryCount;
@@ -183,8 +128,6 @@ int iSolveWarpSystem(const WarpSolveInput& in, const WarpSolution& out, std::vec
   system.variableMap = component;
   system.pointMap = point;
   if (withRigidModes) options.rowCoordinates = coordinates;
-  if (withColumns) options.rowGroups = columns;
-  if (!bending.empty()) options.extraInterpolationVectors = bending;
   SamgControl control = samgShellWarpageControl(in.solverCycleLimit);
   control.systemsOptions = &options;
   const int ierr = iSolveWithSamg(system, control);
@@ -222,7 +165,7 @@ void vSolveWarpage(const WarpSolveInput& in, WarpSolution& out) {
                                  : "\n   Solving Demolding Residual Stress effect ......\n\n");
     vAssembleWarpSystem(in, out, pass, passCount, value, rhs, report);
     solution.assign(static_cast<size_t>(p.rowCount) + 1, 0.0);
-    if (in.skipSolve != 1) iSolveWarpSystem(in, out, value, rhs, solution, warpSystemsOptions(), warpNearNullSpace(), report);
+    if (in.skipSolve != 1) iSolveWarpSystem(in, out, value, rhs, solution, warpSystemsOptions(), true, report);
 
     // Scatter to the degrees of freedom; the support's frame components back to x, y, z.
     std::fill(out.displacement.begin(), out.displacement.end(), 0.0);

@@ -32,23 +32,13 @@ void vAssembleWarpSystem(const WarpSolveInput& in, const WarpSolution& out, int 
 // The multigrid settings of the warpage solve.
 SamgSystemsOptions warpSystemsOptions();
 
-// What the warpage solve tells the multigrid about the wall: the rigid rotations from the
-// wedge nodes' own positions, the bending modes of the wall (with the rotations only), and
-// the bottom and top node of every column coarsened as one point.
-struct WarpNearNullSpace {
-  bool rigidRotations = true;
-  bool bendingModes = false;
-  bool columnsAsPoints = false;
-};
-WarpNearNullSpace warpNearNullSpace();
-
 // Solves the assembled system into solution[1..rows] (zero on entry) with the multigrid
 // options given and, when asked, the rigid modes from the wedge nodes' own positions (the
 // column's point minus or plus the mean half-thickness vector of the node's wedges); value and
 // rhs are scratch afterwards. Reports an error or warning code of the kit and returns it.
 int iSolveWarpSystem(const WarpSolveInput& in, const WarpSolution& out, std::vector<double>& value,
                      std::vector<double>& rhs, std::vector<double>& solution, SamgSystemsOptions options,
-                     WarpNearNullSpace space, WarpPassReport& report);
+                     bool withRigidModes, WarpPassReport& report);
 
 // Lays out the system and runs one pass (no stress
 // profile) or two (in-mould, then demoulding), each assembled and solved from scratch, into

@@ -78,7 +78,6 @@ struct Bar {
   fixture::RowSystem system;
   std::vector<double> exact;        // [1..n]
   std::vector<double> coordinates;  // x y z per row
-  std::vector<int> columns;         // per row, the column (i, j) through the bar's height
 };
 
 // A bar of nx x ny x nz cubes (spacing h, thickness spacing hz), each cut into six
@@ -111,7 +110,6 @@ Bar stretchedBar(int nx, int ny, int nz, double h, double hz, bool pointNumbers)
       component.push_back(c + 1);
       point.push_back(pointNumbers ? points : 0);
       for (int d = 0; d < 3; ++d) bar.coordinates.push_back(xyz[p][d]);
-      bar.columns.push_back(p % ((nx + 1) * (ny + 1)) + 1);
     }
   }
   fixture::Assembly assembly(rows);
@@ -158,22 +156,16 @@ TEST(SamgElasticity, StretchedBarReproducedWithEverySystemsSetting) {
     bool nodal;
     bool rotations;
     bool pointNumbers;
-    bool columns = false;
-    int blockLevels = 0;
   } cases[] = {{"unknown-based coarsening", false, false, true},
                {"nodal coarsening", true, false, true},
                {"nodal coarsening with rigid rotations", true, true, true},
-               {"points from the unknown map alone", true, true, false},
-               {"columns through the height as points", true, true, true, true},
-               {"columns as points, smoothed column by column", true, true, false, true, 2}};
+               {"points from the unknown map alone", true, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Bar bar = stretchedBar(8, 4, 2, 1.0, 0.5, c.pointNumbers);
     SamgSystemsOptions options;
     options.nodalCoarsening = c.nodal;
     if (c.rotations) options.rowCoordinates = bar.coordinates;
-    if (c.columns) options.rowGroups = bar.columns;
-    options.pointBlockSmoothingLevels = c.blockLevels;
     SamgControl control = samgSolidWarpageControl(1, 300);
     control.systemsOptions = &options;
     SparseSystem view = bar.system.view();
@@ -181,30 +173,6 @@ TEST(SamgElasticity, StretchedBarReproducedWithEverySystemsSetting) {
     expectSolvedWith("cg", true);
     EXPECT_LT(fixture::maxDifference(bar.system.solution, bar.exact, bar.system.n),
               1e-6 * kStrain * 8.0);
-  }
-}
-
-// Groups that do not make whole points are refused before anything is solved: a point whose
-// rows lie in two groups, a group number outside 1..n, a list of the wrong length.
-TEST(SamgElasticity, MalformedColumnGroupsRefused) {
-  const struct {
-    const char* what;
-    void (*spoil)(std::vector<int>&);
-  } cases[] = {{"point split between columns", [](std::vector<int>& g) { g[1] = g[0] + 1; }},
-               {"column 0", [](std::vector<int>& g) { g[4] = 0; }},
-               {"column beyond the row count", [](std::vector<int>& g) { g[4] = static_cast<int>(g.size()) + 1; }},
-               {"one row short", [](std::vector<int>& g) { g.pop_back(); }}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Bar bar = stretchedBar(4, 2, 1, 1.0, 0.5, true);
-    std::vector<int> groups = bar.columns;
-    c.spoil(groups);
-    SamgSystemsOptions options;
-    options.rowGroups = groups;
-    SamgControl control = samgSolidWarpageControl(1, 300);
-    control.systemsOptions = &options;
-    SparseSystem view = bar.system.view();
-    EXPECT_EQ(iSolveWithSamg(view, control), 1);
   }
 }
 
