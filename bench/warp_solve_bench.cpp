@@ -4,12 +4,15 @@
 // matrices, their addition, the multigrid set-up and the solve; iterations, the true final
 // residual and the peak resident memory. Then the multigrid settings are compared on the same
 // matrices, candidate after candidate in turn, twice. Prints figures; no pass or fail.
-//   warp_solve_bench [rounds=R] [pick=i,j,...] [only] [wall=t] [plate sizes n ... | box]
+//   warp_solve_bench [rounds=R] [pick=i,j,...] [only] [layer] [wall=t] [plate sizes n ... | bendN ... | box]
 //   (default: 100 200 400 box, two rounds, every candidate, wall 0.2 cm);
 //   rounds=0 measures the phases with the chosen settings only; rounds=-1 the phases before
 //   the solve only; pick= compares only the candidates of those numbers (from 1, in the order
 //   printed); only leaves out the solve with the chosen settings before the comparison;
-//   wall= sets the plates' wall in cm (the iterations follow the span over the wall).
+//   layer measures the phases with the layer's own settings instead of the chosen ones;
+//   wall= sets the plates' wall in cm (the iterations follow the span over the wall); bendN
+//   is the plate of n x n squares of the isotropic default material whose top face is 20 K
+//   hotter, without in-mould stress (bending only).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,7 +67,9 @@ std::vector<Candidate> candidates() {
   } twoStage[] = {{"2-stage extended+i", 1, 0.5},
                   {"2-stage standard", 2, 0.5},
                   {"2-stage extended+i, threshold 0.25", 1, 0.25},
-                  {"2-stage standard, threshold 0.25", 2, 0.25}};
+                  {"2-stage standard, threshold 0.25", 2, 0.25},
+                  {"2-stage standard, threshold 0.35", 2, 0.35},
+                  {"2-stage extended+i, threshold 0.35", 1, 0.35}};
   for (const auto& t : twoStage) {
     o = layer;
     o.aggressiveInterpolation = t.type;
@@ -78,15 +83,16 @@ std::vector<Candidate> candidates() {
 std::vector<int> picked;
 // only: the candidates alone, without the solve with the chosen settings first.
 bool candidatesOnly = false;
+// layer: the phases measured with the layer's own settings instead of the chosen ones.
+bool layerSettings = false;
 
-void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds) {
+void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds, bool bendingOnly = false) {
   WarpJob job(shape, 460.0);
-  for (size_t e = 1; e < job.topT.size(); ++e) job.topT[e] = 480.0;
-  job.modulus[1] = {9e10, 3.5e10};
-  job.expansion[1] = {2e-5, 7e-5};
-  job.orientation.assign(job.orientation.size(), 0.7);
-  job.sigma1.assign(job.sigma1.size(), 1e6);
-  job.sigma2.assign(job.sigma2.size(), 5e5);
+  if (bendingOnly) {
+    for (size_t e = 1; e < job.topT.size(); ++e) job.topT[e] = 480.0;
+  } else {
+    job.useOrientedStressedPart(480.0);
+  }
   job.view();
   std::fclose(job.messages.console);
   job.messages.console = std::fopen("/dev/null", "w");
@@ -107,7 +113,7 @@ void vRunJob(const char* label, const examplejob::ShellShape& shape, int rounds)
   vAssembleWarpSystem(job.in, s, 1, 1, value, rhs, r);
   const std::vector<double> assembled = value, load = rhs;
   std::vector<double> solution(static_cast<size_t>(s.pattern.rowCount) + 1, 0.0);
-  if (rounds >= 0 && !(rounds > 0 && candidatesOnly)) iSolveWarpSystem(job.in, s, value, rhs, solution, warpSystemsOptions(), true, r);
+  if (rounds >= 0 && !(rounds > 0 && candidatesOnly)) iSolveWarpSystem(job.in, s, value, rhs, solution, layerSettings ? SamgSystemsOptions{} : warpSystemsOptions(), true, r);
   const long peak = iPeakResidentKiB();
   std::printf("%-10s wedges %7d  rows %8d  entries %9d | wedges+averaging %6.3f  layout %6.3f  elements %6.3f  "
               "addition %6.3f  set-up %7.3f  solve %7.3f s | %4d iterations, code %d, |f - K u|/|f| %.2e | peak %ld MiB, "
@@ -152,6 +158,8 @@ int main(int argc, char** argv) {
       rounds = std::stoi(word.substr(7));
     } else if (word.rfind("wall=", 0) == 0) {
       wall = std::stod(word.substr(5));
+    } else if (word == "layer") {
+      layerSettings = true;
     } else if (word == "only") {
       candidatesOnly = true;
     } else if (word.rfind("pick=", 0) == 0) {
@@ -170,6 +178,9 @@ int main(int argc, char** argv) {
       examplejob::ShellShape box = examplejob::thinBox(15.0, 15.0, 1.0, 150, 150, 10);
       for (examplejob::ShapeElement& e : box.elements) e.thickness = 0.2;
       vRunJob("box", box, rounds);
+    } else if (j.rfind("bend", 0) == 0) {
+      const int n = std::stoi(j.substr(4));
+      vRunJob(("bending " + j.substr(4)).c_str(), examplejob::midPlanePlate(0.1 * n, 0.1 * n, n, n, wall), rounds, true);
     } else {
       const int n = std::stoi(j);
       vRunJob(("plate " + j).c_str(), examplejob::midPlanePlate(0.1 * n, 0.1 * n, n, n, wall), rounds);

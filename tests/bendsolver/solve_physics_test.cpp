@@ -363,12 +363,7 @@ TEST(WarpSolve, MultigridSettingsLeaveTheDisplacements) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WarpJob job(c.shape, 460.0);
-    for (size_t e = 1; e < job.topT.size(); ++e) job.topT[e] = c.top;
-    job.modulus[1] = {9e10, 3.5e10};
-    job.expansion[1] = {2e-5, 7e-5};
-    job.orientation.assign(job.orientation.size(), 0.7);
-    job.sigma1.assign(job.sigma1.size(), 1e6);
-    job.sigma2.assign(job.sigma2.size(), 5e5);
+    job.useOrientedStressedPart(c.top);
     job.view();
     WarpSolution s;
     vPrepareWarpSolve(job.in, s);
