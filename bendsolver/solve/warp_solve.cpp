@@ -103,7 +103,7 @@ CellInput warpCellInput(const WarpSolveInput& in, const WarpSolution& out, int e
 SamgSystemsOptions warpSystemsOptions() {
   // Measured on plates of 2e4 to 3.2e5 wedges (with in-mould stress, and in bending only) and
   // on a closed box: two-stage standard interpolation across the aggressive level with a
-  // strength threshold of 0.35 takes a quarter to a half fewer iterations than multipass
+  // strength threshold of 0.35 takes a quarter to a third fewer iterations than multipass
   // interpolation at 0.5. At 0.25 the box and the stressed plates converge as fast, but plates
   // in bending only take more iterations than before; at 0.5 the box takes twice as many.
   SamgSystemsOptions o;
