@@ -154,6 +154,7 @@ HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settin
   HYPRE_BoomerAMGSetNumSweeps(amg, 1);
   HYPRE_BoomerAMGSetStrongThreshold(amg, settings.strongThreshold);
   HYPRE_BoomerAMGSetAggNumLevels(amg, settings.aggressiveLevels);
+  HYPRE_BoomerAMGSetAggInterpType(amg, settings.aggressiveInterpolation);
   HYPRE_BoomerAMGSetCycleType(amg, settings.cycleType);
   if (asPreconditioner) {
     HYPRE_BoomerAMGSetTol(amg, 0.0);
@@ -195,7 +196,8 @@ bool sameSettings(const SolveSettings& a, const SolveSettings& b) {
          a.relaxDown == b.relaxDown && a.relaxUp == b.relaxUp &&
          a.nodalDiagonal == b.nodalDiagonal && a.interpolationVectorMax == b.interpolationVectorMax &&
          a.smoothInterpolationVectors == b.smoothInterpolationVectors &&
-         a.interpolationRefinement == b.interpolationRefinement;
+         a.interpolationRefinement == b.interpolationRefinement &&
+         a.aggressiveInterpolation == b.aggressiveInterpolation;
 }
 
 // The hierarchy kept between solves: its key, the finest matrix it refers to (whose rows and

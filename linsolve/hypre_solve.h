@@ -43,6 +43,7 @@ struct SolveSettings {
   int interpolationVectorMax = 0;
   bool smoothInterpolationVectors = false;
   int interpolationRefinement = 0;
+  int aggressiveInterpolation = 4;  // on the levels of aggressive coarsening
 };
 
 struct SolveOutcome {

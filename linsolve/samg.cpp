@@ -76,6 +76,7 @@ bool validSystemsOptions(const SamgSystemsOptions& o, int n, int nsys) {
   if (o.aggressiveLevels < 0) return false;
   if (o.nodalDiagonal < 0 || o.nodalDiagonal > 2 || (o.relaxType != 6 && o.relaxType != 8)) return false;
   if (o.interpolationVectorMax < 0 || o.interpolationRefinement < 0) return false;
+  if (o.aggressiveInterpolation < 1 || o.aggressiveInterpolation > 7) return false;
   if (o.rowCoordinates.empty()) return true;
   return nsys == 3 && o.nodalCoarsening && o.rowCoordinates.size() == 3 * size_t(n) &&
          linsolve::allFinite(o.rowCoordinates.data(), long(o.rowCoordinates.size()));
@@ -195,6 +196,7 @@ int solve(const Arguments& in, const SamgSystemsOptions& options, SamgSolveRepor
     settings.interpolationVectorMax = options.interpolationVectorMax;
     settings.smoothInterpolationVectors = options.smoothInterpolationVectors;
     settings.interpolationRefinement = options.interpolationRefinement;
+    settings.aggressiveInterpolation = options.aggressiveInterpolation;
     system.functions = in.nsys;
     system.dofFunction = layout.component.data();
     system.nodal = options.nodalCoarsening;

@@ -96,6 +96,9 @@ struct SamgSystemsOptions {
   double strongThreshold = 0.5;
   // Levels of aggressive coarsening at the top of the hierarchy (less memory, less set-up).
   int aggressiveLevels = 1;
+  // Interpolation across those levels, in the multigrid library's codes: 4 multipass, 1
+  // two-stage extended+i, 2 two-stage standard (through the intermediate coarse points).
+  int aggressiveInterpolation = 4;
   // Coarsen by points (all unknowns of a point together) instead of by unknown.
   bool nodalCoarsening = true;
   // Diagonal of the point strength matrix in nodal coarsening: 0 as built, 1 the negative

@@ -100,7 +100,17 @@ CellInput warpCellInput(const WarpSolveInput& in, const WarpSolution& out, int e
   return c;
 }
 
-SamgSystemsOptions warpSystemsOptions() { return SamgSystemsOptions{}; }
+SamgSystemsOptions warpSystemsOptions() {
+  // Measured on plates of 2e4 to 3.2e5 wedges (with in-mould stress, and in bending only) and
+  // on a closed box: two-stage standard interpolation across the aggressive level with a
+  // strength threshold of 0.35 takes a quarter to a third fewer iterations than multipass
+  // interpolation at 0.5. At 0.25 the box and the stressed plates converge as fast, but plates
+  // in bending only take more iterations than before; at 0.5 the box takes twice as many.
+  SamgSystemsOptions o;
+  o.aggressiveInterpolation = 2;
+  o.strongThreshold = 0.35;
+  return o;
+}
 
 int iSolveWarpSystem(const WarpSolveInput& in, const WarpSolution& out, std::vector<double>& value,
                      std::vector<double>& rhs, std::vector<double>& solution, SamgSystemsOptions options,

@@ -347,3 +347,45 @@ TEST(WarpSolve, ThroughWallTemperatureDifferenceBendsThePlate) {
     previous = ratio;
   }
 }
+
+// The multigrid settings change how fast the solve converges, not what it converges to: a
+// bending plate with an orthotropic material and an in-mould stress, and a uniformly cooled
+// closed box, solved with the warpage settings and with the layer's own, move alike to 1e-6
+// of the largest displacement.
+TEST(WarpSolve, MultigridSettingsLeaveTheDisplacements) {
+  examplejob::ShellShape box = examplejob::thinBox(3.0, 2.0, 1.0, 24, 16, 8);
+  for (examplejob::ShapeElement& e : box.elements) e.thickness = kWall;
+  const struct {
+    const char* what;
+    examplejob::ShellShape shape;
+    double top;
+  } cases[] = {{"bending plate", examplejob::midPlanePlate(3.0, 3.0, 30, 30, kWall), 480.0}, {"cooled box", box, 460.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WarpJob job(c.shape, 460.0);
+    job.useOrientedStressedPart(c.top);
+    job.view();
+    WarpSolution s;
+    vPrepareWarpSolve(job.in, s);
+    vLayOutWarpSystem(job.in, s);
+    std::vector<double> value, rhs;
+    WarpPassReport report;
+    vAssembleWarpSystem(job.in, s, 1, 1, value, rhs, report);
+    std::vector<double> solved[2];
+    const SamgSystemsOptions settings[2] = {warpSystemsOptions(), SamgSystemsOptions{}};
+    for (int k = 0; k < 2; ++k) {
+      std::vector<double> v = value, f = rhs;
+      solved[k].assign(static_cast<size_t>(s.pattern.rowCount) + 1, 0.0);
+      EXPECT_EQ(iSolveWarpSystem(job.in, s, v, f, solved[k], settings[k], true, report), 0);
+    }
+    double largest = 0.0, difference = 0.0;
+    for (int r = 1; r <= s.pattern.rowCount; ++r) {
+      largest = std::max(largest, std::fabs(solved[1][r]));
+      difference = std::max(difference, std::fabs(solved[0][r] - solved[1][r]));
+    }
+    std::printf("%s: largest displacement %.3e cm, settings differ by %.1e of it, %d iterations\n", c.what, largest,
+                difference / largest, report.iterations);
+    EXPECT_GT(largest, 0.0);
+    EXPECT_LT(difference, 1e-6 * largest);
+  }
+}

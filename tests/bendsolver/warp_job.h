@@ -86,6 +86,17 @@ struct WarpJob {
       }
   }
 
+  // The warpage benchmark's part: faces at 460 K and `top` K, kind 1 orthotropic (9e10/3.5e10
+  // dyn/cm², 2e-5/7e-5 1/K), orientation factor 0.7, in-mould stresses 1e6 and 5e5 dyn/cm².
+  void useOrientedStressedPart(double top) {
+    for (size_t e = 1; e < topT.size(); ++e) bottomT[e] = 460.0, topT[e] = top;
+    modulus[1] = {9e10, 3.5e10};
+    expansion[1] = {2e-5, 7e-5};
+    orientation.assign(orientation.size(), 0.7);
+    sigma1.assign(sigma1.size(), 1e6);
+    sigma2.assign(sigma2.size(), 5e5);
+  }
+
   std::string console() const { return testsupport::capturedText(messages.console); }
 };
 

@@ -156,16 +156,19 @@ TEST(SamgElasticity, StretchedBarReproducedWithEverySystemsSetting) {
     bool nodal;
     bool rotations;
     bool pointNumbers;
+    int aggressiveInterpolation = 4;
   } cases[] = {{"unknown-based coarsening", false, false, true},
                {"nodal coarsening", true, false, true},
                {"nodal coarsening with rigid rotations", true, true, true},
-               {"points from the unknown map alone", true, true, false}};
+               {"points from the unknown map alone", true, true, false},
+               {"two-stage interpolation across the aggressive level", true, true, true, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Bar bar = stretchedBar(8, 4, 2, 1.0, 0.5, c.pointNumbers);
     SamgSystemsOptions options;
     options.nodalCoarsening = c.nodal;
     if (c.rotations) options.rowCoordinates = bar.coordinates;
+    options.aggressiveInterpolation = c.aggressiveInterpolation;
     SamgControl control = samgSolidWarpageControl(1, 300);
     control.systemsOptions = &options;
     SparseSystem view = bar.system.view();
