@@ -346,20 +346,22 @@ void vGateRegionConnectors(ShellModel& m, ShellJob& job) {
       }
     });
     if (nearList.empty() || farList.empty()) continue;
+    // The far node nearest to i itself: the connector runs from i, so its length is measured
+    // from i. On a skin's regular mesh every node of i's triangles has a far node at the same
+    // distance, the gap; the nearest pair of another node of those triangles would join i
+    // along the wall to a node a cell downstream and feed that node straight from the gate.
     double best = 1e30;
-    int s = 0, t = 0;
-    for (int u : nearList)
-      for (int v : farList) {
-        const double d = nodeDistance(m, u, v) + 1e-30;
-        if (d <= best) {
-          best = d;
-          s = u;
-          t = v;
-        }
+    int t = 0;
+    for (int v : farList) {
+      const double d = nodeDistance(m, i, v) + 1e-30;
+      if (d <= best) {
+        best = d;
+        t = v;
       }
+    }
     if (!(best < 6.0 * meanThickness)) continue;
     // A connector between the pair already exists: it becomes the gate-region connector.
-    const auto existing = twoNode.find(pairKey(s, t));
+    const auto existing = twoNode.find(pairKey(i, t));
     if (existing != twoNode.end()) {
       m.elementType[existing->second] = -1;
       m.gateRegionLink[existing->second] = 1;

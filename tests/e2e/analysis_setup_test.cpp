@@ -45,9 +45,10 @@ TEST(AnalysisSetupRun, ExampleJobReportsTheSetUpAndWritesTheFirstSnapshotFrame) 
   EXPECT_NE(report.find("<br>   Total Volume..........=    1.80 cm3 (  0.06 Ounces)\n"), std::string::npos);
 
   // 31 nodes in the geometry file; the common injection node is not part of the frames. The
-  // frame before filling, nine 10 % snapshots (10 .. 90 %) and the frame of the end of
-  // filling: eleven frames.
-  const int n = 31, frames = 11;
+  // frame before filling, a snapshot after each of the six filling steps that pass the next
+  // tenth of the nodes, and the frame of the end of filling: eight frames (the melt spreads
+  // over both skins in rings of several nodes, so some steps pass two tenths at once).
+  const int n = 31, frames = 8;
   std::string expected = int32(2009) + int32(frames) + int32(3) + int32(3) + int32(1);
   for (int code : {21001, 21002, 21005}) expected += int32(code) + int32(1) + int32(n) + "\x01\x01" + int32(0);
   expected += float32(0.0f);
@@ -83,11 +84,11 @@ TEST(AnalysisSetupRun, ClosedBoxVolumeByItsNormals) {
     examplejob::writeBoxJob(job.base, c.outward);
     const auto r = job.run();
     ASSERT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_NE(r.out.find("   Part Max. Extent= 10.00  cm\n"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("   Part Max. Extent= 10.00  cm\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.lines), std::string::npos) << r.out;
     // The frame before filling, one snapshot for each filling step before the last (a tenth
-    // of 8 nodes is no node) and the frame of the end of filling.
-    EXPECT_EQ(job.read(".FFB2").size(), 74u + 6u * (4u + 12u * 8u));
+    // of 8 nodes is no node; the box fills in four steps) and the frame of the end of filling.
+    EXPECT_EQ(job.read(".FFB2").size(), 74u + 5u * (4u + 12u * 8u));
   }
 }
 

@@ -4,8 +4,10 @@
 // the part's flow, pressure and fill time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "flow_fixture.h"
@@ -27,15 +29,31 @@ int nodeAt(const FillRun& run, double x, double y, double z) {
 
 // The end of a fill, and the inlet pressure at 90 % of the volume (between the rows around it):
 // once the front reaches the far end, the last nodes take the whole flow and the inlet
-// pressure of a mesh rises by a local term of its own.
+// pressure of a mesh rises by a local term of its own. The pressure gradient along the strip
+// is taken between x = 2 and 6 cm on its centre line (the mean over the nodes there, both skins
+// of a shell) in the first step past 90 %, away from the gate and the front.
 struct FillEnd {
-  double time = 0.0, filledVolume = 0.0, cavityVolume = 0.0, pressureAt90 = 0.0;
+  double time = 0.0, filledVolume = 0.0, cavityVolume = 0.0, pressureAt90 = 0.0, gradientAt90 = 0.0;
 };
 
-FillEnd fillEnd(FlowRun& f) {
-  const auto steps = vRunSteps(f.run);
+FillEnd fillEnd(FlowRun& f, double width) {
+  double gradient = 0.0;
+  const auto steps = vRunSteps(f.run, 10000, [&](const FillRun& r) {
+    if (gradient != 0.0 || r.state.filledVolume < 0.9 * r.state.cavityVolume) return;
+    auto centre = [&](double x) {
+      double sum = 0.0;
+      int count = 0;
+      for (int i = 1; i <= r.mesh.modelNodeCount; ++i) {
+        if (std::fabs(r.mesh.nodeX[i] - x) > 1e-9 || std::fabs(r.mesh.nodeY[i] - width / 2.0) > 1e-9) continue;
+        sum += r.fields.pressure[static_cast<std::size_t>(r.fields.equationIndex[i])];
+        ++count;
+      }
+      return sum / count;
+    };
+    gradient = (centre(2.0) - centre(6.0)) / 4.0;
+  });
   EXPECT_EQ(f.run.history.fillEnded, 1);
-  FillEnd out{steps.back().time, steps.back().filledVolume, f.run.state.cavityVolume, 0.0};
+  FillEnd out{steps.back().time, steps.back().filledVolume, f.run.state.cavityVolume, 0.0, gradient};
   for (size_t k = 1; k < steps.size(); ++k) {
     const double a = steps[k - 1].filledVolume / out.cavityVolume, b = steps[k].filledVolume / out.cavityVolume;
     if (a <= 0.9 && b > 0.9) {
@@ -48,22 +66,25 @@ FillEnd fillEnd(FlowRun& f) {
 
 // Strips 10 cm long, W/h = 5, 10 and 20 (the last a 10 x 4 plate), gated along the end x = 0
 // (both skins and the end wall), Newtonian, 4 cm³/s: the shell model's inlet pressure at 90 %
-// of the volume and its fill time are the surface model's within 3 %, the pressure is the
-// Hele-Shaw p = Q x_f / (2 W S) of the front at x_f = 9 cm within 6 % (the volume counts the
-// front nodes, filled at half their volume, up to half a cell ahead of x_f), the fill time is
-// V / Q and the injected volume is the cavity's.
+// of the volume and its fill time are the surface model's within 3 %; the pressure gradient
+// along the strip is the Hele-Shaw dp/dx = Q / (2 W S) within 2.5 % in both models, and the
+// inlet pressure the Hele-Shaw p = Q x_f / (2 W S) of the front at x_f = 9 cm within 6 % for
+// the surface model (the volume counts the front nodes, filled at half their volume, up to
+// half a cell ahead of x_f) and 8 % for the shell, whose gate row adds the end wall and takes
+// the flow in equal shares per inlet node (its corner nodes hold the least volume); the fill
+// time is V / Q and the injected volume is the cavity's.
 TEST(ShellFill, EndGatedStripsGiveTheSurfaceModelsPressureAndFillTime) {
   for (double width : {1.0, 2.0, 4.0}) {
     examplejob::ShellShape box = examplejob::thinBox(10.0, width, kGap, 20, static_cast<int>(width / 0.5), 1);
     for (std::size_t i = 0; i < box.nodes.size(); ++i)
       if (box.nodes[i][0] == 0.0) box.boundaryCodes[i] = 2;
     FlowRun shell(shellMesh(box), {.viscosity = kEta, .flowRate = kFlow}, shellModel(box));
-    const FillEnd s = fillEnd(shell);
+    const FillEnd s = fillEnd(shell, width);
     examplejob::ShellShape plate = examplejob::midPlanePlate(10.0, width, 20, static_cast<int>(width / 0.5), kGap);
     for (std::size_t i = 0; i < plate.nodes.size(); ++i)
       if (plate.nodes[i][0] == 0.0) plate.boundaryCodes[i] = 2;
     FlowRun surface(shellMesh(plate), {.viscosity = kEta, .flowRate = kFlow});
-    const FillEnd m = fillEnd(surface);
+    const FillEnd m = fillEnd(surface, width);
 
     const double part = 10.0 * width * kGap;
     const double heleShaw = kFlow * 9.0 / (2.0 * width * heleShawFluidity());
@@ -71,7 +92,9 @@ TEST(ShellFill, EndGatedStripsGiveTheSurfaceModelsPressureAndFillTime) {
     EXPECT_NEAR(s.time, part / kFlow, 0.005 * part / kFlow) << "W " << width;
     EXPECT_NEAR(s.time, m.time, 0.03 * m.time) << "W " << width;
     EXPECT_NEAR(s.pressureAt90, m.pressureAt90, 0.03 * m.pressureAt90) << "W " << width;
-    EXPECT_NEAR(s.pressureAt90, heleShaw, 0.06 * heleShaw) << "W " << width;
+    EXPECT_NEAR(s.gradientAt90, heleShaw / 9.0, 0.025 * heleShaw / 9.0) << "W " << width;
+    EXPECT_NEAR(m.gradientAt90, heleShaw / 9.0, 0.025 * heleShaw / 9.0) << "W " << width;
+    EXPECT_NEAR(s.pressureAt90, heleShaw, 0.08 * heleShaw) << "W " << width;
     EXPECT_NEAR(m.pressureAt90, heleShaw, 0.06 * heleShaw) << "W " << width;
   }
 }
@@ -139,6 +162,50 @@ TEST(ShellFill, CentreGatedPlateFillsBothSkinsAtTheSurfaceModelsTimes) {
     const auto [r4, p4] = nearest(4.0);
     const double logSlope = kFlow / (4.0 * std::numbers::pi * heleShawFluidity());
     EXPECT_NEAR((p4 - p2) / std::log(r4 / r2), logSlope, 0.05 * logSlope);
+  }
+}
+
+// The strip of 2 cm gated along its end (both skins and the end wall) on cells of 0.5 and
+// 0.25 cm. The inlet nodes are gate-region nodes, and the processing joins each of them
+// across the wall to the node facing it: the same x and y on the other skin, one gap away.
+// A connector to a node a cell down the strip would feed that node straight from the gate.
+// Then the front of a Newtonian melt stays straight: every node of a row across the width,
+// on both skins, fills in the same step (their fill times within a tenth of the time the
+// front takes to cross a cell).
+TEST(ShellFill, EndGatedStripFillsEachRowAcrossTheWidthTogether) {
+  const double width = 2.0;
+  for (const int cells : {20, 40}) {
+    SCOPED_TRACE(std::to_string(cells) + " cells");
+    examplejob::ShellShape box = examplejob::thinBox(10.0, width, kGap, cells, cells / 5, 1);
+    for (std::size_t i = 0; i < box.nodes.size(); ++i)
+      if (box.nodes[i][0] == 0.0) box.boundaryCodes[i] = 2;
+    FlowRun shell(shellMesh(box), {.viscosity = kEta, .flowRate = kFlow}, shellModel(box));
+    const MeshModel& m = shell.run.mesh;
+    int links = 0;
+    for (int e = 1; e <= m.elementCount; ++e) {
+      if (m.gateRegionLink[e] != 1) continue;
+      ++links;
+      const int a = std::abs(m.node1[e]), b = std::abs(m.node2[e]);
+      EXPECT_NEAR(m.nodeX[a], m.nodeX[b], 1e-9) << "connector " << e;
+      EXPECT_NEAR(m.nodeY[a], m.nodeY[b], 1e-9) << "connector " << e;
+      EXPECT_NEAR(std::fabs(m.nodeZ[a] - m.nodeZ[b]), kGap, 1e-9) << "connector " << e;
+    }
+    EXPECT_GT(links, 0);
+
+    std::vector<float> times;
+    vRunSteps(shell.run, 10000, [&](const FillRun& r) {
+      if (r.history.fillEnded == 0) times = r.fields.nodeFillTime;
+    });
+    const double dx = 10.0 / cells, crossing = dx / (kFlow / (width * kGap));
+    for (int c = 0; c < cells; ++c) {
+      double first = 1e30, last = -1e30;
+      for (int i = 1; i <= m.modelNodeCount; ++i) {
+        if (std::fabs(m.nodeX[i] - c * dx) > 1e-9) continue;
+        first = std::min(first, static_cast<double>(times[static_cast<std::size_t>(i)]));
+        last = std::max(last, static_cast<double>(times[static_cast<std::size_t>(i)]));
+      }
+      EXPECT_LT(last - first, 0.1 * crossing) << "x " << c * dx;
+    }
   }
 }
 

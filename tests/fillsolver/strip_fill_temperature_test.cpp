@@ -251,8 +251,8 @@ TEST(StripFillTemperature, ReferenceMarchGivesTheNusseltNumberOfDevelopedFlow) {
 // The cold strip against the reference: 1 cm from the gate the melt that keeps flowing past
 // holds the core at the melt temperature (its transit takes 0.3 s, a Fourier number of 0.03);
 // the filling solver's centre temperature there is the reference's within 2 K on cells of
-// 0.25 cm, for the surface and the shell model, and on cells of 0.125 x 0.5 cm for the surface
-// model (long across the flow: a node there is fed across its triangles' long sides).
+// 0.5 and 0.25 cm, for the surface and the shell model, and on cells of 0.125 x 0.5 cm for the
+// surface model (long across the flow: a node there is fed across its triangles' long sides).
 TEST(StripFillTemperature, ColdStripCoreNearTheGateFollowsTheReference) {
   FlowRun material(stripMesh(10.0, 1.0, 0.2, 2), {}, vColdStripMaterial);
   const StripReferenceSpec spec = coldReference(material.run.material);
@@ -262,7 +262,7 @@ TEST(StripFillTemperature, ColdStripCoreNearTheGateFollowsTheReference) {
     bool shell;
     int cells;
   };
-  for (const Case c : {Case{false, 40}, Case{true, 40}, Case{false, 80}}) {
+  for (const Case c : {Case{false, 20}, Case{true, 20}, Case{false, 40}, Case{true, 40}, Case{false, 80}}) {
     const std::vector<double> column = coldStripColumns(c.shell, c.cells, {1.0}).front();
     ASSERT_EQ(column.size(), 13u);
     EXPECT_NEAR(column[0], reference[0], 2.0) << (c.shell ? "shell " : "surface ") << c.cells << " cells";

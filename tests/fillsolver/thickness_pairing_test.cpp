@@ -373,7 +373,8 @@ TEST(ElementPairing, PointInTriangleBoxAllowsATenthOfAMicronAroundAFlatTriangle)
 
 TEST(ElementPairing, GateRegionNodeWithoutPairsGetsNoConnector) {
   // Plates with a sprue on node 13 (the centre of the lower plate): with the pairs a type -1
-  // link joins it across the wall; with no pairs in ".TKS" nothing is added.
+  // link joins it to the node facing it across the wall; with no pairs in ".TKS" nothing is
+  // added.
   for (bool paired : {true, false}) {
     SCOPED_TRACE(paired ? "paired" : "no pairs");
     examplejob::ShellShape plates = examplejob::parallelPlates(10.0, 4, 0.2);
@@ -391,6 +392,9 @@ TEST(ElementPairing, GateRegionNodeWithoutPairsGetsNoConnector) {
     }
     ASSERT_EQ(job.run.state.activeElementCount, 66);
     EXPECT_EQ(m.node1[66], 13);
+    // The node facing the sprue's, not one of its neighbours across the wall.
+    EXPECT_NEAR(m.nodeX[m.node2[66]], m.nodeX[13], 1e-12);
+    EXPECT_NEAR(m.nodeY[m.node2[66]], m.nodeY[13], 1e-12);
     EXPECT_NEAR(m.nodeZ[m.node2[66]], 0.2, 1e-12);
     EXPECT_EQ(m.elementType[66], -1);
     EXPECT_EQ(m.gateRegionLink[66], 1);
