@@ -1,5 +1,7 @@
 #include "example_job.h"
 
+#include "chain_job.h"
+
 #include "format.h"
 #include "pipe_section.h"
 #include "shell_shapes.h"
@@ -409,22 +411,11 @@ std::string thermosetMaterialDataText() {
 // top the last node. Every element line carries the thickness correction value 1.
 namespace {
 
-constexpr int kBoxCellsX = 4, kBoxCellsY = 2;  // squares of 1 cm
-constexpr double kBoxGap = 0.2;
-constexpr int kSprueTopNode = 2 * (kBoxCellsX + 1) * (kBoxCellsY + 1) + 1;
+constexpr int kBoxRefinement = 2;  // 4 x 2 squares of 1 cm on each large face
 
 }  // namespace
 
-ShellShape exampleShape() {
-  ShellShape shape = thinBox(kBoxCellsX, kBoxCellsY, kBoxGap, kBoxCellsX, kBoxCellsY, 1, {.topFirst = true});
-  for (ShapeElement& e : shape.elements) e.thickness = kBoxGap;
-  // The top face's nodes are numbered row by row from 1; the sprue runs from its top down to
-  // the middle of that face.
-  const int foot = (kBoxCellsY / 2) * (kBoxCellsX + 1) + kBoxCellsX / 2 + 1;
-  const int top = shape.addNode(kBoxCellsX / 2.0, kBoxCellsY / 2.0, kBoxGap + 1.0);
-  shape.elements.push_back({top, foot, 0, 0.5, 0});
-  return shape;
-}
+ShellShape exampleShape() { return chainShellShape(kBoxRefinement); }
 
 int geometryElementCount() { return static_cast<int>(exampleShape().elements.size()); }
 
@@ -433,8 +424,6 @@ std::string geometryText() {
                                            .title = "/* Example part: closed thin box 4 x 2 x 0.2 cm, shell model, "
                                                     "with a sprue */"});
 }
-
-namespace {
 
 // One inlet gate at the top of the sprue, open over the whole fill; the gate and node 1 (a
 // corner of the top face, or of the plate) are gate-monitor nodes.
@@ -445,19 +434,11 @@ std::string boundaryTextFor(int inletNode) {
          strFormat("%d\n%d\n%d\n", 2, inletNode, 1) + "[EOF]\n";
 }
 
-}  // namespace
-
-std::string boundaryText() { return boundaryTextFor(kSprueTopNode); }
+std::string boundaryText() { return boundaryTextFor(static_cast<int>(exampleShape().nodes.size())); }
 
 // The example part's mid-plane: a plate of the box's top face at z = 0 with the same sprue
 // (diameter 0.5 cm, 1 cm high) on its middle node; the sprue's top is the last node.
-ShellShape surfaceShape() {
-  ShellShape shape = midPlanePlate(kBoxCellsX, kBoxCellsY, kBoxCellsX, kBoxCellsY, kBoxGap);
-  const int foot = (kBoxCellsY / 2) * (kBoxCellsX + 1) + kBoxCellsX / 2 + 1;
-  const int top = shape.addNode(kBoxCellsX / 2.0, kBoxCellsY / 2.0, 1.0);
-  shape.elements.push_back({top, foot, 0, 0.5, 0});
-  return shape;
-}
+ShellShape surfaceShape() { return chainSurfaceShape(kBoxRefinement); }
 
 std::string surfaceGeometryText() {
   return geometryFileText(surfaceShape(), {.correction = 1.0,

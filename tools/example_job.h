@@ -66,6 +66,8 @@ std::string geometryText();
 ShellShape exampleShape();
 int geometryElementCount();
 std::string boundaryText();
+// The boundary conditions of a part whose inlet gate is node `inletNode`.
+std::string boundaryTextFor(int inletNode);
 std::string wallTemperatureText(int elementCount, double celsius);
 // The cooling channels (".CG2") and the pipes of "[Pipes_ProcessData]", which the
 // process-condition text carries after the filling profiles.

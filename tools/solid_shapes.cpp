@@ -79,14 +79,17 @@ SolidMesh exampleSolidMesh() {
 
 namespace examplejob {
 
-void writeSolidJob(const std::string& basePath, double stressDynCm2, double partCelsius) {
-  writeJob(basePath);
-  // The solid warpage solver reads both kinds of every polymer material: the example material
-  // again as its second kind.
+std::string solidMaterialDataText() {
   std::string material = materialDataText();
+  material.erase(material.find("[Mold_Material]"));
   std::string second = material.substr(material.find("[First_Kind]"));
   second.replace(0, std::string("[First_Kind]").size(), "[Second_Kind]");
-  material += second;
+  return material + second + mouldCoolantMaterialText();
+}
+
+void writeSolidJob(const std::string& basePath, double stressDynCm2, double partCelsius) {
+  writeJob(basePath);
+  const std::string material = solidMaterialDataText();
   if (!bWriteWholeFile(basePath + ".MAL", material.data(), material.size()))
     throw std::runtime_error("cannot write " + basePath + ".MAL");
   const std::string mesh = strSolidMeshText(exampleSolidMesh());

@@ -27,6 +27,10 @@ SolidMesh exampleSolidMesh();
 
 namespace examplejob {
 
+// The example material file with its one kind also as the second (the solid warpage solver
+// reads both kinds of every polymer material), then the mould steel and the coolant.
+std::string solidMaterialDataText();
+
 // The solid example job at `basePath`: the example job (shell model, settings; the material
 // with its one kind also as the second) with the solid mesh of its box (".PG23"), and the filling solver's results a solid warpage run starts from
 // for a part that left the mould uniform: a residual-stress profile (".RS2") of in-mould
