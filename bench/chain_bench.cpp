@@ -48,9 +48,7 @@
 #include <string>
 #include <vector>
 
-#include "example_job.h"
-#include "shell_shapes.h"
-#include "solid_shapes.h"
+#include "chain_job.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -61,61 +59,20 @@ namespace {
 
 // ---- The job ------------------------------------------------------------------------------
 
-// The example job at a size: the closed thin box 4 x 2 x 0.2 cm of the example part with its
-// large faces on an nx x ny grid (nx = 2 ny; 4 nx ny + 4 (nx + ny) triangles), the example's
-// sprue on the middle of the top face, the example's two cooling circuits and settings
-// (residual stress on), the solid mesh of the box in nx x ny x 4 hexahedra and the mid-plane
-// of the part on the same grid for the surface chain. Folders `root`/job and `root`/surface.
+// The chain job at a size: its base path (shell and surface model side by side) and the sizes
+// of its models.
 struct ChainJob {
-  std::string shellBase, surfaceBase;
-  int shellTriangles = 0, surfaceTriangles = 0, solidCells = 0;
+  std::string base;
+  int shellTriangles = 0, surfaceTriangles = 0, channelElements = 0;
 };
 
-std::string gateText(int node) {
-  char line[160];
-  std::snprintf(line, sizeof line, " %6d  %3d   0.0   0.0   100.0   0.0   100.0   0.0\n", node, 2);
-  return std::string("[Gate_Info]\n") + line + "[EOF]\n";
-}
-
-// The example sprue (diameter 0.5 cm, 1 cm high) on the node of `shape` at (2, 1, z); its top
-// is the new last node, returned.
-int addSprue(examplejob::ShellShape& shape, int foot, double z) {
-  const int top = shape.addNode(2.0, 1.0, z + 1.0);
-  shape.elements.push_back({top, foot, 0, 0.5, 0});
-  return top;
-}
-
-ChainJob writeChainJob(const std::string& root, int triangles) {
-  using namespace examplejob;
-  // 8 ny² + 12 ny = triangles, ny even so that the sprue's foot is a grid node.
-  int ny = static_cast<int>(std::lround((std::sqrt(144.0 + 32.0 * triangles) - 12.0) / 16.0 / 2.0)) * 2;
-  ny = std::max(ny, 2);
-  const int nx = 2 * ny;
-  const double gap = 0.2;
+ChainJob writeJobAt(const std::string& root, int triangles) {
   ChainJob job;
-  job.shellBase = root + "/job/part";
-  job.surfaceBase = root + "/surface/part";
-  // The solid job's files are the example job's with the material's second kind and the solid
-  // mesh; its residual stress and part temperature are left out: the chain writes them.
-  writeSolidJob(job.shellBase);
-  fs::remove(job.shellBase + ".RS2");
-  fs::remove(job.shellBase + ".PT2");
-  ShellShape shell = thinBox(4.0, 2.0, gap, nx, ny, 1, {.topFirst = true});
-  for (ShapeElement& e : shell.elements) e.thickness = gap;
-  job.shellTriangles = static_cast<int>(shell.elements.size());
-  const int shellGate = addSprue(shell, (ny / 2) * (nx + 1) + nx / 2 + 1, gap);
-  testsupport::writeFile(job.shellBase + ".PG2", geometryFileText(shell, {.correction = 1.0}));
-  testsupport::writeFile(job.shellBase + ".BC2", gateText(shellGate));
-  const SolidMesh solid = hexahedronBox(4.0, 2.0, gap, nx, ny, 4);
-  job.solidCells = static_cast<int>(solid.cells.size());
-  testsupport::writeFile(job.shellBase + ".PG23", strSolidMeshText(solid));
-
-  writeSurfaceJob(job.surfaceBase);
-  ShellShape plate = midPlanePlate(4.0, 2.0, nx, ny, gap);
-  job.surfaceTriangles = static_cast<int>(plate.elements.size());
-  const int plateGate = addSprue(plate, (ny / 2) * (nx + 1) + nx / 2 + 1, 0.0);
-  testsupport::writeFile(job.surfaceBase + ".PG1", geometryFileText(plate, {.correction = 1.0}));
-  testsupport::writeFile(job.surfaceBase + ".BC1", gateText(plateGate));
+  job.base = examplejob::writeChainJob(root, {.triangles = triangles, .toolsBinaryDir = testsupport::binaryPath("tools")});
+  const int m = examplejob::chainRefinement(triangles);
+  job.shellTriangles = 8 * m * m + 12 * m;
+  job.surfaceTriangles = 4 * m * m;
+  job.channelElements = static_cast<int>(examplejob::chainChannelGeometry(std::max(1, m / 2)).elements.size());
   return job;
 }
 
@@ -159,7 +116,8 @@ const std::vector<PhaseMark> kPipeMarks = {
     {"analysis is beginning", "manifolds"},
 };
 
-enum class Folder { Shell, Solid, Surface };
+// Where a program runs: the job folder, or the copy of it that solidbend gets.
+enum class Folder { Job, SolidCopy };
 enum class Counting { Fill, Cool, Warp, Pipe };
 
 struct ChainStep {
@@ -173,16 +131,16 @@ struct ChainStep {
 
 const std::vector<ChainStep>& chainSteps() {
   static const std::vector<ChainStep> steps = {
-      {"pipe", "pipe/pipe", Folder::Shell, false, &kPipeMarks, Counting::Pipe},
-      {"chillsolver", "chillsolver/chillsolver", Folder::Shell, true, &kCoolMarks, Counting::Cool},
-      {"fillsolver-shell", "fillsolver/fillsolver-shell", Folder::Shell, true, &kFillMarks, Counting::Fill},
-      {"bendsolver-shell", "bendsolver/bendsolver-shell", Folder::Shell, true, &kWarpMarks, Counting::Warp},
-      {"solidbend", "solidbend/solidbend", Folder::Solid, true, &kWarpMarks, Counting::Warp},
-      {"chillsolver 2", "chillsolver/chillsolver", Folder::Shell, true, &kCoolMarks, Counting::Cool},
-      {"fillsolver-shell 2", "fillsolver/fillsolver-shell", Folder::Shell, true, &kFillMarks, Counting::Fill},
-      {"cool", "cool/cool", Folder::Surface, true, &kCoolMarks, Counting::Cool},
-      {"fillsolver-surface", "fillsolver/fillsolver-surface", Folder::Surface, true, &kFillMarks, Counting::Fill},
-      {"bendsolver-surface", "bendsolver/bendsolver-surface", Folder::Surface, true, &kWarpMarks, Counting::Warp},
+      {"pipe", "pipe/pipe", Folder::Job, false, &kPipeMarks, Counting::Pipe},
+      {"chillsolver", "chillsolver/chillsolver", Folder::Job, true, &kCoolMarks, Counting::Cool},
+      {"fillsolver-shell", "fillsolver/fillsolver-shell", Folder::Job, true, &kFillMarks, Counting::Fill},
+      {"bendsolver-shell", "bendsolver/bendsolver-shell", Folder::Job, true, &kWarpMarks, Counting::Warp},
+      {"solidbend", "solidbend/solidbend", Folder::SolidCopy, true, &kWarpMarks, Counting::Warp},
+      {"chillsolver 2", "chillsolver/chillsolver", Folder::Job, true, &kCoolMarks, Counting::Cool},
+      {"fillsolver-shell 2", "fillsolver/fillsolver-shell", Folder::Job, true, &kFillMarks, Counting::Fill},
+      {"cool", "cool/cool", Folder::Job, true, &kCoolMarks, Counting::Cool},
+      {"fillsolver-surface", "fillsolver/fillsolver-surface", Folder::Job, true, &kFillMarks, Counting::Fill},
+      {"bendsolver-surface", "bendsolver/bendsolver-surface", Folder::Job, true, &kWarpMarks, Counting::Warp},
   };
   return steps;
 }
@@ -396,19 +354,16 @@ std::string copyFolder(const std::string& from, const std::string& to) {
 std::vector<StepFigures> runChain(const std::string& root, const std::string& install, int triangles, int threads,
                                   double limitSeconds, ChainJob& job) {
   fs::remove_all(root + "/job");
-  fs::remove_all(root + "/surface");
   fs::remove_all(root + "/solid");
-  job = writeChainJob(root, triangles);
+  job = writeJobAt(root, triangles);
   const std::string solidBase = root + "/solid/part";
   std::vector<StepFigures> figures;
   for (const ChainStep& step : chainSteps()) {
     // solidbend on its own copy of the job as the filling run left it (both warpage solvers
     // write the same files); cool on the pipe results of the same network.
-    if (step.folder == Folder::Solid) copyFolder(root + "/job", root + "/solid");
-    if (step.folder == Folder::Surface && step.label == "cool")
-      fs::copy_file(job.shellBase + ".PI2", job.surfaceBase + ".PI1", fs::copy_options::overwrite_existing);
-    const std::string base =
-        step.folder == Folder::Shell ? job.shellBase : step.folder == Folder::Solid ? solidBase : job.surfaceBase;
+    if (step.folder == Folder::SolidCopy) copyFolder(root + "/job", root + "/solid");
+    if (step.label == "cool") fs::copy_file(job.base + ".PI2", job.base + ".PI1", fs::copy_options::overwrite_existing);
+    const std::string base = step.folder == Folder::Job ? job.base : solidBase;
     const std::string folder = fs::path(base).parent_path().string();
     std::vector<std::string> words = {testsupport::binaryPath(step.program), base, "1@"};
     if (step.install) {
@@ -466,6 +421,83 @@ double phaseSeconds(const StepFigures& f, const std::string& phase) {
   return 0.0;
 }
 
+// The table of the sizes run so far.
+void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<int>& threadCounts) {
+  std::fprintf(out, "%s at the end; wall times in s, memory in MB\n", uptimeText().c_str());
+  std::fprintf(out, "x/dbl: time over the time of the size before, per doubling of the triangles; mem/4U2: peak memory "
+              "over the 4 U^2 bytes of the dense matrix; results: files the program wrote, on %d thread(s) against "
+              "%d\n",
+              threadCounts.back(), threadCounts.front());
+  std::fprintf(out, "%-18s %-17s %6s", "program", "phase", "tri");
+  for (const int t : threadCounts) std::fprintf(out, " %8s", ("t" + std::to_string(t)).c_str());
+  std::fprintf(out, " %6s", "speed");
+  for (const int t : threadCounts) std::fprintf(out, " %6s", ("dbl" + std::to_string(t)).c_str());
+  for (const int t : threadCounts) std::fprintf(out, " %8s", ("MB" + std::to_string(t)).c_str());
+  std::fprintf(out, " %-16s %7s %s\n", "iterations", "mem/4U2", "results");
+  const size_t last = threadCounts.size() - 1;
+  for (size_t s = 0; s < chainSteps().size(); ++s) {
+    const ChainStep& step = chainSteps()[s];
+    // The phases in the order the largest run that got through the step shows them.
+    std::vector<std::string> phases = {""};
+    for (const SizeRun& run : runs)
+      for (const auto& [name, seconds] : run.byThreads[0][s].phases)
+        if (std::find(phases.begin(), phases.end(), name) == phases.end()) phases.push_back(name);
+    for (const std::string& phase : phases) {
+      const SizeRun* before = nullptr;
+      for (const SizeRun& run : runs) {
+        const StepFigures& first = run.byThreads[0][s];
+        if (!first.ran) continue;
+        std::fprintf(out, "%-18s %-17s %6d", step.label.c_str(), phase.empty() ? "whole run" : phase.c_str(),
+                    run.job.shellTriangles);
+        for (const auto& byThreads : run.byThreads)
+          std::fprintf(out, " %8.3f", byThreads[s].ran ? phaseSeconds(byThreads[s], phase) : 0.0);
+        const double tFirst = phaseSeconds(first, phase), tLast = phaseSeconds(run.byThreads[last][s], phase);
+        std::fprintf(out, " %6.2f", tLast > 0.0 ? tFirst / tLast : 0.0);
+        for (size_t t = 0; t < run.byThreads.size(); ++t) {
+          double growth = 0.0;
+          if (before && before->byThreads[t][s].ran) {
+            const double was = phaseSeconds(before->byThreads[t][s], phase);
+            const double doublings = std::log2(double(run.job.shellTriangles) / before->job.shellTriangles);
+            if (was > 0.0 && doublings > 0.0) growth = std::pow(phaseSeconds(run.byThreads[t][s], phase) / was, 1.0 / doublings);
+          }
+          if (growth > 0.0) std::fprintf(out, " %6.2f", growth);
+          else std::fprintf(out, " %6s", "-");
+        }
+        if (phase.empty()) {
+          for (const auto& byThreads : run.byThreads) std::fprintf(out, " %8.1f", byThreads[s].peakKiB / 1024.0);
+          std::string results = "same";
+          const auto& ref = first.written;
+          const auto& other = run.byThreads[last][s].written;
+          for (const auto& [name, hash] : ref)
+            if (other.count(name) == 0 || other.at(name) != hash) results = results == "same" ? name : results + " " + name;
+          for (const auto& [name, hash] : other)
+            if (ref.count(name) == 0) results = results == "same" ? name : results + " " + name;
+          if (results != "same") results = "differ: " + results;
+          std::string status;
+          for (size_t t = 0; t < run.byThreads.size(); ++t)
+            if (run.byThreads[t][s].status != 0)
+              status += " (status " + std::to_string(run.byThreads[t][s].status) + " on " +
+                        std::to_string(threadCounts[t]) + ")";
+          const long U = first.unknowns;
+          char share[16] = "-";
+          if (U > 0) std::snprintf(share, sizeof share, "%.2f", 1024.0 * first.peakKiB / (4.0 * double(U) * U));
+          std::fprintf(out, " %-16s %7s %s%s (%zu files)", iterationText(step.counting, first).c_str(), share,
+                      results.c_str(), status.c_str(), ref.size());
+        }
+        std::fprintf(out, "\n");
+        before = &run;
+      }
+    }
+  }
+  std::fprintf(out, "\nFiles each program wrote (largest size):\n");
+  if (!runs.empty())
+    for (size_t s = 0; s < chainSteps().size(); ++s) {
+      std::string names;
+      for (const auto& [name, hash] : runs.back().byThreads[0][s].written) names += " " + name;
+      std::fprintf(out, "  %-18s%s\n", chainSteps()[s].label.c_str(), names.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -487,7 +519,6 @@ int main(int argc, char** argv) {
   const std::string root = kept.empty() ? temporary.path() : kept.front();
   fs::create_directories(root + "/consoles");
   const std::string install = root + "/install/";
-  examplejob::writeInstallTree(install, testsupport::binaryPath("tools"));
 
   std::printf("Whole job chain on the example part at growing sizes; %s at the start\n", uptimeText().c_str());
   std::vector<SizeRun> runs;
@@ -495,95 +526,24 @@ int main(int argc, char** argv) {
     // The dense matrices: chillsolver's of U ~ the part's triangles and the cooling elements,
     // cool's of two unknowns per mid-plane triangle; 4 bytes an entry. Half the memory
     // available now is the most this benchmark takes, the machine being shared.
-    ChainJob probe = writeChainJob(root + "/probe", triangles);
-    fs::remove_all(root + "/probe");
-    const double chillU = probe.shellTriangles + 13.0, coolU = 2.0 * (probe.surfaceTriangles + 13.0);
+    const int m = examplejob::chainRefinement(triangles);
+    const int channels = static_cast<int>(examplejob::chainChannelGeometry(std::max(1, m / 2)).elements.size());
+    const double chillU = 8.0 * m * m + 12.0 * m + 1 + channels, coolU = 2.0 * (4.0 * m * m + 1) + channels;
     const double chillBytes = 4.0 * chillU * chillU, coolBytes = 4.0 * coolU * coolU;
     const double available = dAvailableBytes();
     if (std::max(chillBytes, coolBytes) > 0.5 * available) {
       std::printf("size %d triangles skipped: chillsolver's dense matrix takes %.2f GB and cool's %.2f GB, %.2f GB "
                   "of memory available\n",
-                  probe.shellTriangles, chillBytes / 1e9, coolBytes / 1e9, available / 1e9);
+                  8 * m * m + 12 * m, chillBytes / 1e9, coolBytes / 1e9, available / 1e9);
       continue;
     }
     SizeRun run;
     for (const int threads : threadCounts)
       run.byThreads.push_back(runChain(root, install, triangles, threads, limit, run.job));
     runs.push_back(run);
+    vPrintTable(stderr, runs, threadCounts);  // so far, in case a later size is cut
   }
 
-  std::printf("%s at the end; wall times in s, memory in MB\n", uptimeText().c_str());
-  std::printf("x/dbl: time over the time of the size before, per doubling of the triangles; mem/4U2: peak memory "
-              "over the 4 U^2 bytes of the dense matrix; results: files the program wrote, on %d thread(s) against "
-              "%d\n",
-              threadCounts.back(), threadCounts.front());
-  std::printf("%-18s %-17s %6s", "program", "phase", "tri");
-  for (const int t : threadCounts) std::printf(" %8s", ("t" + std::to_string(t)).c_str());
-  std::printf(" %6s", "speed");
-  for (const int t : threadCounts) std::printf(" %6s", ("dbl" + std::to_string(t)).c_str());
-  for (const int t : threadCounts) std::printf(" %8s", ("MB" + std::to_string(t)).c_str());
-  std::printf(" %-16s %7s %s\n", "iterations", "mem/4U2", "results");
-  const size_t last = threadCounts.size() - 1;
-  for (size_t s = 0; s < chainSteps().size(); ++s) {
-    const ChainStep& step = chainSteps()[s];
-    // The phases in the order the largest run that got through the step shows them.
-    std::vector<std::string> phases = {""};
-    for (const SizeRun& run : runs)
-      for (const auto& [name, seconds] : run.byThreads[0][s].phases)
-        if (std::find(phases.begin(), phases.end(), name) == phases.end()) phases.push_back(name);
-    for (const std::string& phase : phases) {
-      const SizeRun* before = nullptr;
-      for (const SizeRun& run : runs) {
-        const StepFigures& first = run.byThreads[0][s];
-        if (!first.ran) continue;
-        std::printf("%-18s %-17s %6d", step.label.c_str(), phase.empty() ? "whole run" : phase.c_str(),
-                    run.job.shellTriangles);
-        for (const auto& byThreads : run.byThreads)
-          std::printf(" %8.3f", byThreads[s].ran ? phaseSeconds(byThreads[s], phase) : 0.0);
-        const double tFirst = phaseSeconds(first, phase), tLast = phaseSeconds(run.byThreads[last][s], phase);
-        std::printf(" %6.2f", tLast > 0.0 ? tFirst / tLast : 0.0);
-        for (size_t t = 0; t < run.byThreads.size(); ++t) {
-          double growth = 0.0;
-          if (before && before->byThreads[t][s].ran) {
-            const double was = phaseSeconds(before->byThreads[t][s], phase);
-            const double doublings = std::log2(double(run.job.shellTriangles) / before->job.shellTriangles);
-            if (was > 0.0 && doublings > 0.0) growth = std::pow(phaseSeconds(run.byThreads[t][s], phase) / was, 1.0 / doublings);
-          }
-          if (growth > 0.0) std::printf(" %6.2f", growth);
-          else std::printf(" %6s", "-");
-        }
-        if (phase.empty()) {
-          for (const auto& byThreads : run.byThreads) std::printf(" %8.1f", byThreads[s].peakKiB / 1024.0);
-          std::string results = "same";
-          const auto& ref = first.written;
-          const auto& other = run.byThreads[last][s].written;
-          for (const auto& [name, hash] : ref)
-            if (other.count(name) == 0 || other.at(name) != hash) results = results == "same" ? name : results + " " + name;
-          for (const auto& [name, hash] : other)
-            if (ref.count(name) == 0) results = results == "same" ? name : results + " " + name;
-          if (results != "same") results = "differ: " + results;
-          std::string status;
-          for (size_t t = 0; t < run.byThreads.size(); ++t)
-            if (run.byThreads[t][s].status != 0)
-              status += " (status " + std::to_string(run.byThreads[t][s].status) + " on " +
-                        std::to_string(threadCounts[t]) + ")";
-          const long U = first.unknowns;
-          char share[16] = "-";
-          if (U > 0) std::snprintf(share, sizeof share, "%.2f", 1024.0 * first.peakKiB / (4.0 * double(U) * U));
-          std::printf(" %-16s %7s %s%s (%zu files)", iterationText(step.counting, first).c_str(), share,
-                      results.c_str(), status.c_str(), ref.size());
-        }
-        std::printf("\n");
-        before = &run;
-      }
-    }
-  }
-  std::printf("\nFiles each program wrote (largest size):\n");
-  if (!runs.empty())
-    for (size_t s = 0; s < chainSteps().size(); ++s) {
-      std::string names;
-      for (const auto& [name, hash] : runs.back().byThreads[0][s].written) names += " " + name;
-      std::printf("  %-18s%s\n", chainSteps()[s].label.c_str(), names.c_str());
-    }
+  vPrintTable(stdout, runs, threadCounts);
   return 0;
 }
