@@ -29,7 +29,6 @@
 // fit into the memory available now is skipped with a line saying so.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,10 +47,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "chain_job.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -177,7 +175,8 @@ long numberAfter(const std::string& line, const char* key) {
 // Counts a program's iterations from its console lines: the filling programs' step rows and
 // pressure iterations (the row's last column), the cooling programs' mould/melt iterations and
 // the mould solver's iterations summed over them (the last count printed before each outer
-// test), pipe's network iterations summed over the manifolds.
+// test), pipe's network iterations summed over the manifolds; of the warpage programs, which
+// print no solver iterations, the degrees of freedom.
 struct IterationCounter {
   Counting counting;
   long lastInner = 0;
@@ -207,6 +206,7 @@ struct IterationCounter {
         if (line.find("Pipe Iteration Convergence No.") != std::string::npos) f.iterations += numberAfter(line, "=");
         break;
       case Counting::Warp:
+        if (line.find("Degree of freedom") != std::string::npos) f.iterations = numberAfter(line, "=");
         break;
     }
   }
@@ -217,6 +217,7 @@ std::string iterationText(Counting counting, const StepFigures& f) {
   if (counting == Counting::Fill) std::snprintf(text, sizeof text, "%ld st/%ld it", f.iterations, f.innerIterations);
   if (counting == Counting::Cool) std::snprintf(text, sizeof text, "%ld out/%ld in", f.iterations, f.innerIterations);
   if (counting == Counting::Pipe) std::snprintf(text, sizeof text, "%ld", f.iterations);
+  if (counting == Counting::Warp) std::snprintf(text, sizeof text, "%ld dof", f.iterations);
   return text;
 }
 
@@ -226,27 +227,10 @@ StepFigures runStep(const std::vector<std::string>& words, const std::string& co
                     const ChainStep& step) {
   StepFigures f;
   f.ran = true;
-  std::vector<std::string> words_ = words;
-  std::vector<char*> argv;
-  for (auto& w : words_) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  // The thread count is the "-cpu" word's alone.
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return f;
+  // The thread count is the "-cpu" word's alone.
+  const pid_t pid = spawnWithConsole(words, consolePath, {"OMP_NUM_THREADS"});
+  if (pid < 0) return f;
 
   std::string phase = "input";
   double phaseStart = 0.0;
@@ -501,15 +485,7 @@ void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto list = [&](const char* key, const std::string& fallback) {
-    std::string text = fallback;
-    for (int k = 1; k < argc; ++k)
-      if (std::string(argv[k]).rfind(std::string(key) + "=", 0) == 0) text = argv[k] + std::strlen(key) + 1;
-    std::vector<std::string> items;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) items.push_back(item);
-    return items;
-  };
+  auto list = [&](const char* key, const std::string& fallback) { return benchArgumentList(argc, argv, key, fallback); };
   std::vector<int> sizes, threadCounts;
   for (const auto& v : list("sizes", "2000,4000,8000,16000,32000")) sizes.push_back(std::stoi(v));
   for (const auto& v : list("threads", "1,8")) threadCounts.push_back(std::stoi(v));
