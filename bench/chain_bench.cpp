@@ -8,7 +8,7 @@
 // install words, "2@", "-cpu n"; pipe without an install folder), standard input at its end,
 // console into a file. The chain runs once per thread count in the same folder, so that the
 // result files of one run compare byte for byte with those of the other (the lines that carry
-// a date, a release time or a CPU time left out).
+// a date, a release time, a CPU time or the thread count left out).
 //
 // The phases are the program's own: the console is read while the program runs and each line
 // is stamped with the wall time it appeared at; a line that opens a stage of the program (its
@@ -24,9 +24,10 @@
 // Arguments: "sizes=2000,4000,8000,16000,32000" (part triangles of the shell model, about; the
 // default), "threads=1,8" (the default; the first is the reference of the comparison),
 // "limit=<s>" (wall-time limit per program, 3600 by default: a program cut there shows status
-// -9 and stops its chain), "jobs=<folder>" (keeps the jobs and the consoles there, e.g. for a
-// profiler; by default a temporary folder). A size whose dense boundary-element matrix does not
-// fit into the memory available now is skipped with a line saying so.
+// -9, and the chain goes on with the files it left; any other status but 0 ends the chain),
+// "jobs=<folder>" (keeps the jobs and the consoles there, e.g. for a profiler; by default a
+// temporary folder). A size whose dense boundary-element matrix does not fit into half the
+// memory available now is skipped with a line saying so. A try in seconds: "sizes=200".
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -334,7 +335,7 @@ std::string copyFolder(const std::string& from, const std::string& to) {
   return to;
 }
 
-// Runs the chain on a fresh job at `root`; a status other than 0 ends it there.
+// Runs the chain on a fresh job at `root`; a status other than 0 (but a cut) ends it there.
 std::vector<StepFigures> runChain(const std::string& root, const std::string& install, int triangles, int threads,
                                   double limitSeconds, ChainJob& job) {
   fs::remove_all(root + "/job");
@@ -367,7 +368,13 @@ std::vector<StepFigures> runChain(const std::string& root, const std::string& in
         f.written[name] = maskedHash(folder + "/" + name);
     }
     figures.push_back(f);
-    if (f.status != 0) {
+    // A program cut at the time limit leaves the files of its last finished stage, and the
+    // programs after it still give their figures on them; any other failure ends the chain.
+    if (f.status == -9) {
+      std::printf("chain of %d triangles on %d thread(s): %s cut at the limit of %.0f s; the chain goes on with "
+                  "the files it left\n",
+                  job.shellTriangles, threads, step.label.c_str(), limitSeconds);
+    } else if (f.status != 0) {
       std::printf("chain of %d triangles on %d thread(s) stopped: %s ended with status %d (console %s)\n",
                   job.shellTriangles, threads, step.label.c_str(), f.status, console.c_str());
       break;
@@ -409,9 +416,9 @@ double phaseSeconds(const StepFigures& f, const std::string& phase) {
 void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<int>& threadCounts) {
   std::fprintf(out, "%s at the end; wall times in s, memory in MB\n", uptimeText().c_str());
   std::fprintf(out, "x/dbl: time over the time of the size before, per doubling of the triangles; mem/4U2: peak memory "
-              "over the 4 U^2 bytes of the dense matrix; results: files the program wrote, on %d thread(s) against "
-              "%d\n",
-              threadCounts.back(), threadCounts.front());
+              "over the 4 U^2 bytes of the dense matrix; results: files the program wrote, on every thread "
+              "count against %d thread(s)\n",
+              threadCounts.front());
   std::fprintf(out, "%-18s %-17s %6s", "program", "phase", "tri");
   for (const int t : threadCounts) std::fprintf(out, " %8s", ("t" + std::to_string(t)).c_str());
   std::fprintf(out, " %6s", "speed");
@@ -449,13 +456,20 @@ void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<
         }
         if (phase.empty()) {
           for (const auto& byThreads : run.byThreads) std::fprintf(out, " %8.1f", byThreads[s].peakKiB / 1024.0);
-          std::string results = "same";
+          // Every thread count's files against the first's: the names that differ or are missing.
+          std::vector<std::string> differing;
           const auto& ref = first.written;
-          const auto& other = run.byThreads[last][s].written;
-          for (const auto& [name, hash] : ref)
-            if (other.count(name) == 0 || other.at(name) != hash) results = results == "same" ? name : results + " " + name;
-          for (const auto& [name, hash] : other)
-            if (ref.count(name) == 0) results = results == "same" ? name : results + " " + name;
+          for (size_t t = 1; t < run.byThreads.size(); ++t) {
+            const auto& other = run.byThreads[t][s].written;
+            for (const auto& [name, hash] : ref)
+              if (other.count(name) == 0 || other.at(name) != hash) differing.push_back(name);
+            for (const auto& [name, hash] : other)
+              if (ref.count(name) == 0) differing.push_back(name);
+          }
+          std::sort(differing.begin(), differing.end());
+          differing.erase(std::unique(differing.begin(), differing.end()), differing.end());
+          std::string results = "same";
+          for (size_t k = 0; k < differing.size(); ++k) results = (k == 0 ? "" : results + " ") + differing[k];
           if (results != "same") results = "differ: " + results;
           std::string status;
           for (size_t t = 0; t < run.byThreads.size(); ++t)
