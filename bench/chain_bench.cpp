@@ -415,10 +415,11 @@ double phaseSeconds(const StepFigures& f, const std::string& phase) {
 // The table of the sizes run so far.
 void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<int>& threadCounts) {
   std::fprintf(out, "%s at the end; wall times in s, memory in MB\n", uptimeText().c_str());
-  std::fprintf(out, "x/dbl: time over the time of the size before, per doubling of the triangles; mem/4U2: peak memory "
-              "over the 4 U^2 bytes of the dense matrix; results: files the program wrote, on every thread "
-              "count against %d thread(s)\n",
-              threadCounts.front());
+  std::fprintf(out,
+               "dbl: time over the time of the size before, per doubling of the triangles; mem/4U2: peak memory "
+               "over the 4 U^2 bytes of the dense matrix; share: the phase's part of the whole run on %d thread(s); "
+               "results: files the program wrote, on every thread count against %d thread(s)\n",
+               threadCounts.front(), threadCounts.front());
   std::fprintf(out, "%-18s %-17s %6s", "program", "phase", "tri");
   for (const int t : threadCounts) std::fprintf(out, " %8s", ("t" + std::to_string(t)).c_str());
   std::fprintf(out, " %6s", "speed");
@@ -477,10 +478,12 @@ void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<
               status += " (status " + std::to_string(run.byThreads[t][s].status) + " on " +
                         std::to_string(threadCounts[t]) + ")";
           const long U = first.unknowns;
-          char share[16] = "-";
-          if (U > 0) std::snprintf(share, sizeof share, "%.2f", 1024.0 * first.peakKiB / (4.0 * double(U) * U));
-          std::fprintf(out, " %-16s %7s %s%s (%zu files)", iterationText(step.counting, first).c_str(), share,
+          char memory[16] = "-";
+          if (U > 0) std::snprintf(memory, sizeof memory, "%.2f", 1024.0 * first.peakKiB / (4.0 * double(U) * U));
+          std::fprintf(out, " %-16s %7s %s%s (%zu files)", iterationText(step.counting, first).c_str(), memory,
                       results.c_str(), status.c_str(), ref.size());
+        } else if (first.seconds > 0.0) {
+          std::fprintf(out, "  share %3.0f%%", 100.0 * tFirst / first.seconds);
         }
         std::fprintf(out, "\n");
         before = &run;
