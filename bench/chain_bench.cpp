@@ -67,7 +67,8 @@ struct ChainJob {
 
 ChainJob writeJobAt(const std::string& root, int triangles) {
   ChainJob job;
-  job.base = examplejob::writeChainJob(root, {.triangles = triangles, .toolsBinaryDir = testsupport::binaryPath("tools")});
+  job.base = examplejob::writeChainJob(root,
+                                       {.triangles = triangles, .toolsBinaryDir = testsupport::binaryPath("tools")});
   const int m = examplejob::chainRefinement(triangles);
   job.shellTriangles = 8 * m * m + 12 * m;
   job.surfaceTriangles = 4 * m * m;
@@ -450,7 +451,8 @@ void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<
           if (before && before->byThreads[t][s].ran) {
             const double was = phaseSeconds(before->byThreads[t][s], phase);
             const double doublings = std::log2(double(run.job.shellTriangles) / before->job.shellTriangles);
-            if (was > 0.0 && doublings > 0.0) growth = std::pow(phaseSeconds(run.byThreads[t][s], phase) / was, 1.0 / doublings);
+            if (was > 0.0 && doublings > 0.0)
+              growth = std::pow(phaseSeconds(run.byThreads[t][s], phase) / was, 1.0 / doublings);
           }
           if (growth > 0.0) std::fprintf(out, " %6.2f", growth);
           else std::fprintf(out, " %6s", "-");
@@ -502,7 +504,9 @@ void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto list = [&](const char* key, const std::string& fallback) { return benchArgumentList(argc, argv, key, fallback); };
+  auto list = [&](const char* key, const std::string& fallback) {
+    return benchArgumentList(argc, argv, key, fallback);
+  };
   std::vector<int> sizes, threadCounts;
   for (const auto& v : list("sizes", "2000,4000,8000,16000,32000")) sizes.push_back(std::stoi(v));
   for (const auto& v : list("threads", "1,8")) threadCounts.push_back(std::stoi(v));
