@@ -417,7 +417,7 @@ double phaseSeconds(const StepFigures& f, const std::string& phase) {
 void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<int>& threadCounts) {
   std::fprintf(out, "%s at the end; wall times in s, memory in MB\n", uptimeText().c_str());
   std::fprintf(out,
-               "dbl: time over the time of the size before, per doubling of the triangles; mem/4U2: peak memory "
+               "dbl: time over the time of the size before (both whole runs), per doubling of the triangles; mem/4U2: peak memory "
                "over the 4 U^2 bytes of the dense matrix; share: the phase's part of the whole run on %d thread(s); "
                "results: files the program wrote, on every thread count against %d thread(s)\n",
                threadCounts.front(), threadCounts.front());
@@ -436,7 +436,9 @@ void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<
       for (const auto& [name, seconds] : run.byThreads[0][s].phases)
         if (std::find(phases.begin(), phases.end(), name) == phases.end()) phases.push_back(name);
     for (const std::string& phase : phases) {
-      const SizeRun* before = nullptr;
+      // Per thread count the last size on which the program ended with 0: growth is measured
+      // between whole runs only.
+      std::vector<const SizeRun*> before(threadCounts.size(), nullptr);
       for (const SizeRun& run : runs) {
         const StepFigures& first = run.byThreads[0][s];
         if (!first.ran) continue;
@@ -448,9 +450,9 @@ void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<
         std::fprintf(out, " %6.2f", tLast > 0.0 ? tFirst / tLast : 0.0);
         for (size_t t = 0; t < run.byThreads.size(); ++t) {
           double growth = 0.0;
-          if (before && before->byThreads[t][s].ran) {
-            const double was = phaseSeconds(before->byThreads[t][s], phase);
-            const double doublings = std::log2(double(run.job.shellTriangles) / before->job.shellTriangles);
+          if (before[t] && run.byThreads[t][s].status == 0) {
+            const double was = phaseSeconds(before[t]->byThreads[t][s], phase);
+            const double doublings = std::log2(double(run.job.shellTriangles) / before[t]->job.shellTriangles);
             if (was > 0.0 && doublings > 0.0)
               growth = std::pow(phaseSeconds(run.byThreads[t][s], phase) / was, 1.0 / doublings);
           }
@@ -488,7 +490,8 @@ void vPrintTable(FILE* out, const std::vector<SizeRun>& runs, const std::vector<
           std::fprintf(out, "  share %3.0f%%", 100.0 * tFirst / first.seconds);
         }
         std::fprintf(out, "\n");
-        before = &run;
+        for (size_t t = 0; t < run.byThreads.size(); ++t)
+          if (run.byThreads[t][s].status == 0) before[t] = &run;
       }
     }
   }
