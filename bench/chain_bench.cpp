@@ -27,7 +27,7 @@
 // -9, and the chain goes on with the files it left; any other status but 0 ends the chain),
 // "jobs=<folder>" (keeps the jobs and the consoles there, e.g. for a profiler; by default a
 // temporary folder). A size whose dense boundary-element matrix does not fit into half the
-// memory available now is skipped with a line saying so. A try in seconds: "sizes=200".
+// memory available now is skipped with a line saying so. A try in about 20 s: "sizes=200".
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
