@@ -13,7 +13,6 @@
 // (runs each case once per multigrid setting of the pressure solver, e.g.
 // "amg=default,classical-l1,exti-hybrid": the run is then the program's own entry called in a
 // forked child of this benchmark, with the setting made first; the figures are taken alike).
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -34,14 +33,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "example_job.h"
 #include "run/run_control.h"
 #include "run/variant.h"
 #include "samg.h"
 #include "shell_shapes.h"
 #include "test_support.h"
-
-extern char** environ;
 
 using namespace examplejob;
 
@@ -91,21 +89,8 @@ RunFigures runOnce(const std::string& program, const std::string& base, const st
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0) env.emplace_back(*e);
-  env.push_back("OMP_NUM_THREADS=" + std::to_string(threads));
   const std::string phasePath = base + ".phases";
   std::remove(phasePath.c_str());
-  env.push_back("MOULDSIM_PHASE_TIMES=" + phasePath);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   RunFigures f;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
@@ -129,10 +114,10 @@ RunFigures runOnce(const std::string& program, const std::string& base, const st
       std::fflush(nullptr);
       _exit(status);
     }
-  } else if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+  } else if ((pid = spawnWithConsole(words, outPath,
+                                     {"OMP_NUM_THREADS=" + std::to_string(threads), "MOULDSIM_PHASE_TIMES=" + phasePath})) < 0) {
     return f;
   }
-  posix_spawn_file_actions_destroy(&actions);
   // Watch the console file for the first step row while the run goes on.
   int status = 0;
   rusage usage{};
@@ -244,15 +229,7 @@ void printPhaseTable(const std::vector<PhaseRow>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto list = [&](const char* key, const std::string& fallback) {
-    std::string text = fallback;
-    for (int k = 1; k < argc; ++k)
-      if (std::string(argv[k]).rfind(std::string(key) + "=", 0) == 0) text = argv[k] + std::strlen(key) + 1;
-    std::vector<std::string> items;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) items.push_back(item);
-    return items;
-  };
+  auto list = [&](const char* key, const std::string& fallback) { return benchArgumentList(argc, argv, key, fallback); };
   std::vector<int> sizes, threadCounts;
   for (const auto& v : list("sizes", "10000")) sizes.push_back(std::stoi(v));
   for (const auto& v : list("threads", "1,2,4,8")) threadCounts.push_back(std::stoi(v));
