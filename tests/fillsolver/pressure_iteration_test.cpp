@@ -151,6 +151,65 @@ TEST(PressureIteration, NewlyFilledNodesStartNearTheirConvergedPressure) {
   EXPECT_LT(startedIterations, zeroIterations);
 }
 
+// At the switch to pressure control the gate pressure (here three times the switch-over
+// pressure) replaces the inlet pressure the last step ended at, and the filled region starts
+// scaled by their ratio: the step converges to the pressures of the unscaled start (the same
+// step with the inlet already standing at the gate pressure, which leaves the ratio at 1)
+// within the stop tolerance, in fewer iterations.
+TEST(PressureIteration, SwitchToPressureControlStartsFromTheScaledPressures) {
+  const double tolerance = 1e-5;
+  FlowRun f(discMesh(5.0, 0.2, 16, 16), {.tolerance = tolerance, .maxIterations = 200}, [](FillRun& r) {
+    vExampleCrossWlf(r);
+    r.process.switchOverFraction = 0.4;
+    r.process.pressureProfileMode = 2;
+    r.process.profilePressure = {0.0, 3.0, 3.0};
+    r.process.holdingTime = 100.0;
+  });
+  FillRun& run = f.run;
+  const int nodes = run.mesh.modelNodeCount;
+  std::vector<double> unscaled;
+  int scaledIterations = 0, unscaledIterations = 0, compared = 0;
+  auto byNode = [&](const FillRun& r) {
+    std::vector<double> p(static_cast<size_t>(nodes) + 1, 0.0);
+    for (int i = 1; i <= nodes; ++i)
+      if (r.fields.nodeState[i] == 2) p[i] = r.fields.pressure[static_cast<size_t>(r.fields.equationIndex[i])];
+    return p;
+  };
+  auto inletNode = [&](const FillRun& r) {
+    for (int i = 1; i <= nodes; ++i)
+      if (r.mesh.gateNodeCode[i] > 0) return i;
+    return 0;
+  };
+  vRunSteps(
+      run, 10000,
+      [&](const FillRun& r) {
+        if (unscaled.empty()) return;
+        scaledIterations += r.state.iterationNumber;
+        const std::vector<double> scaled = byNode(r);
+        for (int i = 1; i <= nodes; ++i) {
+          if (r.mesh.gateNodeCode[i] > 0) continue;  // the inlet entry holds its inflow
+          EXPECT_NEAR(scaled[i], unscaled[i], 10 * tolerance * std::fabs(unscaled[i])) << "node " << i;
+        }
+        ++compared;
+        unscaled.clear();
+      },
+      [&](FillRun& r) {
+        const int gate = inletNode(r);
+        if (r.state.unfilledNodeCount <= 0 || r.state.controlMode != 2 || gate == 0) return;
+        double& inlet = r.fields.pressure[static_cast<size_t>(r.fields.equationIndex[gate])];
+        if (std::fabs(inlet - r.state.gatePressure) < 1e-3 * r.state.gatePressure) return;
+        EXPECT_NEAR(r.state.gatePressure / inlet, 3.0, 0.3);
+        FillRun copy = r;
+        copy.fields.pressure[static_cast<size_t>(copy.fields.equationIndex[gate])] = copy.state.gatePressure;
+        vSolvePressureStep(copy);
+        ASSERT_EQ(copy.state.converged, 1);
+        unscaledIterations += copy.state.iterationNumber;
+        unscaled = byNode(copy);
+      });
+  EXPECT_EQ(compared, 1);
+  EXPECT_LT(scaledIterations, unscaledIterations);
+}
+
 TEST(PressureIteration, RigidMaterialStandsAtTheGatePressureOnceFull) {
   FlowRun f(stripMesh(10.0, 1.0, 0.2, 10));
   vPrescribeFillState(f.run, [](int) { return 2; });
