@@ -25,7 +25,7 @@ constexpr double kWholeGap = 2.0;
 constexpr double kSecantSpan = 1e-9;
 // Listed elements whose packing terms are formed together before they are added: enough
 // work per parallel loop, and a scratch (96 bytes an element) that stays small at any size.
-constexpr int kElementBlock = 4096;
+constexpr int kElementBlock = 1024;
 
 bool bFilled(const SolutionFields& f, int node) { return f.nodeState[node] > 1; }
 
