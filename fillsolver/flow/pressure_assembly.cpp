@@ -23,9 +23,12 @@ constexpr double kWholeGap = 2.0;
 // Below this share of the step-start pressure the iterate counts as the step start: the
 // secant of ln ρ takes the derivative there instead of a difference of nearly equal logarithms.
 constexpr double kSecantSpan = 1e-9;
-// Listed elements whose packing terms are formed together before they are added: enough
-// work per parallel loop, and a scratch (96 bytes an element) that stays small at any size.
-constexpr int kElementBlock = 1024;
+// The packing terms of the listed elements are formed in this many blocks (of at least
+// kElementBlockMinimum elements) before each block is added: a scratch of a quarter of the
+// list (96 bytes an element) and few parallel loops, each of which waits for its slowest
+// thread.
+constexpr int kElementBlocks = 4;
+constexpr int kElementBlockMinimum = 1024;
 
 bool bFilled(const SolutionFields& f, int node) { return f.nodeState[node] > 1; }
 
@@ -173,7 +176,8 @@ void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSe
   // A packing step forms its element terms in parallel a block of listed elements at a time
   // into a scratch of one block, which the serial scatter then adds; a filling step forms
   // each element's terms in the scatter itself.
-  const int block = parallelElements ? std::min(count, kElementBlock) : 0;
+  const int block =
+      parallelElements ? std::min(count, std::max(kElementBlockMinimum, (count + kElementBlocks - 1) / kElementBlocks)) : 0;
   std::vector<double> matrix(9 * static_cast<size_t>(block)), source(3 * static_cast<size_t>(block));
   const bool pressureControl = st.controlMode == 2;
   const double gp = st.gatePressure;
