@@ -23,6 +23,12 @@ constexpr double kWholeGap = 2.0;
 // Below this share of the step-start pressure the iterate counts as the step start: the
 // secant of ln ρ takes the derivative there instead of a difference of nearly equal logarithms.
 constexpr double kSecantSpan = 1e-9;
+// The packing terms of the listed elements are formed in this many blocks (of at least
+// kElementBlockMinimum elements) before each block is added: a scratch of a quarter of the
+// list (96 bytes an element) and few parallel loops, each of which waits for its slowest
+// thread.
+constexpr int kElementBlocks = 4;
+constexpr int kElementBlockMinimum = 1024;
 
 bool bFilled(const SolutionFields& f, int node) { return f.nodeState[node] > 1; }
 
@@ -80,8 +86,6 @@ void vBuildPressurePattern(FillRun& run, PressureMatrix& pm) {
   pm.rowStart.resize(pm.patternRowStart.size());
   pm.column.resize(pm.patternColumn.size());
   pm.value.assign(pm.patternColumn.size(), 0.0);
-  pm.elementMatrix.assign(9 * static_cast<size_t>(count), 0.0);
-  pm.elementSource.assign(3 * static_cast<size_t>(count), 0.0);
 }
 
 void vAssembleElement(const FillRun& run, int e, double M[9], double R[3]) {
@@ -156,7 +160,8 @@ bool bCompressibleStep(const FillRun& run) {
 }  // namespace
 
 void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSeconds, double* scatterSeconds) {
-  const auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
   const MeshModel& m = run.mesh;
   SolutionFields& f = run.fields;
   const InjectionState& st = run.state;
@@ -164,55 +169,66 @@ void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSe
   std::copy(pm.patternColumn.begin(), pm.patternColumn.end(), pm.column.begin());
   std::fill(pm.value.begin() + 1, pm.value.end(), kValueStart);
 
-  // Element terms of a packing step, in parallel into per-element scratch; a filling step
-  // forms them in the scatter below.
   const int count = f.activeElementListCount;
   const FillRun& view = run;
-  double* matrix = pm.elementMatrix.data();
-  double* source = pm.elementSource.data();
   const int* list = f.activeElements.data();
   const bool parallelElements = bCompressibleStep(run);
-  if (parallelElements) {
-#pragma omp parallel for schedule(static) num_threads(iParallelThreads(run, count))
-    for (int l = 1; l <= count; ++l) {
-      vAssembleElement(view, list[l], matrix + 9 * static_cast<size_t>(l - 1), source + 3 * static_cast<size_t>(l - 1));
-    }
-  }
-
-  const auto scatter = std::chrono::steady_clock::now();
-  if (elementSeconds) *elementSeconds += std::chrono::duration<double>(scatter - start).count();
-  // Serial scatter in ascending element order: the right-hand side of each filled row, the
-  // inlet columns under pressure control, then the matrix entries.
+  // A packing step forms its element terms in parallel a block of listed elements at a time
+  // into a scratch of one block, which the serial scatter then adds; a filling step forms
+  // each element's terms in the scatter itself.
+  const int block =
+      parallelElements ? std::min(count, std::max(kElementBlockMinimum, (count + kElementBlocks - 1) / kElementBlocks)) : 0;
+  std::vector<double> matrix(9 * static_cast<size_t>(block)), source(3 * static_cast<size_t>(block));
   const bool pressureControl = st.controlMode == 2;
   const double gp = st.gatePressure;
   std::vector<double>& rhs = f.rightHandSide;
-  for (int l = 1; l <= count; ++l) {
-    const int e = list[l];
-    const int nn = iNodeCount(m, e);
-    double own[9], ownSource[3];
-    double* M = parallelElements ? matrix + 9 * static_cast<size_t>(l - 1) : own;
-    double* R = parallelElements ? source + 3 * static_cast<size_t>(l - 1) : ownSource;
-    if (!parallelElements) vAssembleElement(view, e, M, R);
-    const int* slot = pm.elementSlot.data() + 9 * static_cast<size_t>(l - 1);
-    int node[3] = {0, 0, 0};
-    for (int j = 0; j < nn; ++j) node[j] = iSlotNode(m, e, j);
-    for (int j = 0; j < nn; ++j) {
-      if (bFilled(f, node[j])) rhs[static_cast<size_t>(f.equationIndex[node[j]])] += R[j];
-    }
-    if (pressureControl) {
-      for (int j = 0; j < nn; ++j) {
-        const bool row = bFilled(f, node[j]);
-        for (int k = 0; k < nn; ++k) {
-          if (m.gateNodeCode[node[k]] <= 0) continue;
-          if (row) rhs[static_cast<size_t>(f.equationIndex[node[j]])] -= gp * M[3 * j + k];
-          M[3 * j + k] = 0.0;
-        }
+  double elementTime = 0.0, scatterTime = 0.0;
+  const int stride = block > 0 ? block : std::max(count, 1);
+  for (int first = 1; first <= count; first += stride) {
+    const int last = std::min(count, first + stride - 1);
+    auto mark = Clock::now();
+    if (parallelElements) {
+      double* M0 = matrix.data();
+      double* R0 = source.data();
+#pragma omp parallel for schedule(static) num_threads(iParallelThreads(run, last - first + 1))
+      for (int l = first; l <= last; ++l) {
+        vAssembleElement(view, list[l], M0 + 9 * static_cast<size_t>(l - first), R0 + 3 * static_cast<size_t>(l - first));
       }
     }
-    for (int q = 0; q < 9; ++q) {
-      if (slot[q] > 0) pm.value[static_cast<size_t>(slot[q])] += M[q];
+    elementTime += since(mark);
+    mark = Clock::now();
+    // Serial scatter in ascending element order: the right-hand side of each filled row, the
+    // inlet columns under pressure control, then the matrix entries.
+    for (int l = first; l <= last; ++l) {
+      const int e = list[l];
+      const int nn = iNodeCount(m, e);
+      double own[9], ownSource[3];
+      double* M = parallelElements ? matrix.data() + 9 * static_cast<size_t>(l - first) : own;
+      double* R = parallelElements ? source.data() + 3 * static_cast<size_t>(l - first) : ownSource;
+      if (!parallelElements) vAssembleElement(view, e, M, R);
+      const int* slot = pm.elementSlot.data() + 9 * static_cast<size_t>(l - 1);
+      int node[3] = {0, 0, 0};
+      for (int j = 0; j < nn; ++j) node[j] = iSlotNode(m, e, j);
+      for (int j = 0; j < nn; ++j) {
+        if (bFilled(f, node[j])) rhs[static_cast<size_t>(f.equationIndex[node[j]])] += R[j];
+      }
+      if (pressureControl) {
+        for (int j = 0; j < nn; ++j) {
+          const bool row = bFilled(f, node[j]);
+          for (int k = 0; k < nn; ++k) {
+            if (m.gateNodeCode[node[k]] <= 0) continue;
+            if (row) rhs[static_cast<size_t>(f.equationIndex[node[j]])] -= gp * M[3 * j + k];
+            M[3 * j + k] = 0.0;
+          }
+        }
+      }
+      for (int q = 0; q < 9; ++q) {
+        if (slot[q] > 0) pm.value[static_cast<size_t>(slot[q])] += M[q];
+      }
     }
+    scatterTime += since(mark);
   }
+  const auto inlets = Clock::now();
   if (pressureControl) {
     const int nodes = std::min(st.activeNodeCount, static_cast<int>(f.nodeState.size()) - 1);
     for (int i = 1; i <= nodes; ++i) {
@@ -221,7 +237,6 @@ void vAssemblePressureMatrix(FillRun& run, PressureMatrix& pm, double* elementSe
       }
     }
   }
-  if (scatterSeconds) {
-    *scatterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - scatter).count();
-  }
+  if (elementSeconds) *elementSeconds += elementTime;
+  if (scatterSeconds) *scatterSeconds += scatterTime + since(inlets);
 }

@@ -29,8 +29,6 @@ struct PressureMatrix {
   std::vector<int> elementSlot;
   std::vector<int> rowStart, column;  // working copies for the solver
   std::vector<double> value;
-  std::vector<double> elementMatrix;  // 9 per listed element: M = S K - diag(C)
-  std::vector<double> elementSource;  // 3 per listed element: R
 };
 
 // The pattern of the filled nodes (state above 1, numbered 1..equationCount in ascending node
@@ -44,7 +42,8 @@ void vBuildPressurePattern(FillRun& run, PressureMatrix& matrix);
 void vAssembleElement(const FillRun& run, int e, double M[9], double R[3]);
 
 // value[] and rightHandSide (which the caller has zeroed and given its flow-rate sources):
-// parallel element terms, serial scatter in ascending element order, inlet moves under
+// element terms (in packing, in parallel by blocks of listed elements), serial scatter in
+// ascending element order, inlet moves under
 // pressure control, inlet diagonals set to exactly 1.
 // The wall time of the two phases is added to elementSeconds and scatterSeconds when given.
 void vAssemblePressureMatrix(FillRun& run, PressureMatrix& matrix, double* elementSeconds = nullptr,

@@ -101,6 +101,31 @@ double& rPressureOf(FillRun& run, int node) {
   return run.fields.pressure[static_cast<size_t>(run.fields.equationIndex[node])];
 }
 
+// Start pressures of a fill step whose gate pressure differs from the inlet pressure the
+// last step ended at, as at the switch from flow-rate to pressure control: the pressures of
+// the filled region are scaled by the ratio of the two. The flow of a power-law melt is
+// homogeneous in the pressure (p -> c p scales every flux by c^(1/n)), so on the same filled
+// region the pressure field over the gate pressure does not depend on the gate pressure;
+// from the unscaled field the first fluidities would see the whole rise across the elements
+// at the inlet and the iteration would take many steps to spread it. The largest inlet
+// pressure stands for the inlets; the inlets themselves take their conditions in the solve.
+void vPressureControlStartPressures(FillRun& run) {
+  const InjectionState& st = run.state;
+  const MeshModel& m = run.mesh;
+  SolutionFields& f = run.fields;
+  const int nodes = st.activeNodeCount;
+  double inlet = 0.0;
+  for (int i = 1; i <= nodes; ++i) {
+    if (m.gateNodeCode[i] > 0 && f.nodeState[i] == 2) inlet = std::max(inlet, rPressureOf(run, i));
+  }
+  if (!(inlet > 0.0) || !(st.gatePressure > 0.0)) return;
+  const double ratio = st.gatePressure / inlet;
+  if (std::fabs(ratio - 1.0) < run.compute.pressureTolerance) return;
+  for (int i = 1; i <= nodes; ++i) {
+    if (f.nodeState[i] == 2 && m.gateNodeCode[i] <= 0) rPressureOf(run, i) *= ratio;
+  }
+}
+
 // Largest and smallest fluidity of the flow elements; links take the largest (ten times in
 // QuickFill), valve gates the largest when open and a small one when closed.
 void vLinkAndValveFluidity(FillRun& run) {
@@ -381,6 +406,7 @@ void vSolvePressureStep(FillRun& run, PressureSolveTimes* times) {
   }
 
   if (st.unfilledNodeCount > 0) vNewlyFilledStartPressures(run);
+  if (st.unfilledNodeCount > 0 && st.controlMode == 2) vPressureControlStartPressures(run);
   PressureMatrix matrix;
   vBuildPressurePattern(run, matrix);
   t.numbering += since(mark);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,53 @@ namespace {
 int halfFilled(int i) {
   const int col = (i - 1) / 2;
   return col <= 6 ? 2 : col == 7 ? 1 : -1;
+}
+
+// The pressure of every filled node by node number (0 elsewhere), whatever the numbering.
+std::vector<double> pressuresByNode(const FillRun& r) {
+  const int nodes = r.mesh.modelNodeCount;
+  std::vector<double> p(static_cast<size_t>(nodes) + 1, 0.0);
+  for (int i = 1; i <= nodes; ++i)
+    if (r.fields.nodeState[i] == 2) p[i] = r.fields.pressure[static_cast<size_t>(r.fields.equationIndex[i])];
+  return p;
+}
+
+// Iterations of a fill and of its reference starts, and the steps compared.
+struct StartComparison {
+  int startedIterations = 0, referenceIterations = 0, compared = 0;
+};
+
+// Runs the fill of `run`. Before each pressure solution that `reference` takes (it changes a
+// copy of the run into the reference start and returns true), the copy is solved; after the
+// real solution every filled node must agree with the copy within 10x the stop tolerance (the
+// inlets under pressure control hold their inflows, not pressures, and are left out).
+StartComparison compareWithReferenceStarts(FillRun& run, double tolerance,
+                                           const std::function<bool(FillRun& copy)>& reference) {
+  StartComparison c;
+  std::vector<double> expected;
+  vRunSteps(
+      run, 10000,
+      [&](const FillRun& r) {
+        if (expected.empty()) return;
+        c.startedIterations += r.state.iterationNumber;
+        const std::vector<double> started = pressuresByNode(r);
+        for (size_t i = 1; i < started.size(); ++i) {
+          if (r.state.controlMode == 2 && r.mesh.gateNodeCode[i] > 0) continue;
+          EXPECT_NEAR(started[i], expected[i], 10 * tolerance * std::fabs(expected[i]))
+              << "step " << r.state.stepCount << ", node " << i;
+        }
+        ++c.compared;
+        expected.clear();
+      },
+      [&](FillRun& r) {
+        FillRun copy = r;
+        if (!reference(copy)) return;
+        vSolvePressureStep(copy);
+        ASSERT_EQ(copy.state.converged, 1);
+        c.referenceIterations += copy.state.iterationNumber;
+        expected = pressuresByNode(copy);
+      });
+  return c;
 }
 
 TEST(PressureIteration, RelaxationFactorRules) {
@@ -116,39 +164,45 @@ TEST(PressureIteration, KeptHierarchySolvesTheMatricesOfAStepAsFreshSetUpsDo) {
 TEST(PressureIteration, NewlyFilledNodesStartNearTheirConvergedPressure) {
   const double tolerance = 1e-5;
   FlowRun f(discMesh(5.0, 0.2, 24, 24), {.tolerance = tolerance, .maxIterations = 200}, vExampleCrossWlf);
-  FillRun& run = f.run;
-  const int nodes = run.mesh.modelNodeCount;
-  std::vector<double> fromZero;
-  int startedIterations = 0, zeroIterations = 0, compared = 0;
-  auto byNode = [&](const FillRun& r) {
-    std::vector<double> p(static_cast<size_t>(nodes) + 1, 0.0);
-    for (int i = 1; i <= nodes; ++i)
-      if (r.fields.nodeState[i] == 2) p[i] = r.fields.pressure[static_cast<size_t>(r.fields.equationIndex[i])];
-    return p;
-  };
-  vRunSteps(
-      run, 10000,
-      [&](const FillRun& r) {
-        if (fromZero.empty()) return;
-        startedIterations += r.state.iterationNumber;
-        const std::vector<double> started = byNode(r);
-        for (int i = 1; i <= nodes; ++i)
-          EXPECT_NEAR(started[i], fromZero[i], 10 * tolerance * std::fabs(fromZero[i]))
-              << "step " << r.state.stepCount << ", node " << i;
-        ++compared;
-        fromZero.clear();
-      },
-      [&](FillRun& r) {
-        if (r.state.unfilledNodeCount <= 0 || r.state.controlMode != 1) return;
-        FillRun copy = r;
-        std::fill(copy.fields.filledLastStep.begin(), copy.fields.filledLastStep.end(), 0);
-        vSolvePressureStep(copy);
-        ASSERT_EQ(copy.state.converged, 1);
-        zeroIterations += copy.state.iterationNumber;
-        fromZero = byNode(copy);
-      });
-  EXPECT_GE(compared, 20);
-  EXPECT_LT(startedIterations, zeroIterations);
+  const StartComparison c = compareWithReferenceStarts(f.run, tolerance, [](FillRun& copy) {
+    if (copy.state.unfilledNodeCount <= 0 || copy.state.controlMode != 1) return false;
+    std::fill(copy.fields.filledLastStep.begin(), copy.fields.filledLastStep.end(), 0);
+    return true;
+  });
+  EXPECT_GE(c.compared, 20);
+  EXPECT_LT(c.startedIterations, c.referenceIterations);
+}
+
+// At the switch to pressure control the gate pressure (here three times the switch-over
+// pressure) replaces the inlet pressure the last step ended at, and the filled region starts
+// scaled by their ratio: the step converges to the pressures of the unscaled start (the same
+// step with the inlet already standing at the gate pressure, which leaves the ratio at 1)
+// within the stop tolerance, in fewer iterations.
+TEST(PressureIteration, SwitchToPressureControlStartsFromTheScaledPressures) {
+  const double tolerance = 1e-5;
+  FlowRun f(discMesh(5.0, 0.2, 16, 16), {.tolerance = tolerance, .maxIterations = 200}, [](FillRun& r) {
+    vExampleCrossWlf(r);
+    r.process.switchOverFraction = 0.4;
+    r.process.pressureProfileMode = 2;
+    r.process.profilePressure = {0.0, 3.0, 3.0};
+    r.process.holdingTime = 100.0;
+  });
+  const StartComparison c = compareWithReferenceStarts(f.run, tolerance, [](FillRun& copy) {
+    InjectionState& st = copy.state;
+    if (st.unfilledNodeCount <= 0 || st.controlMode != 2) return false;
+    int switched = 0;
+    for (int i = 1; i <= copy.mesh.modelNodeCount; ++i) {
+      if (copy.mesh.gateNodeCode[i] <= 0) continue;
+      double& inlet = copy.fields.pressure[static_cast<size_t>(copy.fields.equationIndex[i])];
+      if (std::fabs(inlet - st.gatePressure) < 1e-3 * st.gatePressure) continue;
+      EXPECT_NEAR(st.gatePressure / inlet, 3.0, 0.3);
+      inlet = st.gatePressure;
+      ++switched;
+    }
+    return switched > 0;
+  });
+  EXPECT_EQ(c.compared, 1);
+  EXPECT_LT(c.startedIterations, c.referenceIterations);
 }
 
 TEST(PressureIteration, RigidMaterialStandsAtTheGatePressureOnceFull) {
