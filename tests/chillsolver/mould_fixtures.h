@@ -31,6 +31,30 @@ inline MouldSystemInput mouldInput(std::vector<BoundaryElement> elements, double
   return in;
 }
 
+// Gaussian elimination with partial pivoting in double on the stored (single) coefficients.
+inline std::vector<double> luSolve(const MouldSystem& s) {
+  const int n = s.U;
+  std::vector<double> A(s.matrix.begin(), s.matrix.end()), x(s.rightHandSide.begin(), s.rightHandSide.end());
+  auto a = [&](int r, int c) -> double& { return A[static_cast<std::size_t>(r * n + c)]; };
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int r = k + 1; r < n; ++r)
+      if (std::fabs(a(r, k)) > std::fabs(a(p, k))) p = r;
+    for (int c = 0; c < n; ++c) std::swap(a(k, c), a(p, c));
+    std::swap(x[static_cast<std::size_t>(k)], x[static_cast<std::size_t>(p)]);
+    for (int r = k + 1; r < n; ++r) {
+      const double f = a(r, k) / a(k, k);
+      for (int c = k; c < n; ++c) a(r, c) -= f * a(k, c);
+      x[static_cast<std::size_t>(r)] -= f * x[static_cast<std::size_t>(k)];
+    }
+  }
+  for (int k = n - 1; k >= 0; --k) {
+    for (int c = k + 1; c < n; ++c) x[static_cast<std::size_t>(k)] -= a(k, c) * x[static_cast<std::size_t>(c)];
+    x[static_cast<std::size_t>(k)] /= a(k, k);
+  }
+  return x;
+}
+
 // Sets fluid, film coefficient and start wall temperature of every element of one kind.
 inline void setKind(MouldSystemInput& in, int kind, double fluid, double film, double start) {
   for (std::size_t e = 0; e < in.elements.size(); ++e)
