@@ -23,27 +23,6 @@ namespace {
 
 using namespace mouldfixtures;
 
-std::vector<BoundaryElement> model(double cell) {
-  std::vector<BoundaryElement> e;
-  const int nx = static_cast<int>(std::lround(10 / cell)), ny = static_cast<int>(std::lround(5 / cell));
-  for (int i = 0; i < nx; ++i)
-    for (int j = 0; j < ny; ++j) {
-      const Vec3 a{cell * i, cell * j, 0}, b{cell * (i + 1), cell * j, 0}, c{cell * (i + 1), cell * (j + 1), 0},
-          d{cell * i, cell * (j + 1), 0};
-      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, c, b));
-      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, d, c));
-    }
-  const int segments = static_cast<int>(std::lround(14 / cell));
-  for (double z : {1.5, -1.5})
-    for (double y : {1.25, 3.75})
-      for (int s = 0; s < segments; ++s)
-        e.push_back(kernelfixtures::line(kChannel, 0, {-2 + 14.0 * s / segments, y, z},
-                                         {-2 + 14.0 * (s + 1) / segments, y, z}, 0.3));
-  for (const BoundaryElement& b : mouldBox({5, 2.5, 0}, 40, 1)) e.push_back(b);
-  renumber(e);
-  return e;
-}
-
 TwoSidedSystemInput inputOf(const std::vector<BoundaryElement>& e, const TwoSidedNumbering& n) {
   TwoSidedSystemInput in;
   in.mould = mouldInput(e, 298, 300);
@@ -73,7 +52,7 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   std::vector<double> assembly8;
   for (int k = 0; k <= largest && k < 3; ++k) {
-    const std::vector<BoundaryElement> e = model(cells[k]);
+    const std::vector<BoundaryElement> e = twoSidedPlateModel(cells[k]);
     const TwoSidedNumbering n = vNumberTwoSidedEquations(e);
     TwoSidedSystemInput in = inputOf(e, n);
     std::printf("\npart cells %.3f cm: %zu elements, U = %d\n", cells[k], e.size(), n.U);

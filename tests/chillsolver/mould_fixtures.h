@@ -146,4 +146,28 @@ inline std::vector<BoundaryElement> thinBoxModel(const ThinBoxCase& c) {
   return e;
 }
 
+// A flat 10 x 5 cm mid-surface plate of square cells `cell` (two triangles each, right-hand
+// normal −z: face 1 is the half below), four channels of radius 0.3 cm (two each side, 1.5 cm
+// off, 14 cm long from x = −2, segments of the cell's length) and the 12-triangle box of 40 cm.
+inline std::vector<BoundaryElement> twoSidedPlateModel(double cell) {
+  std::vector<BoundaryElement> e;
+  const int nx = static_cast<int>(std::lround(10 / cell)), ny = static_cast<int>(std::lround(5 / cell));
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j) {
+      const Vec3 a{cell * i, cell * j, 0}, b{cell * (i + 1), cell * j, 0}, c{cell * (i + 1), cell * (j + 1), 0},
+          d{cell * i, cell * (j + 1), 0};
+      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, c, b));
+      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, d, c));
+    }
+  const int segments = static_cast<int>(std::lround(14 / cell));
+  for (double z : {1.5, -1.5})
+    for (double y : {1.25, 3.75})
+      for (int s = 0; s < segments; ++s)
+        e.push_back(kernelfixtures::line(kChannel, 0, {-2 + 14.0 * s / segments, y, z},
+                                         {-2 + 14.0 * (s + 1) / segments, y, z}, 0.3));
+  for (const BoundaryElement& b : mouldBox({5, 2.5, 0}, 40, 1)) e.push_back(b);
+  renumber(e);
+  return e;
+}
+
 }  // namespace mouldfixtures

@@ -278,4 +278,43 @@ TEST(TwoSidedSystem, HeatThePartGivesTheChannelsAndTheExteriorTake) {
   }
 }
 
+// 3436 equations of a 10 x 5 cm plate of 0.25 cm cells between four channels, near 300 K: one
+// unit in the last place of a float there is 3e-5 K, so the iterate's resolution Σ (ε x)² is
+// 5.6e-6 K². Asked for a summed squared change of 1e-8 K², which float vectors cannot show, the
+// solve ends once its change is at that resolution: before the limit, without C2003, on the
+// walls of a solve that meets 1e-6 K².
+TEST(TwoSidedSystem, SolveOfThousandsOfEquationsEndsAtTheIteratesResolution) {
+  const std::vector<BoundaryElement> e = twoSidedPlateModel(0.25);
+  const TwoSidedNumbering n = vNumberTwoSidedEquations(e);
+  ASSERT_EQ(n.U, 3436);
+  TwoSidedSystemInput in;
+  in.mould = mouldInput(e, 298, 300);
+  setKind(in.mould, kPartTriangle, 500, 2e5, 310);
+  setKind(in.mould, kChannel, 300, 5e5, 300);
+  in.secondFilmCoefficient.assign(e.size(), 2e5);
+  in.wallTemperature.assign(static_cast<std::size_t>(n.U), 310.0f);
+  MessageCapture capture;
+  const MouldSystem s = vAssembleTwoSidedSystem(in, n, vSetQuadratureTables(4, 4), 4, capture.files);
+  MouldSolverSettings settings;
+  settings.iterationLimit = 500;
+  settings.tolerance = 1e-8;
+  settings.meltTemperature = 500;
+  settings.ejectTemperature = 400;
+  settings.ambientTemperature = 298;
+  settings.coolantTemperature = 300;
+  const MouldSolveResult r =
+      vSolveMoldConjugateGradientSquared(s, in.wallTemperature, settings, n.partEquations, 4, capture.files);
+  EXPECT_FALSE(r.limitReached);
+  EXPECT_LT(r.iterations, 500);
+  EXPECT_GT(r.factor, 1e-8);  // the plain rule alone would have gone on
+  EXPECT_EQ(capture.console().find("C2003"), std::string::npos);
+  // The same walls as the solve asked for 1e-6 K², which it meets.
+  settings.tolerance = 1e-6;
+  const MouldSolveResult plain =
+      vSolveMoldConjugateGradientSquared(s, in.wallTemperature, settings, n.partEquations, 4, capture.files);
+  for (int q = 0; q < n.U; ++q)
+    EXPECT_NEAR(r.wallTemperature[static_cast<std::size_t>(q)], plain.wallTemperature[static_cast<std::size_t>(q)], 1e-3)
+        << q;
+}
+
 }  // namespace
