@@ -17,12 +17,11 @@
 #include "message.h"
 #include "part_cycle.h"
 
-struct FullThicknessCycleModel : CoolCycleModel {
-  // `elementSize` holds the full thickness of a part triangle (the radius of a runner) and
-  // `halfGridPoints` the n points through that thickness (axis to wall of a runner).
-  std::vector<int> elementSecondEquation;             // second face of a part triangle, 0-based
-  std::vector<float> elementSecondFilmCoefficient;    // face 2, erg/(s·cm²·K)
-};
+// `elementSize` holds the full thickness of a part triangle (the radius of a runner) and
+// `halfGridPoints` the n points through that thickness (axis to wall of a runner); the second
+// face's equation and film coefficient are the cycle model's `elementSecondEquation` and
+// `elementSecondFilmCoefficient`.
+struct FullThicknessCycleModel : CoolCycleModel {};
 
 // Face temperature (1 or 2) of a part triangle: at most `upper`, then at least min(coolant, ambient).
 double dFaceTemperature(const FullThicknessCycleModel& m, int element, int face, double upper);

@@ -10,6 +10,11 @@
 //     cooling results file ".CR2", the mould-wall temperature file ".WL2" for the filling
 //     solver and the cooling part-temperature file ".CT2" for the warpage solvers;
 //   - the results summary (codes 25101-25111) on the iteration that converges.
+// The surface build (mid-plane part triangles between two mould faces, `m.twoSided()`) writes
+// the two-sided forms instead: eject temperatures of the half thickness next to each face, the
+// flux of each face's equation, no smoothing, node results of both faces in ".CR1" (eight
+// items), the summary with the face differences, ".WL1" with both faces and ".CT1" with both
+// halves (connectors included in both).
 #include <string>
 #include <vector>
 
@@ -53,5 +58,10 @@ struct TemperatureProfiles {
 };
 TemperatureProfiles temperatureProfiles(const CoolCycleModel& m, const CoolNodeResults& r);
 
-// The whole stage. A file that cannot be written stops the run (status 1).
+// The whole stage of one iteration, in the form of the model's build (`m.variant`). Reads
+// `wallTemperature` (this iteration's solve), `relaxedWallTemperature`, the film coefficients
+// (both faces of a mid-plane triangle), `elementCoolingTime`, `coolingTime`, `outerConverged`;
+// writes the eject temperatures, `equationHeatFlux`, `channelHeatRate` (and in the surface build
+// `elementSecondEjectTemperature`, `nodeMouldTemperature`) and the three result files. A file
+// that cannot be written stops the run (status 1).
 void vWriteCoolResults(CoolCycleModel& m, MessageFiles& files);

@@ -14,6 +14,7 @@ std::vector<T> fromOne(const std::vector<T>& v, int count) {
 
 CoolCycleModel coolCycleModel(const CoolModel& m) {
   CoolCycleModel c;
+  c.variant = &m.variant;
   const CoolProcessData& p = m.process;
   const CoolMaterial& d = m.material;
   c.coolingControlMode = p.coolingControlMode;
