@@ -44,9 +44,10 @@ struct SurfaceCoolJob : JobFixture {
 }  // namespace
 
 // The report head line by line (release time, processor count and date masked), the element
-// summary with its connector and neutral lines, the pipe results taken, the part side of the
-// first iteration and the completion; ".CX1" holds one row per part triangle and runner.
-TEST(SurfaceCoolRun, ExampleJobReachesTheEndOfThePartSide) {
+// summary with its connector and neutral lines, the pipe results taken, the mould/melt
+// iteration to convergence and the completion; ".CX1" holds one row per part triangle and
+// runner.
+TEST(SurfaceCoolRun, ExampleJobRunsTheMouldMeltIterationToTheEnd) {
   ::setenv("OMP_NUM_THREADS", "8", 1);
   SurfaceCoolJob job;
   // The install names are "Standard/String.STD", ...: a label of the table reaches the report.
@@ -92,9 +93,14 @@ TEST(SurfaceCoolRun, ExampleJobReachesTheEndOfThePartSide) {
       << r.out;
   EXPECT_EQ(r.out.find("Warning **"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("FLOW results"), std::string::npos);
-  // 16 triangles of two equations, a runner, 11 channel elements and the 12-triangle box.
-  EXPECT_NE(r.out.find("   Elements= 40  Unknowns= 56  Melt-side elements= 33\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("   Part face 1 film coefficients= "), std::string::npos);
+  // 16 triangles of two equations, a runner and 11 channel elements (the 12-triangle box is
+  // not counted).
+  EXPECT_NE(r.out.find("\n # Surface COOL V2016 analysis is beginning ......\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n Geometry integration is complemented 100 %\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Equation Solver in Degree of Freedom        = 44   \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("   Mold/Melt Iteration Number  2 ..........\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("C2003"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("did not converge"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" Report File - " + job.path(".CD1") + "\n"), std::string::npos);
   EXPECT_NE(r.out.find(kSurfaceCompletion), std::string::npos);
   const std::string history = job.read(".CX1");
@@ -207,7 +213,8 @@ void vRunRow(const SurfaceRow& row) {
     EXPECT_EQ(r.out.find(kSurfaceCompletion), std::string::npos) << row.name;
     EXPECT_FALSE(testsupport::fileExists(fixture.path(".CX1"))) << row.name;
   } else {
-    EXPECT_NE(r.out.find("   Part face 2 film coefficients= "), std::string::npos) << row.name;
+    EXPECT_NE(r.out.find("   Mold/Melt Iteration Number  1 ..........\n"), std::string::npos) << row.name;
+    EXPECT_TRUE(testsupport::fileExists(fixture.path(".WL1"))) << row.name;
     EXPECT_FALSE(bHoldsNonFinite(r.out)) << row.name << "\n" << r.out;
   }
 }
