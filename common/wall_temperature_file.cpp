@@ -13,7 +13,8 @@ std::string sWallTemperatureText(const std::vector<WallTemperatureRecord>& recor
     if (row == WallTemperatureRow::OneValue)
       t += strFormat(" %8d   %le\n", r.element, r.topCelsius);
     else
-      t += strFormat(" %5d   %le   %le\n", r.element, r.topCelsius, r.bottomCelsius);
+      t += strFormat(r.connector ? " %5d   %le   %le\n" : " %8d   %le   %le\n", r.element, r.topCelsius,
+                     r.bottomCelsius);
   }
   return t;
 }

@@ -5,7 +5,8 @@
 //
 //   line 1   " /* COOL Mold Wall Temperature Profile for FILLHOLD */" (a title block)
 //   records  " %8d   %le"          one value (".WL2"): the element's wall temperature in °C
-//            " %5d   %le   %le"    two values (".WL1"): the top face, then the bottom face, in °C
+//            " %8d   %le   %le"    two values (".WL1"): the top face, then the bottom face, in °C;
+//            " %5d   %le   %le"    a connector's record in ".WL1"
 //
 // The first column is the element's number in the part-geometry file; every part-file element
 // has a record (connectors included), so the filling solver's record count matches its element
@@ -23,6 +24,7 @@ struct WallTemperatureRecord {
   int element = 0;          // number in the part-geometry file
   double topCelsius = 0;
   double bottomCelsius = 0; // a one-value row gives both faces its value
+  bool connector = false;   // a connector's two-value record has the narrower number field
 };
 
 // The file image: the title line and one row per record, in the order given.

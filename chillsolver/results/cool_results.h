@@ -37,24 +37,37 @@ void vSmoothHeatFlux(CoolCycleModel& m, int nodeCount);
 // Node results 1..N (index 0 unused): cooling time (s), part temperature (°C), mould
 // temperature (°C), heat flux (J/(cm²·s)). A node no part triangle, cooling surface, runner or
 // channel touches holds 0 in every column.
+// The surface build gathers both faces of a mid-plane triangle (a runner or channel is its one
+// wall on both): part temperature the volume mean of the two halves, mould temperature and
+// heat flux the area means of the faces' means, the differences the area means of |face 1 −
+// face 2|, and each face's own area mean (index 0 face 1); the cooling time is volume-weighted
+// without a cap. The shell build leaves the difference and face fields empty.
 struct CoolNodeResults {
   std::vector<double> coolingTime, partTemperature, mouldTemperature, heatFlux;
+  std::vector<double> temperatureDifference, fluxDifference;  // K, J/(cm²·s)
+  std::vector<double> faceTemperature[2], faceFlux[2];        // °C, J/(cm²·s)
   std::vector<bool> visited;
 };
 CoolNodeResults coolNodeResults(const CoolCycleModel& m);
 
 int iResultNodeCount(const CoolCycleModel& m);
 
+// ".CR2": four items per node; ".CR1": eight, the last two with both faces' values.
 std::string sCoolResultsText(const CoolCycleModel& m, const CoolNodeResults& r, const std::string& dateTime);
 
-// The summary lines (only on the converging iteration).
+// The summary lines (only on the converging iteration). The surface build adds the face
+// differences (25104, 25109) and gives fluxes in kBtu/(in²·s) besides J/(cm²·s).
 void vCoolResultsSummary(const CoolCycleModel& m, const CoolNodeResults& r, MessageFiles& files);
 
-// The rows of ".WL2" (°C) and ".CT2" (K): one per part-file element in part-file order, the part
-// triangles and runners with their own values, the connectors with the mean of their two nodes.
+// The rows of ".WL2"/".WL1" (°C) and ".CT2"/".CT1" (K): one per part-file element in part-file
+// order, the part triangles and runners with their own values, the connectors with the mean of
+// their two nodes. Index 0 of the pairs is face 1 (the top face of the readers), 1 face 2; the
+// shell build and runners repeat their one value; a connector takes its nodes' mean mould
+// temperature on both faces (the surface build: `nodeMouldTemperature`).
 struct TemperatureProfiles {
   std::vector<int> position;
-  std::vector<double> wallCelsius, partKelvin;
+  std::vector<bool> connector;
+  std::vector<std::array<double, 2>> wallCelsius, partKelvin;
 };
 TemperatureProfiles temperatureProfiles(const CoolCycleModel& m, const CoolNodeResults& r);
 

@@ -20,12 +20,6 @@ using namespace cyclefixtures;
 
 namespace {
 
-std::string withoutDateLine(std::string text) {
-  const size_t at = text.find(" Date/time : ");
-  if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
-  return text;
-}
-
 // Two part triangles (nodes 1 2 3 and 2 4 3, areas 0.5) at file positions 1 and 3, a connector
 // from node 1 to node 4 at position 2, and a part node 5 that no element touches. The relaxed
 // wall is at the melt, so the part leaves the mould at 230 °C; the solved wall is at 60 °C with

@@ -83,4 +83,11 @@ inline double cylinderSeriesMean(double fo) {
   return s;
 }
 
+// A results file's text without its " Date/time : " line.
+inline std::string withoutDateLine(std::string text) {
+  const size_t at = text.find(" Date/time : ");
+  if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
+  return text;
+}
+
 }  // namespace cyclefixtures

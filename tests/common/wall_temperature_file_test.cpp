@@ -24,16 +24,17 @@ WallTemperatureRows readText(const std::string& text, WallTemperatureRow row) {
 }  // namespace
 
 TEST(WallTemperatureFile, RowFormsRoundTrip) {
-  const std::vector<WallTemperatureRecord> records{{1, 60.0, 60.0}, {12345, -5.25, 41.5}};
+  const std::vector<WallTemperatureRecord> records{{1, 60.0, 60.0}, {12345, -5.25, 41.5}, {7, 50.0, 50.0, true}};
   EXPECT_EQ(sWallTemperatureText(records, WallTemperatureRow::OneValue),
             " /* COOL Mold Wall Temperature Profile for FILLHOLD */\n"
-            "        1   6.000000e+001\n    12345   -5.250000e+000\n");
+            "        1   6.000000e+001\n    12345   -5.250000e+000\n        7   5.000000e+001\n");
   EXPECT_EQ(sWallTemperatureText(records, WallTemperatureRow::TopAndBottom),
             " /* COOL Mold Wall Temperature Profile for FILLHOLD */\n"
-            "     1   6.000000e+001   6.000000e+001\n 12345   -5.250000e+000   4.150000e+001\n");
+            "        1   6.000000e+001   6.000000e+001\n    12345   -5.250000e+000   4.150000e+001\n"
+            "     7   5.000000e+001   5.000000e+001\n");
   for (WallTemperatureRow row : {WallTemperatureRow::OneValue, WallTemperatureRow::TopAndBottom}) {
     const WallTemperatureRows read = readText(sWallTemperatureText(records, row), row);
-    ASSERT_EQ(read.records.size(), 2u);
+    ASSERT_EQ(read.records.size(), 3u);
     EXPECT_EQ(read.fault, WallTemperatureFault::None);
     EXPECT_EQ(read.records[1].element, 12345);
     EXPECT_EQ(read.records[1].topCelsius, -5.25);
