@@ -16,8 +16,7 @@
 #include "cooling_part_temperature_file.h"
 #include "job_fixture.h"
 #include "results_grammar.h"
-#include "run/fill_run.h"
-#include "run/run_control.h"
+#include "filling_setup.h"
 #include "shell_shapes.h"
 
 namespace {
@@ -55,29 +54,6 @@ std::vector<std::pair<int, double>> wallRows(const std::string& text) {
   while (in >> element >> celsius) rows.push_back({element, celsius});
   return rows;
 }
-
-// The filling solver's input and set-up on the job, in this process: the mould-wall
-// temperatures it takes for each part element.
-struct FillingSetUp {
-  FillRun run;
-  FILE* console = std::tmpfile();
-  explicit FillingSetUp(const JobFixture& job) {
-    run.platform.sleepMs = [](int) {};
-    run.platform.readKey = [] { return EOF; };
-    run.settings.baseName = job.base;
-    run.settings.installDirectory = job.install;
-    vBuildFileNames(run.settings, run.variant);
-    run.settings.console = console;
-    vOpenMessageFile(run.settings, FileOpenKind::New);
-    vCloseMessageFile(run.settings);
-    vReadInputData(run);
-    vCheckAndSetup(run);
-  }
-  ~FillingSetUp() {
-    vCloseMessageFile(run.settings);
-    std::fclose(console);
-  }
-};
 
 // Every part triangle of the filling run holds the ".WL2" value of its part-file number.
 void vExpectWallsOfTheFile(const JobFixture& job) {
