@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "influence_matrix.h"
+#include "mould_solvers.h"
+#include "two_sided_system.h"
 #include "kernel_fixtures.h"
 
 namespace mouldfixtures {
@@ -168,6 +170,24 @@ inline std::vector<BoundaryElement> twoSidedPlateModel(double cell) {
   for (const BoundaryElement& b : mouldBox({5, 2.5, 0}, 40, 1)) e.push_back(b);
   renumber(e);
   return e;
+}
+
+// The plate's mould input: melt 500 K with h = 2e5 on both faces, channels of 300 K coolant with
+// h = 5e5, ambient 298 K, every wall started at 310 K.
+inline TwoSidedSystemInput twoSidedPlateInput(const std::vector<BoundaryElement>& e, const TwoSidedNumbering& n) {
+  TwoSidedSystemInput in;
+  in.mould = mouldInput(e, 298, 300);
+  setKind(in.mould, kPartTriangle, 500, 2e5, 310);
+  setKind(in.mould, kChannel, 300, 5e5, 300);
+  in.secondFilmCoefficient.assign(e.size(), 2e5);
+  in.wallTemperature.assign(static_cast<std::size_t>(n.U), 310.0f);
+  return in;
+}
+
+// The plate's solve: its temperatures, MaxterT 500, tolerance 1e-6 K².
+inline MouldSolverSettings twoSidedPlateSolver() {
+  return {.iterationLimit = 500, .tolerance = 1e-6, .gaussSeidelRelaxation = 1, .meltTemperature = 500,
+          .ejectTemperature = 400, .ambientTemperature = 298, .coolantTemperature = 300};
 }
 
 }  // namespace mouldfixtures

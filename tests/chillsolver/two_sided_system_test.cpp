@@ -287,21 +287,11 @@ TEST(TwoSidedSystem, SolveOfThousandsOfEquationsEndsAtTheIteratesResolution) {
   const std::vector<BoundaryElement> e = twoSidedPlateModel(0.25);
   const TwoSidedNumbering n = vNumberTwoSidedEquations(e);
   ASSERT_EQ(n.U, 3436);
-  TwoSidedSystemInput in;
-  in.mould = mouldInput(e, 298, 300);
-  setKind(in.mould, kPartTriangle, 500, 2e5, 310);
-  setKind(in.mould, kChannel, 300, 5e5, 300);
-  in.secondFilmCoefficient.assign(e.size(), 2e5);
-  in.wallTemperature.assign(static_cast<std::size_t>(n.U), 310.0f);
+  TwoSidedSystemInput in = twoSidedPlateInput(e, n);
   MessageCapture capture;
   const MouldSystem s = vAssembleTwoSidedSystem(in, n, vSetQuadratureTables(4, 4), 4, capture.files);
-  MouldSolverSettings settings;
-  settings.iterationLimit = 500;
+  MouldSolverSettings settings = twoSidedPlateSolver();
   settings.tolerance = 1e-8;
-  settings.meltTemperature = 500;
-  settings.ejectTemperature = 400;
-  settings.ambientTemperature = 298;
-  settings.coolantTemperature = 300;
   const MouldSolveResult r =
       vSolveMoldConjugateGradientSquared(s, in.wallTemperature, settings, n.partEquations, 4, capture.files);
   EXPECT_FALSE(r.limitReached);
