@@ -361,12 +361,6 @@ TEST(SurfaceCoolRun, ThreadCountsGiveTheSameFiles) {
   SurfaceCoolJob one, eight;
   ASSERT_EQ(one.runCool({"-cpu", "1"}).exitStatus, 0);
   ASSERT_EQ(eight.runCool({"-cpu", "8"}).exitStatus, 0);
-  auto masked = [](const JobFixture& job, const char* extension) {
-    std::string text = maskDateLine(job.read(extension));
-    for (size_t at = text.find(job.base); at != std::string::npos; at = text.find(job.base, at))
-      text.replace(at, job.base.size(), "<B>");
-    return text;
-  };
   for (const char* extension : {".CR1", ".WL1", ".CT1", ".CX1"}) {
     EXPECT_FALSE(one.read(extension).empty()) << extension;
     EXPECT_EQ(masked(one, extension), masked(eight, extension)) << extension;
