@@ -2,7 +2,7 @@
 // 0.5, 0.25 and 0.115 cm (about 9e2, 3.4e3 and 1.55e4 equations), four channels of radius 0.3 cm
 // (two each side, 1.5 cm off, segments of the cell's length) and the 12-triangle box.
 //
-//   two_sided_system_bench [largest cell index 0..2, default 1]
+//   two_sided_system_bench [largest cell index 0..2, default 1] [smallest, default 0]
 //
 // Per size: first assembly on 8 and (up to the middle size) 1 thread, the update, conjugate
 // gradient squared and (up to the middle size) Gauss-Seidel (iterations and time), a whole run
@@ -48,6 +48,7 @@ void vWholeRun(const MouldSystem& assembled, const TwoSidedSystemInput& start, c
 
 int main(int argc, char** argv) {
   const int largest = argc > 1 ? std::atoi(argv[1]) : 1;
+  const int smallest = argc > 2 ? std::atoi(argv[2]) : 0;
   const double cells[] = {0.5, 0.25, 0.115};
   MessageFiles files;
   files.logMessagePath = "/dev/null";
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   const QuadratureTables tables = vSetQuadratureTables(4, 4);
   std::vector<int> sizes;
   std::vector<double> assembly8;
-  for (int k = 0; k <= largest && k < 3; ++k) {
+  for (int k = smallest; k <= largest && k < 3; ++k) {
     const std::vector<BoundaryElement> e = twoSidedPlateModel(cells[k]);
     const TwoSidedNumbering n = vNumberTwoSidedEquations(e);
     TwoSidedSystemInput in = twoSidedPlateInput(e, n);
