@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "channel_geometry.h"
+#include "cooling_part_temperature_file.h"
 #include "filling_setup.h"
 #include "job_fixture.h"
 #include "pipe_results.h"
@@ -365,4 +366,32 @@ TEST(SurfaceCoolRun, ThreadCountsGiveTheSameFiles) {
     EXPECT_FALSE(one.read(extension).empty()) << extension;
     EXPECT_EQ(masked(one, extension), masked(eight, extension)) << extension;
   }
+}
+
+// A connector among the part file's elements (line 10, nodes 1 and 16): ".WL1" and ".CT1" carry a
+// record for every part-file element, the warpage solvers' ".CT1" reader counts them all and finds
+// the connector's, and fillsolver-surface takes ".WL1" whole (no D6001).
+TEST(SurfaceCoolRun, PartFileWithAConnector) {
+  SurfaceCoolJob job;
+  examplejob::ShellShape shape = examplejob::surfaceShape();
+  shape.elements.insert(shape.elements.begin() + 9, {1, 16, 0, 0.0, -1});
+  testsupport::writeFile(job.path(".PG1"), examplejob::geometryFileText(shape, {.correction = 1.0, .title = "/* connector */"}));
+  const auto cool = job.runCool();
+  ASSERT_EQ(cool.exitStatus, 0) << cool.out;
+  const std::vector<WallTemperatureRecord> rows = wallRecords(job);
+  ASSERT_EQ(rows.size(), shape.elements.size());
+  EXPECT_EQ(rows[9].element, 10);
+  MessageFiles files;
+  files.console = std::tmpfile();
+  CoolingPartTemperatures part;
+  EXPECT_EQ(eReadCoolingPartTemperature(files, job.path(".CT1"), CoolingTemperatureRow::TopAndBottom,
+                                        shape.elements.size(), part),
+            TransferFileRead::Read);
+  std::fclose(files.console);
+  ASSERT_EQ(part.recordCount, shape.elements.size());
+  EXPECT_EQ(part.records[9].element, 10);
+  const auto fill = job.run();
+  EXPECT_EQ(fill.exitStatus, 0) << fill.out;
+  EXPECT_NE(fill.out.find(kWallFileRead), std::string::npos) << fill.out;
+  EXPECT_EQ(fill.out.find("D6001"), std::string::npos) << fill.out;
 }
