@@ -1,12 +1,14 @@
 // Figures of the two-sided mould system: a flat 10 x 5 cm mid-surface plate at part cells of
-// 0.5, 0.25 and 0.125 cm (about 8e2, 3.2e3 and 1.3e4 equations), four channels of radius 0.3 cm
+// 0.5, 0.25 and 0.115 cm (about 9e2, 3.4e3 and 1.55e4 equations), four channels of radius 0.3 cm
 // (two each side, 1.5 cm off, segments of the cell's length) and the 12-triangle box.
 //
-//   two_sided_system_bench [largest cell index 0..2, default 1]
+//   two_sided_system_bench [largest cell index 0..2, default 1] [smallest, default 0]
 //
 // Per size: first assembly on 8 and (up to the middle size) 1 thread, the update, conjugate
-// gradient squared and Gauss-Seidel (iterations and time), peak resident memory against 4 U²,
-// whether matrix and walls are bit-identical for 1 and 8 threads; growth exponents last.
+// gradient squared and (up to the middle size) Gauss-Seidel (iterations and time), a whole run
+// to convergence on 8 threads (assembly, then per outer iteration the update from the relaxed
+// walls, a solve and the outer test at 0.01), peak resident memory against 4 U², whether
+// matrix and walls are bit-identical for 1 and 8 threads; growth exponents last.
 #include <omp.h>
 
 #include <cmath>
@@ -17,54 +19,37 @@
 #include "bench_figures.h"
 #include "cgs_solver.h"
 #include "mould_fixtures.h"
-#include "two_sided_system.h"
 
 namespace {
 
 using namespace mouldfixtures;
 
-std::vector<BoundaryElement> model(double cell) {
-  std::vector<BoundaryElement> e;
-  const int nx = static_cast<int>(std::lround(10 / cell)), ny = static_cast<int>(std::lround(5 / cell));
-  for (int i = 0; i < nx; ++i)
-    for (int j = 0; j < ny; ++j) {
-      const Vec3 a{cell * i, cell * j, 0}, b{cell * (i + 1), cell * j, 0}, c{cell * (i + 1), cell * (j + 1), 0},
-          d{cell * i, cell * (j + 1), 0};
-      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, c, b));
-      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, d, c));
-    }
-  const int segments = static_cast<int>(std::lround(14 / cell));
-  for (double z : {1.5, -1.5})
-    for (double y : {1.25, 3.75})
-      for (int s = 0; s < segments; ++s)
-        e.push_back(kernelfixtures::line(kChannel, 0, {-2 + 14.0 * s / segments, y, z},
-                                         {-2 + 14.0 * (s + 1) / segments, y, z}, 0.3));
-  for (const BoundaryElement& b : mouldBox({5, 2.5, 0}, 40, 1)) e.push_back(b);
-  renumber(e);
-  return e;
-}
-
-TwoSidedSystemInput inputOf(const std::vector<BoundaryElement>& e, const TwoSidedNumbering& n) {
-  TwoSidedSystemInput in;
-  in.mould = mouldInput(e, 298, 300);
-  setKind(in.mould, kPartTriangle, 500, 2e5, 310);
-  setKind(in.mould, kChannel, 300, 5e5, 300);
-  in.secondFilmCoefficient.assign(e.size(), 2e5);
-  in.wallTemperature.assign(static_cast<std::size_t>(n.U), 310.0f);
-  return in;
-}
-
-// The solve of the system: the model's temperatures, MaxterT 500, tolerance 1e-6 K².
-MouldSolverSettings solverSettings() {
-  return {.iterationLimit = 500, .tolerance = 1e-6, .gaussSeidelRelaxation = 1, .meltTemperature = 500,
-          .ejectTemperature = 400, .ambientTemperature = 298, .coolantTemperature = 300};
+// The outer iteration on the assembled system with the fluxes of the relaxed walls, from the
+// start walls, until the outer test at 0.01 passes (at most 20 iterations).
+void vWholeRun(const MouldSystem& assembled, const TwoSidedSystemInput& start, const TwoSidedNumbering& n,
+               const QuadratureTables& tables, MessageFiles& files) {
+  MouldSystem s = assembled;
+  TwoSidedSystemInput in = start;
+  const double t0 = omp_get_wtime();
+  int outer = 0, solves = 0;
+  bool converged = false;
+  while (!converged && outer < 20) {
+    if (++outer > 1) vUpdateTwoSidedRightHandSide(s, in, n, tables, 8, files);
+    const MouldSolveResult r =
+        vSolveMoldConjugateGradientSquared(s, in.wallTemperature, twoSidedPlateSolver(), n.partEquations, 8, files);
+    solves += r.iterations;
+    converged = vMoldMeltConvergence(r.wallTemperature, in.wallTemperature, 0.01, 1.0, files).converged;
+  }
+  std::printf("  whole run (8 threads, after the assembly): %d outer iterations%s, %d CGS iterations, %.3f s\n", outer,
+              converged ? "" : " (not converged)", solves, omp_get_wtime() - t0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int largest = argc > 1 ? std::atoi(argv[1]) : 1;
-  const double cells[] = {0.5, 0.25, 0.125};
+  const int smallest = argc > 2 ? std::atoi(argv[2]) : 0;
+  const double cells[] = {0.5, 0.25, 0.115};
   MessageFiles files;
   files.logMessagePath = "/dev/null";
   files.reportPath = "/dev/null";
@@ -72,10 +57,10 @@ int main(int argc, char** argv) {
   const QuadratureTables tables = vSetQuadratureTables(4, 4);
   std::vector<int> sizes;
   std::vector<double> assembly8;
-  for (int k = 0; k <= largest && k < 3; ++k) {
-    const std::vector<BoundaryElement> e = model(cells[k]);
+  for (int k = smallest; k <= largest && k < 3; ++k) {
+    const std::vector<BoundaryElement> e = twoSidedPlateModel(cells[k]);
     const TwoSidedNumbering n = vNumberTwoSidedEquations(e);
-    TwoSidedSystemInput in = inputOf(e, n);
+    TwoSidedSystemInput in = twoSidedPlateInput(e, n);
     std::printf("\npart cells %.3f cm: %zu elements, U = %d\n", cells[k], e.size(), n.U);
     MouldSystem reference;
     std::vector<float> referenceWall;
@@ -90,16 +75,21 @@ int main(int argc, char** argv) {
       const double update = omp_get_wtime() - t0;
       t0 = omp_get_wtime();
       const MouldSolveResult cgs =
-          vSolveMoldConjugateGradientSquared(s, in.wallTemperature, solverSettings(), n.partEquations, threads, files);
+          vSolveMoldConjugateGradientSquared(s, in.wallTemperature, twoSidedPlateSolver(), n.partEquations, threads, files);
       const double cgsTime = omp_get_wtime() - t0;
       std::printf("  %d threads: assembly %.3f s (%.1f ns per pair), update %.3f s, CGS %d iterations %.3f s%s\n",
                   threads, assembly, assembly * 1e9 / (static_cast<double>(e.size()) * e.size()), update,
                   cgs.iterations, cgsTime, cgs.limitReached ? " (limit)" : "");
       if (threads == 8) {
         assembly8.push_back(assembly);
+        vWholeRun(s, in, n, tables, files);
+        if (k == 2) {
+          reference = std::move(s);
+          continue;
+        }
         int stage = 1;
         t0 = omp_get_wtime();
-        const MouldSolveResult gs = vSolveMoldGaussSeidel(s, in.wallTemperature, solverSettings(), stage, files);
+        const MouldSolveResult gs = vSolveMoldGaussSeidel(s, in.wallTemperature, twoSidedPlateSolver(), stage, files);
         std::printf("  Gauss-Seidel: %d sweeps, stage %d, %.3f s%s\n", gs.iterations, stage, omp_get_wtime() - t0,
                     gs.limitReached ? " (limit)" : "");
         reference = std::move(s);

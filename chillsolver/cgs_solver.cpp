@@ -1,6 +1,7 @@
 #include "cgs_solver.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 
@@ -60,14 +61,17 @@ MouldSolveResult vSolveMoldConjugateGradientSquared(const MouldSystem& s, const 
       p[at(j)] = static_cast<float>(u[at(j)] + beta * (q[at(j)] + beta * p[at(j)]));
     }
     change = 0;
+    double resolution = 0;  // Σ (ε |x_j|)²: the iterate's own single-precision resolution, K²
     double largestRelative = 0;
     for (int j = 0; j < U; ++j) {
       const double d = static_cast<double>(previous[at(j)]) - x[at(j)];
+      const double ulp = static_cast<double>(FLT_EPSILON) * std::fabs(x[at(j)]);
       change += d * d;
+      resolution += ulp * ulp;
       const double relative = std::fabs(d / previous[at(j)]);
       if (relative > largestRelative || std::isnan(relative)) largestRelative = relative;
     }
-    const bool converged = change < settings.tolerance;
+    const bool converged = change < std::max(settings.tolerance, resolution);
     ++n;
     if (n % 20 == 0) vPrintStep(files, n, change);
     bool limit = false;

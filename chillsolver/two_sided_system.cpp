@@ -10,8 +10,6 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-bool bLineKind(int kind) { return !bTriangleKind(kind); }
-
 // The rows of one receiving element: one, or two for a part triangle, in double; loads
 // (`rhs`) and the constant part of them (channel and exterior sources).
 struct ReceiverRows {
@@ -36,6 +34,9 @@ ReceiverRows receiverRows(const TwoSidedSystemInput& in, const TwoSidedNumbering
   }
   const int E = static_cast<int>(m.elements.size());
   const int self = n.first[at(r)];
+  // Σ of each row's temperature coefficients without the a G and a K terms of the
+  // heat-transfer condition: zero when a uniform temperature with no flux solves the row.
+  double rigid[2] = {0, 0};
   for (int j = 0; j < E; ++j) {
     const BoundaryElement& source = m.elements[at(j)];
     const int kind = source.kind;
@@ -55,6 +56,7 @@ ReceiverRows receiverRows(const TwoSidedSystemInput& in, const TwoSidedNumbering
           out.row[0][at(c2)] += f.H - delta / 2;
           out.row[1][at(c1)] += -f.W;
           out.row[1][at(c2)] += f.W;
+          rigid[0] += -delta;
         }
         out.rhs[0] += f.G * (q.q1 + q.q2);
         out.rhs[1] += (delta / 2 - f.K) * q.q2 - (delta / 2 + f.K) * q.q1;
@@ -62,12 +64,16 @@ ReceiverRows receiverRows(const TwoSidedSystemInput& in, const TwoSidedNumbering
         if constexpr (assemble) {
           out.row[0][at(c1)] += -f.H;
           out.row[1][at(c1)] += -f.W;
+          rigid[0] += -f.H;
+          rigid[1] += -f.W;
         }
         out.rhs[0] += f.G * q.q1;
         out.rhs[1] += -f.K * q.q1;
       } else if constexpr (assemble) {
         out.row[0][at(c1)] += t.a * f.G - f.H;
         out.row[1][at(c1)] += -t.a * f.K - f.W;
+        rigid[0] += -f.H;
+        rigid[1] += -f.W;
         out.rhs[0] += t.b * f.G;
         out.rhs[1] += -t.b * f.K;
         out.constant[0] += t.b * f.G;
@@ -85,10 +91,10 @@ ReceiverRows receiverRows(const TwoSidedSystemInput& in, const TwoSidedNumbering
       out.rhs[0] += f.G * (q.q1 + q.q2);
       continue;
     }
-    if constexpr (assemble) {
-      const bool diagonal = receiver.kind == kMouldExterior ? kind == kMouldExterior : bLineKind(receiver.kind);
-      if (diagonal) out.row[0][at(self)] += f.H;
-    }
+    // The rigid-body rule of a one-row receiver: the diagonal takes the H of every source but
+    // part triangles (whose −H T1 + H T2 already sums to zero), so a uniform field solves the row
+    // whatever the quadrature's residue of the closed-surface identity.
+    if constexpr (assemble) out.row[0][at(self)] += f.H;
     if (kind == kRunner) {
       if constexpr (assemble) out.row[0][at(c1)] += -f.H;
       out.rhs[0] += f.G * q.q1;
@@ -97,6 +103,17 @@ ReceiverRows receiverRows(const TwoSidedSystemInput& in, const TwoSidedNumbering
       out.rhs[0] += t.b * f.G;
       out.constant[0] += t.b * f.G;
     }
+  }
+  if constexpr (assemble) {
+    // The rigid-body rule: the quadrature's residue of the closed-surface identities (Σ H = −1
+    // and Σ W = 0 over the steel's surfaces seen from the part) goes evenly on the two self
+    // coefficients, so a uniform field with no flux solves both rows exactly. In the flux row
+    // that leaves the self term's jump, −W_ii on T1 against +W_ii on T2, as it was.
+    if (twoRows)
+      for (int k = 0; k < 2; ++k) {
+        out.row[k][at(self)] -= rigid[k] / 2;
+        out.row[k][at(n.second[at(r)])] -= rigid[k] / 2;
+      }
   }
   return out;
 }

@@ -17,9 +17,11 @@
 // The flux row is the receiver-normal derivative of the potential row, term by term (K = −∂G/∂n,
 // W = ∂H/∂n): its single-layer terms carry −K wherever the potential row carries G.
 // Rows of a mould-exterior or line receiver (kernels G, H of influence_row.h): a part source
-// T1 −H, T2 +H, load G (q1 + q2); every other source as the one-sided system, the diagonal
-// +H from mould-exterior sources on a box row and from every source but part triangles on a
-// line row. Line kernels are multiplied by the source radius. Every row is whole (single
+// T1 −H, T2 +H, load G (q1 + q2); every other source as the one-sided system, with its +H on
+// the diagonal. Rigid-body rule: on every row the temperature coefficients (without the a G and
+// a K of the heat-transfer condition) sum to zero, so a uniform temperature with no flux solves
+// the system exactly; a part-triangle row takes the quadrature's residue of Σ H = −1 and Σ W = 0
+// evenly on its two self coefficients. Line kernels are multiplied by the source radius. Every row is whole (single
 // precision, scaled by its largest magnitude); the pivots are those of the one-sided system
 // over the part-triangle equations.
 #include <vector>

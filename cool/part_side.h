@@ -1,7 +1,7 @@
 #pragma once
-// cool's analysis stage until its mould system is built: the part side of the first mould/melt
-// iteration on the checked model (full-thickness transients between the two faces of every
-// part triangle, ".CX1"), then the prepared state in the report.
+// cool's analysis stage: the outer mould/melt iteration of the surface build on the checked
+// model (full-thickness transients between the two faces of every part triangle, ".CX1"; the
+// two-sided mould system; the results of every iteration).
 #include "full_thickness_cycle.h"
 #include "run/cool_model.h"
 
@@ -9,6 +9,6 @@
 // the faces' start temperatures, process values in K, materials, n grid points, ".CX1".
 FullThicknessCycleModel fullThicknessCycleModel(const CoolModel& model);
 
-// The stage: the part side of iteration 1, then the prepared state (counts, temperatures,
-// box, channel and face film coefficients, cooling time).
+// The stage: the outer iteration; the run keeps the cooling time, the last iteration's view
+// and the mould system.
 void vSurfaceCoolAnalysis(CoolModel& model);

@@ -3,7 +3,8 @@
 # the filling solver, the channel network solver, the cooling solver, and the filling solver
 # again on the mould-wall temperatures (".WL2") the cooling run wrote, and the warpage solver on
 # that run's results. Then the surface model of the same part through the filling solver,
-# the surface warpage solver and the cooling solver.
+# the surface warpage solver and the cooling solver, and the filling solver again on the
+# mould-wall temperatures of both faces (".WL1") that the cooling run wrote.
 # Last, the filling solver and the solid warpage solver on the solid job.
 set -euo pipefail
 build=${1:-build}
@@ -31,6 +32,8 @@ echo "== bendsolver-surface $surface 1@ $install 2@"
 cp "$root/job/part.PI2" "$root/surface/part.PI1"
 echo "== cool $surface 1@ $install 2@"
 "$build/cool/cool" "$surface" 1@ "$install" 2@ </dev/null
+echo "== fillsolver-surface $surface 1@ $install 2@ (on the cooling run's mould-wall temperatures)"
+"$build/fillsolver/fillsolver-surface" "$surface" 1@ "$install" 2@ </dev/null
 echo "== files of the job:"
 ls -l "$root/job"
 echo "== files of the surface job:"

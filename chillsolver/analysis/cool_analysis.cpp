@@ -54,8 +54,10 @@ MouldSolverSettings solverSettings(const CoolCycleModel& m, const CoolAnalysisSe
 }  // namespace
 
 void vLimitLineRadii(const CoolCycleModel& m, MouldSystemInput& mould) {
+  // The mould system's elements are the model's in element order (a part triangle of the
+  // surface build has two equations but one boundary element).
   for (int e = 0; e < m.elementCount(); ++e) {
-    const size_t q = ix(m.elementEquation[ix(e)]);
+    const size_t q = ix(e);
     const int kind = m.elementKind[ix(e)];
     BoundaryElement& b = mould.elements[q];
     mould.fluidTemperature[q] = m.elementFluidTemperature[ix(e)];
@@ -75,37 +77,32 @@ void vLimitLineRadii(const CoolCycleModel& m, MouldSystemInput& mould) {
   }
 }
 
-CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, const QuadratureTables& tables,
-                                const CoolAnalysisSettings& settings, MessageFiles& files) {
-  CoolAnalysisState state;
+void vRunOuterIteration(CoolCycleModel& m, MouldSystemInput& mould, const CoolAnalysisSettings& settings,
+                        const OuterIterationSteps& steps, CoolAnalysisState& state, MessageFiles& files) {
   state.outerTolerance = settings.outerTolerance;
   state.gaussSeidelStage = settings.gaussSeidelStage;
-  vLogMessage(files, 0, "\n # Shell COOL V2016 analysis is beginning ......\n");
+  vLogMessage(files, 0, steps.beginning);
   m.outerConverged = 0;
   for (m.outerIteration = 1; m.outerIteration <= settings.outerIterationLimit; ++m.outerIteration) {
     const int iteration = m.outerIteration;
     CoolIterationTimes& t = state.times.emplace_back();
     auto mark = std::chrono::steady_clock::now();
     // Part side: cooling time, film coefficients, the history file.
-    vPartCycleThermal(m, files);
+    steps.partCycle();
     t.partCycle = dSecondsSince(mark);
     // Mould side on the limited line radii: assemble once, then follow the coefficients.
     vLimitLineRadii(m, mould);
     if (iteration == 1) {
       vLogMessage(files, 100, "\n # Beginning of geometric processing ..........\n");
       mould.startWallTemperature = m.relaxedWallTemperature;
-      state.system = vAssembleInfluenceMatrix(mould, tables, m.threads, files);
+      steps.assemble();
       vIterationHeading(files, iteration, true);
     } else {
       vIterationHeading(files, iteration, false);
-      vUpdateRightHandSide(state.system, mould, tables, m.threads, files);
+      steps.update();
     }
     t.mouldSystem = dSecondsSince(mark);
-    const MouldSolverSettings solver = solverSettings(m, settings);
-    MouldSolveResult solve =
-        settings.solverChoice == 1
-            ? vSolveMoldBiCGStab(state.system, m.relaxedWallTemperature, solver, m.threads, files)
-            : vSolveMoldGaussSeidel(state.system, m.relaxedWallTemperature, solver, state.gaussSeidelStage, files);
+    MouldSolveResult solve = steps.solve(solverSettings(m, settings));
     m.wallTemperature = std::move(solve.wallTemperature);
     // Outer test and relaxation; the tolerance widens from the sixth iteration on.
     if (iteration >= kLateToleranceIteration) state.outerTolerance = kLateOuterTolerance;
@@ -116,7 +113,7 @@ CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, cons
     // Coolant side and the results of this iteration.
     vCoolantTemperatureRise(m);
     t.coolantMarch = dSecondsSince(mark);
-    vWriteCoolResults(m, files);
+    steps.results();
     t.results = dSecondsSince(mark);
     state.iterations = iteration;
     if (m.outerConverged == 1) break;
@@ -126,5 +123,22 @@ CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, cons
                 " ** Warning **  The mold/melt iteration did not converge in %d iterations; the results of the last "
                 "iteration stand\n",
                 state.iterations);
+}
+
+CoolAnalysisState vCoolAnalysis(CoolCycleModel& m, MouldSystemInput& mould, const QuadratureTables& tables,
+                                const CoolAnalysisSettings& settings, MessageFiles& files) {
+  CoolAnalysisState state;
+  OuterIterationSteps steps;
+  steps.beginning = "\n # Shell COOL V2016 analysis is beginning ......\n";
+  steps.partCycle = [&] { vPartCycleThermal(m, files); };
+  steps.assemble = [&] { state.system = vAssembleInfluenceMatrix(mould, tables, m.threads, files); };
+  steps.update = [&] { vUpdateRightHandSide(state.system, mould, tables, m.threads, files); };
+  steps.solve = [&](const MouldSolverSettings& solver) {
+    return settings.solverChoice == 1
+               ? vSolveMoldBiCGStab(state.system, m.relaxedWallTemperature, solver, m.threads, files)
+               : vSolveMoldGaussSeidel(state.system, m.relaxedWallTemperature, solver, state.gaussSeidelStage, files);
+  };
+  steps.results = [&] { vWriteCoolResults(m, files); };
+  vRunOuterIteration(m, mould, settings, steps, state, files);
   return state;
 }

@@ -63,7 +63,8 @@ CoolCycleModel coolCycleModel(const CoolModel& m) {
   c.pipeInletTemperature = fromOne(m.pipeInletTemperature, m.pipeCount);
   c.channelCoolant = fromOne(m.channelCoolant, m.storedChannelCount);
 
-  c.relaxedWallTemperature = fromOne(m.relaxedWallTemperature, E);
+  // One wall per equation: the surface build's part triangles have two.
+  c.relaxedWallTemperature = fromOne(m.relaxedWallTemperature, m.equationCapacity);
   c.wallTemperature = c.relaxedWallTemperature;
 
   const CoolFileNames& n = m.names;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "influence_matrix.h"
+#include "mould_solvers.h"
+#include "two_sided_system.h"
 #include "kernel_fixtures.h"
 
 namespace mouldfixtures {
@@ -29,6 +31,30 @@ inline MouldSystemInput mouldInput(std::vector<BoundaryElement> elements, double
   for (const BoundaryElement& e : in.elements)
     if (e.kind == kPartTriangle || e.kind == kRunner || e.kind == kCoolingSurface) ++in.meltSideCount;
   return in;
+}
+
+// Gaussian elimination with partial pivoting in double on the stored (single) coefficients.
+inline std::vector<double> luSolve(const MouldSystem& s) {
+  const int n = s.U;
+  std::vector<double> A(s.matrix.begin(), s.matrix.end()), x(s.rightHandSide.begin(), s.rightHandSide.end());
+  auto a = [&](int r, int c) -> double& { return A[static_cast<std::size_t>(r * n + c)]; };
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int r = k + 1; r < n; ++r)
+      if (std::fabs(a(r, k)) > std::fabs(a(p, k))) p = r;
+    for (int c = 0; c < n; ++c) std::swap(a(k, c), a(p, c));
+    std::swap(x[static_cast<std::size_t>(k)], x[static_cast<std::size_t>(p)]);
+    for (int r = k + 1; r < n; ++r) {
+      const double f = a(r, k) / a(k, k);
+      for (int c = k; c < n; ++c) a(r, c) -= f * a(k, c);
+      x[static_cast<std::size_t>(r)] -= f * x[static_cast<std::size_t>(k)];
+    }
+  }
+  for (int k = n - 1; k >= 0; --k) {
+    for (int c = k + 1; c < n; ++c) x[static_cast<std::size_t>(k)] -= a(k, c) * x[static_cast<std::size_t>(c)];
+    x[static_cast<std::size_t>(k)] /= a(k, k);
+  }
+  return x;
 }
 
 // Sets fluid, film coefficient and start wall temperature of every element of one kind.
@@ -120,6 +146,48 @@ inline std::vector<BoundaryElement> thinBoxModel(const ThinBoxCase& c) {
   e.insert(e.end(), box.begin(), box.end());
   renumber(e);
   return e;
+}
+
+// A flat 10 x 5 cm mid-surface plate of square cells `cell` (two triangles each, right-hand
+// normal −z: face 1 is the half below), four channels of radius 0.3 cm (two each side, 1.5 cm
+// off, 14 cm long from x = −2, segments of the cell's length) and the 12-triangle box of 40 cm.
+inline std::vector<BoundaryElement> twoSidedPlateModel(double cell) {
+  std::vector<BoundaryElement> e;
+  const int nx = static_cast<int>(std::lround(10 / cell)), ny = static_cast<int>(std::lround(5 / cell));
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j) {
+      const Vec3 a{cell * i, cell * j, 0}, b{cell * (i + 1), cell * j, 0}, c{cell * (i + 1), cell * (j + 1), 0},
+          d{cell * i, cell * (j + 1), 0};
+      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, c, b));
+      e.push_back(kernelfixtures::triangle(kPartTriangle, 0, a, d, c));
+    }
+  const int segments = static_cast<int>(std::lround(14 / cell));
+  for (double z : {1.5, -1.5})
+    for (double y : {1.25, 3.75})
+      for (int s = 0; s < segments; ++s)
+        e.push_back(kernelfixtures::line(kChannel, 0, {-2 + 14.0 * s / segments, y, z},
+                                         {-2 + 14.0 * (s + 1) / segments, y, z}, 0.3));
+  for (const BoundaryElement& b : mouldBox({5, 2.5, 0}, 40, 1)) e.push_back(b);
+  renumber(e);
+  return e;
+}
+
+// The plate's mould input: melt 500 K with h = 2e5 on both faces, channels of 300 K coolant with
+// h = 5e5, ambient 298 K, every wall started at 310 K.
+inline TwoSidedSystemInput twoSidedPlateInput(const std::vector<BoundaryElement>& e, const TwoSidedNumbering& n) {
+  TwoSidedSystemInput in;
+  in.mould = mouldInput(e, 298, 300);
+  setKind(in.mould, kPartTriangle, 500, 2e5, 310);
+  setKind(in.mould, kChannel, 300, 5e5, 300);
+  in.secondFilmCoefficient.assign(e.size(), 2e5);
+  in.wallTemperature.assign(static_cast<std::size_t>(n.U), 310.0f);
+  return in;
+}
+
+// The plate's solve: its temperatures, MaxterT 500, tolerance 1e-6 K².
+inline MouldSolverSettings twoSidedPlateSolver() {
+  return {.iterationLimit = 500, .tolerance = 1e-6, .gaussSeidelRelaxation = 1, .meltTemperature = 500,
+          .ejectTemperature = 400, .ambientTemperature = 298, .coolantTemperature = 300};
 }
 
 }  // namespace mouldfixtures

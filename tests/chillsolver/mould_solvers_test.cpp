@@ -12,11 +12,13 @@
 #include "cgs_solver.h"
 #include "mould_solvers.h"
 #include "message_capture.h"
+#include "mould_fixtures.h"
 #include "test_support.h"
 
 namespace {
 
 using Capture = MessageCapture;
+using mouldfixtures::luSolve;
 
 MouldSystem denseSystem(int n, const std::vector<double>& A, const std::vector<double>& b) {
   MouldSystem s;
@@ -26,30 +28,6 @@ MouldSystem denseSystem(int n, const std::vector<double>& A, const std::vector<d
   for (double v : b) s.rightHandSide.push_back(static_cast<float>(v));
   for (int r = 0; r < n; ++r) s.rowPivotColumn.push_back(r);
   return s;
-}
-
-// Gaussian elimination with partial pivoting in double on the stored (single) coefficients.
-std::vector<double> luSolve(const MouldSystem& s) {
-  const int n = s.U;
-  std::vector<double> A(s.matrix.begin(), s.matrix.end()), x(s.rightHandSide.begin(), s.rightHandSide.end());
-  auto a = [&](int r, int c) -> double& { return A[static_cast<std::size_t>(r * n + c)]; };
-  for (int k = 0; k < n; ++k) {
-    int p = k;
-    for (int r = k + 1; r < n; ++r)
-      if (std::fabs(a(r, k)) > std::fabs(a(p, k))) p = r;
-    for (int c = 0; c < n; ++c) std::swap(a(k, c), a(p, c));
-    std::swap(x[static_cast<std::size_t>(k)], x[static_cast<std::size_t>(p)]);
-    for (int r = k + 1; r < n; ++r) {
-      const double f = a(r, k) / a(k, k);
-      for (int c = k; c < n; ++c) a(r, c) -= f * a(k, c);
-      x[static_cast<std::size_t>(r)] -= f * x[static_cast<std::size_t>(k)];
-    }
-  }
-  for (int k = n - 1; k >= 0; --k) {
-    for (int c = k + 1; c < n; ++c) x[static_cast<std::size_t>(k)] -= a(k, c) * x[static_cast<std::size_t>(c)];
-    x[static_cast<std::size_t>(k)] /= a(k, k);
-  }
-  return x;
 }
 
 // A random non-symmetric diagonally dominant system whose solution lies between 300 and 400 K.

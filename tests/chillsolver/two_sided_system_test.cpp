@@ -1,7 +1,8 @@
 // The two-sided mould system: the rows of a triangle in a closed box, what melt-side sources
-// put into the matrix (nothing) and a box row's diagonal, the closed-surface identity of the
-// box at part centroids, C2009, and the physics of a plate between channels solved by
-// conjugate gradient squared with the fluxes of the last iterate.
+// put into the matrix (nothing), the closed-surface identity of the box at part centroids,
+// C2009, a uniform field as the exact solution, and the physics of a plate between channels
+// solved by conjugate gradient squared with the fluxes of the last iterate: faces, and the
+// heat the part gives against what channels and exterior take.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,12 +63,12 @@ void append(std::vector<BoundaryElement>& to, const std::vector<BoundaryElement>
 TEST(TwoSidedSystem, TriangleInAClosedBox) {
   Model m;
   m.elements = {triangle(kPartTriangle, 0, {0, 0, 0}, {1, 0, 0}, {0.2, 0.9, 0})};
-  append(m.elements, mouldBox({0.4, 0.3, 0}, 20, 1));
+  append(m.elements, mouldBox({0.4, 0.3, 0}, 20, 4));
   m.ambient = 0;  // b = 0 for the box: the flux row's load is the triangle's own
   m.partFilm = 1e5;
   m.secondFilm = 3e5;
   const TwoSidedNumbering n = vNumberTwoSidedEquations(m.elements);
-  ASSERT_EQ(n.U, 2 + 12);
+  ASSERT_EQ(n.U, 2 + 192);
   ASSERT_EQ(n.partEquations, 2);
   TwoSidedSystemInput in = inputOf(m, n);
   in.wallTemperature[0] = 350;
@@ -93,11 +94,10 @@ TEST(TwoSidedSystem, TriangleInAClosedBox) {
   EXPECT_EQ(std::max(s.rowPivotColumn[0], s.rowPivotColumn[1]), 1);
 }
 
-TEST(TwoSidedSystem, MeltSidesAreLoadsOnlyAndLinesAddNoBoxDiagonal) {
+TEST(TwoSidedSystem, MeltSidesAreLoadsOnly) {
   Model m;
   m.elements = plate(2, 2, 2, 2);
   m.elements.push_back(line(kRunner, 0, {-0.5, 0, 0}, {-0.5, 2, 0}, 0.2));
-  const std::size_t channelAt = m.elements.size();
   m.elements.push_back(line(kChannel, 0, {-1, 1, 1.5}, {3, 1, 1.5}, 0.3));
   append(m.elements, mouldBox({1, 1, 0}, 12, 1));
   const QuadratureTables tables = vSetQuadratureTables(4, 4);
@@ -115,17 +115,6 @@ TEST(TwoSidedSystem, MeltSidesAreLoadsOnlyAndLinesAddNoBoxDiagonal) {
   Model colder = m;
   colder.channelFilm *= 2;  // the channel keeps a G in the matrix
   EXPECT_NE(base.matrix, vAssembleTwoSidedSystem(inputOf(colder, n), n, tables, 1, capture.files).matrix);
-  // Without the channel the box rows keep their diagonals.
-  Model without = m;
-  without.elements.erase(without.elements.begin() + static_cast<long>(channelAt));
-  const TwoSidedNumbering w = vNumberTwoSidedEquations(without.elements);
-  const MouldSystem fewer = vAssembleTwoSidedSystem(inputOf(without, w), w, tables, 1, capture.files);
-  for (int box = 0; box < 12; ++box) {
-    const int r = n.U - 12 + box, rw = w.U - 12 + box;
-    EXPECT_NEAR(base.at(r, r) * base.rowScale[static_cast<std::size_t>(r)],
-                fewer.at(rw, rw) * fewer.rowScale[static_cast<std::size_t>(rw)],
-                1e-6 * std::fabs(fewer.at(rw, rw) * fewer.rowScale[static_cast<std::size_t>(rw)]));
-  }
 }
 
 TEST(TwoSidedSystem, BoxSeenFromPartCentroidsIsAClosedSurface) {
@@ -163,11 +152,17 @@ TEST(TwoSidedSystem, MeltBelowTheCoolantStopsWithStatusZero) {
 }
 
 // A plate 0.25 cm triangles between channels: the assembly, then solves with the fluxes of the
-// last iterate until the walls settle. Returns the wall temperatures of the faces.
+// last iterate until the walls settle. Returns the wall temperatures of the faces (and, in
+// `settled`, the walls of every equation and the fluxes' walls of the last solve).
 struct Faces {
   std::vector<float> T1, T2;
 };
-Faces settle(const Model& m, int threads = 2) {
+struct Settled {
+  TwoSidedNumbering n;
+  TwoSidedSystemInput lastFluxes;  // the walls the last solve's melt-side fluxes came from
+  std::vector<float> wall;         // the last solve
+};
+Faces settle(const Model& m, int threads = 2, Settled* settled = nullptr) {
   const TwoSidedNumbering n = vNumberTwoSidedEquations(m.elements);
   TwoSidedSystemInput in = inputOf(m, n);
   const QuadratureTables tables = vSetQuadratureTables(4, 13);
@@ -184,6 +179,7 @@ Faces settle(const Model& m, int threads = 2) {
     if (outer > 0) vUpdateTwoSidedRightHandSide(s, in, n, tables, threads, capture.files);
     const MouldSolveResult r =
         vSolveMoldConjugateGradientSquared(s, in.wallTemperature, settings, n.partEquations, threads, capture.files);
+    if (settled && outer == 7) *settled = {n, in, r.wallTemperature};
     in.wallTemperature = r.wallTemperature;
   }
   Faces f;
@@ -233,6 +229,82 @@ TEST(TwoSidedSystem, PlateBetweenChannels) {
   const Faces four = settle(plateBetween(true, false), 4);
   EXPECT_EQ(four.T1, one.T1);
   EXPECT_EQ(four.T2, one.T2);
+}
+
+// Every temperature equal (melt, coolant, ambient, start) and so no flux anywhere: the uniform
+// field solves every row, so the solve (dense LU on the stored rows) gives it back on every
+// face, channel and box element; with channels from box wall to box wall and a runner.
+TEST(TwoSidedSystem, UniformTemperatureIsTheSolution) {
+  Model m = plateBetween(true, true);
+  m.elements.insert(m.elements.begin() + 64, line(kRunner, 0, {-0.5, 0, 0}, {-0.5, 1, 0}, 0.1));
+  m.melt = m.coolant = m.ambient = m.start = 300;
+  const TwoSidedNumbering n = vNumberTwoSidedEquations(m.elements);
+  const QuadratureTables tables = vSetQuadratureTables(4, 13);
+  MessageCapture capture;
+  const MouldSystem s = vAssembleTwoSidedSystem(inputOf(m, n), n, tables, 2, capture.files);
+  const std::vector<double> T = luSolve(s);
+  for (int q = 0; q < n.U; ++q) EXPECT_NEAR(T[static_cast<std::size_t>(q)], 300, 1e-3) << q;
+}
+
+// Steady heat balance of a plate of 0.25 cm triangles in a box of 8 x 8 squares per face: the
+// heat the part gives through both faces (h (F − W) A on the walls of the last solve's fluxes)
+// is what the exterior (50000 (T − ambient) A) and the channels (h (T − T_coolant) 2π r L)
+// take; without channels and with two rows of them on either side.
+TEST(TwoSidedSystem, HeatThePartGivesTheChannelsAndTheExteriorTake) {
+  for (bool channels : {false, true}) {
+    Model m = plateBetween(channels, channels);
+    m.elements.resize(m.elements.size() - 48);  // the 2 x 2 box
+    append(m.elements, mouldBox({1, 0.5, 0}, 8, 8));
+    Settled last;
+    settle(m, 2, &last);
+    const MouldSystemInput& in = last.lastFluxes.mould;
+    double part = 0, taken = 0;
+    for (std::size_t e = 0; e < in.elements.size(); ++e) {
+      const BoundaryElement& b = in.elements[e];
+      const std::size_t q1 = static_cast<std::size_t>(last.n.first[e]);
+      if (b.kind == kPartTriangle) {
+        const std::size_t q2 = static_cast<std::size_t>(last.n.second[e]);
+        part += b.size * (in.filmCoefficient[e] * (in.fluidTemperature[e] - last.lastFluxes.wallTemperature[q1]) +
+                          last.lastFluxes.secondFilmCoefficient[e] *
+                              (in.fluidTemperature[e] - last.lastFluxes.wallTemperature[q2]));
+      } else if (b.kind == kMouldExterior) {
+        taken += b.size * kMouldExteriorFilmCoefficient * (last.wall[q1] - in.ambientTemperature);
+      } else if (b.kind == kChannel) {
+        taken += 2 * kPi * b.radius * b.size * in.filmCoefficient[e] * (last.wall[q1] - in.fluidTemperature[e]);
+      }
+    }
+    EXPECT_GT(part, 0);
+    EXPECT_NEAR(taken / part, 1.0, 0.03) << "channels " << channels << ": part " << part << ", taken " << taken;
+  }
+}
+
+// 3436 equations of a 10 x 5 cm plate of 0.25 cm cells between four channels, near 300 K: one
+// unit in the last place of a float there is 3e-5 K, so the iterate's resolution Σ (ε x)² is
+// 5.6e-6 K². Asked for a summed squared change of 1e-8 K², which float vectors cannot show, the
+// solve ends once its change is at that resolution: before the limit, without C2003, on the
+// walls of a solve that meets 1e-6 K².
+TEST(TwoSidedSystem, SolveOfThousandsOfEquationsEndsAtTheIteratesResolution) {
+  const std::vector<BoundaryElement> e = twoSidedPlateModel(0.25);
+  const TwoSidedNumbering n = vNumberTwoSidedEquations(e);
+  ASSERT_EQ(n.U, 3436);
+  TwoSidedSystemInput in = twoSidedPlateInput(e, n);
+  MessageCapture capture;
+  const MouldSystem s = vAssembleTwoSidedSystem(in, n, vSetQuadratureTables(4, 4), 4, capture.files);
+  MouldSolverSettings settings = twoSidedPlateSolver();
+  settings.tolerance = 1e-8;
+  const MouldSolveResult r =
+      vSolveMoldConjugateGradientSquared(s, in.wallTemperature, settings, n.partEquations, 4, capture.files);
+  EXPECT_FALSE(r.limitReached);
+  EXPECT_LT(r.iterations, 500);
+  EXPECT_GT(r.factor, 1e-8);  // the plain rule alone would have gone on
+  EXPECT_EQ(capture.console().find("C2003"), std::string::npos);
+  // The same walls as the solve asked for 1e-6 K², which it meets.
+  settings.tolerance = 1e-6;
+  const MouldSolveResult plain =
+      vSolveMoldConjugateGradientSquared(s, in.wallTemperature, settings, n.partEquations, 4, capture.files);
+  for (int q = 0; q < n.U; ++q)
+    EXPECT_NEAR(r.wallTemperature[static_cast<std::size_t>(q)], plain.wallTemperature[static_cast<std::size_t>(q)], 1e-3)
+        << q;
 }
 
 }  // namespace

@@ -482,7 +482,7 @@ TEST(Chain, WarpageSolversOnDamagedOrMissingFillingResults) {
 // The surface chain on cool's results: fillsolver-surface takes ".WL1" and bendsolver-surface
 // ".CT1" with face 1 on top. cool writes its mould-wall and part temperatures once its mould
 // solve is in place.
-TEST(ChainSurface, DISABLED_FillingAndWarpageTakeTheSurfaceCoolingResults) {
+TEST(ChainSurface, FillingAndWarpageTakeTheSurfaceCoolingResults) {
   Chain chain;
   chain.run();
   ASSERT_EQ(chain.result.exitStatus, 0) << chain.result.out;

@@ -17,8 +17,6 @@
 #include "fill_setup.h"
 #include "job_fixture.h"
 #include "results_grammar.h"
-#include "run/fill_run.h"
-#include "run/run_control.h"
 #include "shell_shapes.h"
 
 namespace {
@@ -65,14 +63,6 @@ void vExpectWallsOfTheFile(const JobFixture& job) {
   }
   EXPECT_GT(triangles, 0);
   EXPECT_GT(highest - lowest, 1.0);  // a field, not one mould temperature
-}
-
-// Result files with the date line and the job's path masked, so runs of two jobs compare.
-std::string masked(const JobFixture& job, const std::string& extension) {
-  std::string text = maskDateLine(job.read(extension));
-  for (size_t at = text.find(job.base); at != std::string::npos; at = text.find(job.base, at))
-    text.replace(at, job.base.size(), "<B>");
-  return text;
 }
 
 // The chain: fillsolver-shell, pipe, chillsolver to convergence, fillsolver-shell again on the

@@ -28,7 +28,9 @@ inline std::vector<std::pair<int, double>> wallRows(const std::string& text) {
 struct FillingSetUp {
   FillRun run;
   FILE* console = std::tmpfile();
-  FillingSetUp(const std::string& base, const std::string& install) {
+  FillingSetUp(const std::string& base, const std::string& install,
+               const FillVariant& variant = kShellVariant) {
+    run.variant = variant;
     run.platform.sleepMs = [](int) {};
     run.platform.readKey = [] { return EOF; };
     run.settings.baseName = base;

@@ -58,3 +58,11 @@ struct JobFixture {
     return run(program, extra, input);
   }
 };
+
+// Result files with the date line and the job's path masked, so runs of two jobs compare.
+inline std::string masked(const JobFixture& job, const std::string& extension) {
+  std::string text = maskDateLine(job.read(extension));
+  for (size_t at = text.find(job.base); at != std::string::npos; at = text.find(job.base, at))
+    text.replace(at, job.base.size(), "<B>");
+  return text;
+}

@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "channel_geometry.h"
+#include "cooling_part_temperature_file.h"
+#include "fill_setup.h"
 #include "job_fixture.h"
 #include "pipe_results.h"
+#include "results_grammar.h"
+#include "shell_shapes.h"
 #include "sweep_rows.h"
+#include "wall_temperature_file.h"
 
 namespace {
 
@@ -44,9 +50,10 @@ struct SurfaceCoolJob : JobFixture {
 }  // namespace
 
 // The report head line by line (release time, processor count and date masked), the element
-// summary with its connector and neutral lines, the pipe results taken, the part side of the
-// first iteration and the completion; ".CX1" holds one row per part triangle and runner.
-TEST(SurfaceCoolRun, ExampleJobReachesTheEndOfThePartSide) {
+// summary with its connector and neutral lines, the pipe results taken, the mould/melt
+// iteration to convergence and the completion; ".CX1" holds one row per part triangle and
+// runner.
+TEST(SurfaceCoolRun, ExampleJobRunsTheMouldMeltIterationToTheEnd) {
   ::setenv("OMP_NUM_THREADS", "8", 1);
   SurfaceCoolJob job;
   // The install names are "Standard/String.STD", ...: a label of the table reaches the report.
@@ -92,9 +99,14 @@ TEST(SurfaceCoolRun, ExampleJobReachesTheEndOfThePartSide) {
       << r.out;
   EXPECT_EQ(r.out.find("Warning **"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("FLOW results"), std::string::npos);
-  // 16 triangles of two equations, a runner, 11 channel elements and the 12-triangle box.
-  EXPECT_NE(r.out.find("   Elements= 40  Unknowns= 56  Melt-side elements= 33\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("   Part face 1 film coefficients= "), std::string::npos);
+  // 16 triangles of two equations, a runner and 11 channel elements (the 12-triangle box is
+  // not counted).
+  EXPECT_NE(r.out.find("\n # Surface COOL V2016 analysis is beginning ......\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n Geometry integration is complemented 100 %\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Equation Solver in Degree of Freedom        = 44   \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("   Mold/Melt Iteration Number  2 ..........\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("C2003"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("did not converge"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" Report File - " + job.path(".CD1") + "\n"), std::string::npos);
   EXPECT_NE(r.out.find(kSurfaceCompletion), std::string::npos);
   const std::string history = job.read(".CX1");
@@ -207,7 +219,8 @@ void vRunRow(const SurfaceRow& row) {
     EXPECT_EQ(r.out.find(kSurfaceCompletion), std::string::npos) << row.name;
     EXPECT_FALSE(testsupport::fileExists(fixture.path(".CX1"))) << row.name;
   } else {
-    EXPECT_NE(r.out.find("   Part face 2 film coefficients= "), std::string::npos) << row.name;
+    EXPECT_NE(r.out.find("   Mold/Melt Iteration Number  1 ..........\n"), std::string::npos) << row.name;
+    EXPECT_TRUE(testsupport::fileExists(fixture.path(".WL1"))) << row.name;
     EXPECT_FALSE(bHoldsNonFinite(r.out)) << row.name << "\n" << r.out;
   }
 }
@@ -221,4 +234,164 @@ TEST(SurfaceCoolInputSweep, EveryFaultEndsWithItsMessage) {
 // Waits through the retries of both compute-data files (twenty seconds).
 TEST(SurfaceCoolInputSweep, NoComputeDataAtAll) {
   vRunRow({"no compute data at all", {}, {".CPU", "Standard/File.CPU"}, 1, {"Compute-data file '", "Standard/File.CPU"}});
+}
+
+namespace {
+
+const char kWallFileRead[] =
+    "   ** COOL results file 'filename.WL1/WL2/WL3'(Cycle Averaged Wall Temperature) existed\n";
+
+std::vector<WallTemperatureRecord> wallRecords(const JobFixture& job) {
+  FILE* file = std::fopen(job.path(".WL1").c_str(), "r");
+  if (!file) return {};
+  WallTemperatureRows rows = readWallTemperatureRows(file, WallTemperatureRow::TopAndBottom);
+  std::fclose(file);
+  return rows.records;
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The surface chain: fillsolver-surface, cool on its melt and the network's pipe results to
+// convergence, fillsolver-surface again, which takes ".WL1" whole (no D6001) and puts the mean of
+// each triangle's two faces on its mould wall. ".CR1" and ".CX1" pass the results grammar.
+TEST(SurfaceCoolRun, FillingThenCoolThenFillingOnTheMeanOfBothFaces) {
+  SurfaceCoolJob job;
+  ASSERT_EQ(job.run().exitStatus, 0);
+  const auto r = job.runCool();
+  ASSERT_EQ(r.exitStatus, 0) << r.out;
+  EXPECT_NE(r.out.find(kSurfaceCompletion), std::string::npos);
+  EXPECT_EQ(occurrences(r.out, " Cooling stage results summary : \n"), 1u) << r.out;
+  EXPECT_EQ(r.out.find("did not converge"), std::string::npos);
+  for (const std::string& fault : checkResultsGrammar(job.read(".CR1")).faults) ADD_FAILURE() << ".CR1 " << fault;
+  GrammarCheckOptions history;
+  history.head = HeadForm::History;
+  history.consecutiveKeys = false;
+  for (const std::string& fault : checkResultsGrammar(job.read(".CX1"), history).faults)
+    ADD_FAILURE() << ".CX1 " << fault;
+
+  const auto fill = job.run();
+  EXPECT_EQ(fill.exitStatus, 0) << fill.out;
+  EXPECT_NE(fill.out.find(kWallFileRead), std::string::npos) << fill.out;
+  EXPECT_EQ(fill.out.find("D6001"), std::string::npos) << fill.out;
+  const std::vector<WallTemperatureRecord> rows = wallRecords(job);
+  FillingSetUp setUp(job.base, job.install, kSurfaceVariant);
+  const MeshModel& m = setUp.run.mesh;
+  ASSERT_EQ(rows.size(), static_cast<size_t>(m.partElementCount));
+  double largestDifference = 0;
+  for (const WallTemperatureRecord& row : rows) {
+    const size_t e = static_cast<size_t>(row.element);
+    if (m.elementType[e] >= 2) continue;
+    largestDifference = std::max(largestDifference, std::fabs(row.topCelsius - row.bottomCelsius));
+    EXPECT_FLOAT_EQ(m.wallTemperatureA[e], static_cast<float>((row.topCelsius + row.bottomCelsius) / 2 + 273.15))
+        << row.element;
+  }
+  EXPECT_GT(largestDifference, 0.1);  // two faces, not one value twice
+}
+
+namespace {
+
+// A flat plate 4 x 2 cm of wall 0.2 cm in the plane z = 0 (16 triangles, no runner) between
+// straight channels along x at y = 1, 1 cm above and below it (four 4 cm segments each, from
+// wall to wall of the default box), with the coolant temperature of every channel element.
+struct PlateJob : SurfaceCoolJob {
+  PlateJob(bool above, bool below, double coolantCelsius) {
+    const examplejob::ShellShape plate = examplejob::midPlanePlate(4, 2, 4, 2, 0.2);
+    testsupport::writeFile(path(".PG1"), examplejob::geometryFileText(plate, {.correction = 1.0, .title = "/* plate */"}));
+    std::filesystem::remove(path(".PI1"));
+    ChannelGeometry g;
+    g.title = "two straight channels";
+    for (double z : {1.0, -1.0}) {
+      if ((z > 0 && !above) || (z < 0 && !below)) continue;
+      const int first = static_cast<int>(g.nodes.size()) + 1;
+      for (int k = 0; k <= 4; ++k) g.nodes.push_back({first + k, -6.0 + 4 * k, 1, z, 0});
+      for (int k = 0; k < 4; ++k)
+        g.elements.push_back({static_cast<int>(g.elements.size()) + 1, first + k, first + k + 1, 0, 0.6, kChannelType,
+                              coolantCelsius, 100});
+    }
+    testsupport::writeFile(path(".CG1"), sChannelGeometryText(g));
+    // Face 1 is the mould half on the side of the right-hand normal of the node order.
+    const examplejob::ShapeElement& t = plate.elements.front();
+    const auto& a = plate.nodes[static_cast<size_t>(t.node1 - 1)];
+    const auto& b = plate.nodes[static_cast<size_t>(t.node2 - 1)];
+    const auto& c = plate.nodes[static_cast<size_t>(t.node3 - 1)];
+    firstFaceUp = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]) > 0;
+  }
+  bool firstFaceUp = true;
+};
+
+std::vector<WallTemperatureRecord> plateFaces(const PlateJob& job) {
+  const auto r = job.runCool();
+  EXPECT_EQ(r.exitStatus, 0) << r.out;
+  EXPECT_NE(r.out.find(kSurfaceCompletion), std::string::npos) << r.out;
+  std::vector<WallTemperatureRecord> rows = wallRecords(job);
+  EXPECT_EQ(rows.size(), 16u);
+  return rows;
+}
+
+}  // namespace
+
+// Mirror-image channels give both faces the same wall temperature; channels on one side make
+// that side's face the colder on every triangle; a warmer coolant warms every face.
+TEST(SurfaceCoolRun, PlateBetweenChannelsFacesFollowTheChannels) {
+  const std::vector<WallTemperatureRecord> mirror = plateFaces(PlateJob(true, true, 25));
+  for (const WallTemperatureRecord& row : mirror) EXPECT_NEAR(row.topCelsius, row.bottomCelsius, 0.01) << row.element;
+  const PlateJob aboveJob(true, false, 25);
+  const std::vector<WallTemperatureRecord> above = plateFaces(aboveJob);
+  for (const WallTemperatureRecord& row : above) {
+    const double upper = aboveJob.firstFaceUp ? row.topCelsius : row.bottomCelsius;
+    const double lower = aboveJob.firstFaceUp ? row.bottomCelsius : row.topCelsius;
+    EXPECT_LT(upper, lower) << row.element;
+  }
+  const std::vector<WallTemperatureRecord> warmer = plateFaces(PlateJob(true, true, 45));
+  ASSERT_EQ(warmer.size(), mirror.size());
+  for (size_t k = 0; k < warmer.size(); ++k) {
+    EXPECT_GT(warmer[k].topCelsius, mirror[k].topCelsius) << k;
+    EXPECT_GT(warmer[k].bottomCelsius, mirror[k].bottomCelsius) << k;
+  }
+}
+
+// "-cpu 1" and "-cpu 8" write the same result files (date line and job path masked).
+TEST(SurfaceCoolRun, ThreadCountsGiveTheSameFiles) {
+  ::setenv("OMP_NUM_THREADS", "8", 1);
+  SurfaceCoolJob one, eight;
+  ASSERT_EQ(one.runCool({"-cpu", "1"}).exitStatus, 0);
+  ASSERT_EQ(eight.runCool({"-cpu", "8"}).exitStatus, 0);
+  for (const char* extension : {".CR1", ".WL1", ".CT1", ".CX1"}) {
+    EXPECT_FALSE(one.read(extension).empty()) << extension;
+    EXPECT_EQ(masked(one, extension), masked(eight, extension)) << extension;
+  }
+}
+
+// A connector among the part file's elements (line 10, nodes 1 and 16): ".WL1" and ".CT1" carry a
+// record for every part-file element, the warpage solvers' ".CT1" reader counts them all and finds
+// the connector's, and fillsolver-surface takes ".WL1" whole (no D6001).
+TEST(SurfaceCoolRun, PartFileWithAConnector) {
+  SurfaceCoolJob job;
+  examplejob::ShellShape shape = examplejob::surfaceShape();
+  shape.elements.insert(shape.elements.begin() + 9, {1, 16, 0, 0.0, -1});
+  testsupport::writeFile(job.path(".PG1"), examplejob::geometryFileText(shape, {.correction = 1.0, .title = "/* connector */"}));
+  const auto cool = job.runCool();
+  ASSERT_EQ(cool.exitStatus, 0) << cool.out;
+  const std::vector<WallTemperatureRecord> rows = wallRecords(job);
+  ASSERT_EQ(rows.size(), shape.elements.size());
+  EXPECT_EQ(rows[9].element, 10);
+  MessageFiles files;
+  files.console = std::tmpfile();
+  CoolingPartTemperatures part;
+  EXPECT_EQ(eReadCoolingPartTemperature(files, job.path(".CT1"), CoolingTemperatureRow::TopAndBottom,
+                                        shape.elements.size(), part),
+            TransferFileRead::Read);
+  std::fclose(files.console);
+  ASSERT_EQ(part.recordCount, shape.elements.size());
+  EXPECT_EQ(part.records[9].element, 10);
+  const auto fill = job.run();
+  EXPECT_EQ(fill.exitStatus, 0) << fill.out;
+  EXPECT_NE(fill.out.find(kWallFileRead), std::string::npos) << fill.out;
+  EXPECT_EQ(fill.out.find("D6001"), std::string::npos) << fill.out;
 }
