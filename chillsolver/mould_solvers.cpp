@@ -27,6 +27,14 @@ double dDot(const std::vector<float>& a, const std::vector<float>& b) {
   return sum;
 }
 
+// A BiCGSTAB inner product (a, b) has vanished when it is not finite or no larger than
+// kBreakdown |a| |b|: single-precision vectors carry about seven digits.
+constexpr double kBreakdown = 1e-7;
+
+bool bVanishes(double product, const std::vector<float>& a, const std::vector<float>& b) {
+  return !std::isfinite(product) || std::fabs(product) <= kBreakdown * std::sqrt(dDot(a, a) * dDot(b, b));
+}
+
 // Mean wall temperature of the part elements (part triangles and runners); of every equation
 // when the model has none.
 double dPartMeanTemperature(const MouldSystem& s, const std::vector<float>& x) {
@@ -81,56 +89,91 @@ MouldSolveResult vSolveMoldBiCGStab(const MouldSystem& s, const std::vector<floa
     diag[at(e)] = s.at(e, e);
     if (diag[at(e)] == 0) vZeroCoefficient(files, e, e);
   }
-  // r = b − A x, each row one double sum.
+  // (Re)start from the current iterate: r = b − A x, each row one double sum; rHat = p = r.
+  double rho = 0;
+  auto restart = [&] {
 #pragma omp parallel for schedule(static) num_threads(std::max(1, threads))
-  for (int e = 0; e < U; ++e) {
-    const float* row = s.row(e);
-    double sum = s.rightHandSide[at(e)];
-    for (int c = 0; c < U; ++c) sum -= static_cast<double>(row[c]) * x[at(c)];
-    r[at(e)] = static_cast<float>(sum);
-  }
-  rHat = r;
-  p = r;
-  double rho = dDot(r, r);
+    for (int e = 0; e < U; ++e) {
+      const float* row = s.row(e);
+      double sum = s.rightHandSide[at(e)];
+      for (int c = 0; c < U; ++c) sum -= static_cast<double>(row[c]) * x[at(c)];
+      r[at(e)] = static_cast<float>(sum);
+    }
+    rHat = r;
+    p = r;
+    rho = dDot(r, r);
+  };
+  restart();
+  // BiCGSTAB's residual is not monotone: the iterate of the smallest residual so far is the one
+  // handed back when the limit is reached.
+  std::vector<float> best = x;
+  double bestResidual = rho;
   MouldSolveResult result;
   int l = 0;
   double factor = 0;
+  bool converged = false;
   for (;;) {
     for (int e = 0; e < U; ++e) pHat[at(e)] = p[at(e)] / diag[at(e)];
     vMouldProduct(s, pHat, v, threads);
-    const double alpha = rho / dDot(rHat, v);
-    for (int e = 0; e < U; ++e) {
-      sv[at(e)] = static_cast<float>(r[at(e)] - alpha * v[at(e)]);
-      sHat[at(e)] = sv[at(e)] / diag[at(e)];
+    const double rHatV = dDot(rHat, v);
+    // A breakdown leaves the iterate as it is and restarts from it: (rHat, v) or (t, t)
+    // vanished, or omega is zero or not finite. A zero residual is no breakdown: the iterate
+    // is the solution and the step below leaves it unchanged.
+    const bool residualLeft = dDot(r, r) > kDotStart;
+    bool breakdown = residualLeft && bVanishes(rHatV, rHat, v);
+    double alpha = 0, omega = 0;
+    if (!breakdown) {
+      alpha = rho / rHatV;
+      for (int e = 0; e < U; ++e) {
+        sv[at(e)] = static_cast<float>(r[at(e)] - alpha * v[at(e)]);
+        sHat[at(e)] = sv[at(e)] / diag[at(e)];
+      }
+      vMouldProduct(s, sHat, t, threads);
+      const double tt = dDot(t, t);
+      omega = dDot(t, sv) / tt;
+      // s = 0: x + alpha p̂ is the solution and the original step takes it (omega = 1).
+      const bool halfStepLeft = dDot(sv, sv) > kDotStart;
+      breakdown = residualLeft && halfStepLeft && (!(tt > kDotStart) || !std::isfinite(omega) || omega == 0);
     }
-    vMouldProduct(s, sHat, t, threads);
-    const double omega = dDot(t, sv) / dDot(t, t);
-    for (int e = 0; e < U; ++e) {
-      r[at(e)] = static_cast<float>(sv[at(e)] - omega * t[at(e)]);
-      xNew[at(e)] = static_cast<float>(x[at(e)] + alpha * pHat[at(e)] + omega * sHat[at(e)]);
-    }
-    const double rhoNew = dDot(r, rHat);
-    const double beta = (rhoNew / rho) * (alpha / omega);
-    for (int e = 0; e < U; ++e)
-      p[at(e)] = static_cast<float>(r[at(e)] + beta * (p[at(e)] - omega * v[at(e)]));
-    bool converged = true;
-    factor = 0;
-    for (int e = 0; e < U; ++e) {
-      const double change =
-          std::fabs((static_cast<double>(xNew[at(e)]) - static_cast<double>(x[at(e)])) / xNew[at(e)]);
-      if (!(change < settings.tolerance)) converged = false;
-      if (change > factor || std::isnan(change)) factor = change;
-      x[at(e)] = xNew[at(e)];
+    if (!breakdown) {
+      for (int e = 0; e < U; ++e) {
+        r[at(e)] = static_cast<float>(sv[at(e)] - omega * t[at(e)]);
+        xNew[at(e)] = static_cast<float>(x[at(e)] + alpha * pHat[at(e)] + omega * sHat[at(e)]);
+      }
+      const double rhoNew = dDot(r, rHat);
+      const double beta = (rhoNew / rho) * (alpha / omega);
+      for (int e = 0; e < U; ++e)
+        p[at(e)] = static_cast<float>(r[at(e)] + beta * (p[at(e)] - omega * v[at(e)]));
+      converged = true;
+      factor = 0;
+      for (int e = 0; e < U; ++e) {
+        const double change =
+            std::fabs((static_cast<double>(xNew[at(e)]) - static_cast<double>(x[at(e)])) / xNew[at(e)]);
+        if (!(change < settings.tolerance)) converged = false;
+        if (change > factor || std::isnan(change)) factor = change;
+        x[at(e)] = xNew[at(e)];
+      }
+      const double residual = dDot(r, r);
+      if (residual < bestResidual) {
+        bestResidual = residual;
+        best = x;
+      }
+      rho = rhoNew;
+      // The shadow residual has turned orthogonal to the residual: the next direction would be
+      // meaningless.
+      if (!converged && dDot(r, r) > kDotStart && bVanishes(rhoNew, r, rHat)) restart();
+    } else {
+      restart();
     }
     ++l;
     if (l % 20 == 0) vLogMessage(files, 100, "   Mold Iteration No. %3d, Convergence Factor  = %-5.2le\n", l, factor);
     if (l > settings.iterationLimit) {
       vPrintIterationLimit(files, l);
       result.limitReached = true;
+      x = best;
       break;
     }
     if (converged) break;
-    rho = rhoNew;
   }
   vLogMessage(files, 100, "   Mold Iteration No. %3d, Convergence Factor  = %-5.2le\n", l, factor);
   vLogMessage(files, 100, "   Mold Iteration Convergence Temp.            = %-6.2lf oC\n",

@@ -3,11 +3,14 @@
 //
 // BiCGSTAB with the diagonal as preconditioner: single-precision vectors, matrix rows summed
 // in double (rows in parallel), dot products in double from 1e-50 in equation order; it has
-// converged when every relative change of the iterate is below the tolerance. Gauss-Seidel:
+// converged when every relative change of the iterate is below the tolerance. A breakdown
+// ((rHat, A p), (t, t) or (r, rHat) vanishing against the norms of its factors, or omega zero
+// or not finite, while a residual is left) restarts from the current iterate with rHat = r;
+// at the iteration limit the iterate of the smallest residual is handed back. Gauss-Seidel:
 // sweeps in equation order, each update clamped to [min(coolant, ambient), (melt + eject)/2]
 // and relaxed; stage 1 solves each row for its own equation, stage 2 for its pivot column;
 // it has converged when the sum of squared changes of a sweep (K²) is below the tolerance.
-// Both stop after the iteration limit with C2003 and use their last iterate.
+// Both stop after the iteration limit with C2003; Gauss-Seidel uses its last iterate.
 #include <vector>
 
 #include "influence_matrix.h"

@@ -82,7 +82,7 @@ TEST(MouldSolvers, BothSolversMatchTheDenseSolveOnRandomSystems) {
 }
 
 // The iteration limit: C2003 with the first count above the limit, then the closing lines;
-// the last iterate is the result.
+// the result is the last iterate (Gauss-Seidel) or the best one (BiCGSTAB).
 TEST(MouldSolvers, IterationLimitPrintsC2003WithItsCount) {
   const MouldSystem s = randomSystem(50, 7);
   const std::vector<float> start(50, 310.0f);
@@ -108,6 +108,52 @@ TEST(MouldSolvers, IterationLimitPrintsC2003WithItsCount) {
     const std::size_t warning = out.find(c.warning);
     ASSERT_NE(warning, std::string::npos) << out;
     EXPECT_NE(out.find("Mold Iteration Convergence Temp.", warning), std::string::npos);
+  }
+}
+
+double residualNorm(const MouldSystem& s, const std::vector<float>& x) {
+  double sum = 0;
+  for (int r = 0; r < s.U; ++r) {
+    double q = s.rightHandSide[static_cast<std::size_t>(r)];
+    for (int c = 0; c < s.U; ++c) q -= static_cast<double>(s.at(r, c)) * x[static_cast<std::size_t>(c)];
+    sum += q * q;
+  }
+  return std::sqrt(sum);
+}
+
+// BiCGSTAB breaking down: on [[1, 2], [0, 1]] x = (1, −1) from 0 the first residual is
+// orthogonal to its image, (r, A r) = (r1 + r2)² = 0, so the step length is undefined. The
+// solver restarts instead of dividing by zero, stops at the limit with C2003 and hands back
+// a finite iterate no worse than the start. A mould system that is neither symmetric nor
+// diagonally dominant (negative diagonal, heavy couplings) near such breakdowns: the result
+// at the limit is the best iterate, its residual no larger than the start's.
+TEST(MouldSolvers, BiCGStabBreakdownRestartsAndKeepsTheBestIterate) {
+  {
+    const MouldSystem s = denseSystem(2, {1, 2, 0, 1}, {1, -1});
+    Capture capture;
+    const MouldSolveResult r = vSolveMoldBiCGStab(s, {0.0f, 0.0f}, settings(5, 1e-6), 1, capture.files);
+    EXPECT_TRUE(r.limitReached);
+    EXPECT_EQ(r.wallTemperature, (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_NE(capture.console().find(" ** Warning C2003 **  Number of mold-iterats. above MaxterT not converge.(iiter     6) \n"),
+              std::string::npos);
+  }
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    const int n = 60;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> A(static_cast<std::size_t>(n * n)), b(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) {
+      for (int c = 0; c < n; ++c) A[static_cast<std::size_t>(r * n + c)] = unit(random);
+      A[static_cast<std::size_t>(r * n + r)] = -0.05 - 0.1 * std::fabs(unit(random));
+      b[static_cast<std::size_t>(r)] = 300 * unit(random);
+    }
+    const MouldSystem s = denseSystem(n, A, b);
+    const std::vector<float> start(static_cast<std::size_t>(n), 310.0f);
+    Capture capture;
+    const MouldSolveResult r = vSolveMoldBiCGStab(s, start, settings(150, 1e-6), 1, capture.files);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (float v : r.wallTemperature) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_LE(residualNorm(s, r.wallTemperature), residualNorm(s, start));
   }
 }
 
