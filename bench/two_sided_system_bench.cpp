@@ -3,6 +3,7 @@
 // (two each side, 1.5 cm off, segments of the cell's length) and the 12-triangle box.
 //
 //   two_sided_system_bench [largest cell index 0..2, default 1] [smallest, default 0]
+//                          [largest cell index of the whole run, default 2]
 //
 // Per size: first assembly on 8 and (up to the middle size) 1 thread, the update, conjugate
 // gradient squared and (up to the middle size) Gauss-Seidel (iterations and time), a whole run
@@ -49,6 +50,7 @@ void vWholeRun(const MouldSystem& assembled, const TwoSidedSystemInput& start, c
 int main(int argc, char** argv) {
   const int largest = argc > 1 ? std::atoi(argv[1]) : 1;
   const int smallest = argc > 2 ? std::atoi(argv[2]) : 0;
+  const int wholeRunLargest = argc > 3 ? std::atoi(argv[3]) : 2;
   const double cells[] = {0.5, 0.25, 0.115};
   MessageFiles files;
   files.logMessagePath = "/dev/null";
@@ -81,8 +83,14 @@ int main(int argc, char** argv) {
                   threads, assembly, assembly * 1e9 / (static_cast<double>(e.size()) * e.size()), update,
                   cgs.iterations, cgsTime, cgs.limitReached ? " (limit)" : "");
       if (threads == 8) {
+        std::vector<float> residual;
+        std::printf("  true residual |b - A x|: start %.4g, end of the solve %.4g\n",
+                    dMouldTrueResidual(s, in.wallTemperature, residual, 8),
+                    dMouldTrueResidual(s, cgs.wallTemperature, residual, 8));
+      }
+      if (threads == 8) {
         assembly8.push_back(assembly);
-        vWholeRun(s, in, n, tables, files);
+        if (k <= wholeRunLargest) vWholeRun(s, in, n, tables, files);
         if (k == 2) {
           reference = std::move(s);
           continue;
