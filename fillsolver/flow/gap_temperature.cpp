@@ -46,26 +46,28 @@ void vPrepareTables(FillRun& run, bool thermoplastic) {
 // in parallel within a block, then add(e, item, owns) for each element of the block in list
 // order on every thread, where owns(k) says whether the thread adds into node k: the nodes
 // are dealt out to the threads in runs of kNodeRun, so each node's sum is built by one
-// thread in list order and is the same for any thread count. Every thread adds its share
-// while the others add theirs (no serial stretch between the parallel passes, all inside one
-// parallel region), which keeps the pass from idling on a loaded machine. Blocks hold listed
-// elements only, so a small filled region in a large mesh costs a few passes, not one per
-// stretch of the mesh.
+// thread in list order and is the same for any thread count. All blocks run inside one
+// parallel region and every thread adds its share while the others add theirs: each block
+// costs two waits for the slowest thread, and on a loaded machine those waits, not the
+// work, set the time of the pass, so a large list is cut into at most kBlocks blocks
+// (a scratch of an eighth of the list) rather than into blocks of a fixed size.
 template <class Item, class Compute, class Add>
 void vElementBlocks(const FillRun& run, const std::vector<int>& listed, Compute compute, Add add) {
-  constexpr int kBlock = 2048;
+  constexpr int kMinBlock = 2048;
+  constexpr int kBlocks = 8;
   constexpr int kNodeRun = 64;  // nodes per run: whole cache lines of the node tables per thread
   const int total = static_cast<int>(listed.size());
   if (total == 0) return;
-  std::vector<Item> items(static_cast<size_t>(std::min(total, kBlock)));
-  const int threads = iParallelThreads(run, std::min(total, kBlock));
+  const int block = std::max(kMinBlock, (total + kBlocks - 1) / kBlocks);
+  std::vector<Item> items(static_cast<size_t>(std::min(total, block)));
+  const int threads = iParallelThreads(run, std::min(total, block));
 #pragma omp parallel num_threads(threads)
   {
     const int count = omp_get_num_threads();
     const int me = omp_get_thread_num();
     auto owns = [&](int k) { return (k / kNodeRun) % count == me; };
-    for (int first = 0; first < total; first += kBlock) {
-      const int size = std::min(kBlock, total - first);
+    for (int first = 0; first < total; first += block) {
+      const int size = std::min(block, total - first);
 #pragma omp for schedule(dynamic, 32)
       for (int l = 0; l < size; ++l) {
         const int e = listed[static_cast<size_t>(first + l)];
