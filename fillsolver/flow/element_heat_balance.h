@@ -21,6 +21,7 @@
 // element's result into the node accumulators of SolutionFields (volume-weighted).
 // Units: cm, g, s, K, dyn/cm², erg.
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "run/fill_run.h"
@@ -116,7 +117,7 @@ inline void vAddInDouble(float& sum, double value) { sum = static_cast<float>(su
 
 // Adds an element's corners to layerTemperature, activeVolume and the gapwise node results
 // (each value times the corner weight) and stores its closedValveFlag; with owns(node) only
-// the corners of the nodes it picks, the flag by the owner of the first corner's node.
+// the corners of the nodes it picks, the flag by the owner of the element's first node.
 template <class Owns>
 void vAddElementHeat(FillRun& run, const ElementHeat& heat, Owns owns);
 
@@ -134,8 +135,7 @@ void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element, Owns ow
 
 template <class Owns>
 void vAddElementHeat(FillRun& run, const ElementHeat& heat, Owns owns) {
-  const int first = heat.cornerCount > 0 ? heat.corner[0].node : 0;
-  if (owns(first)) run.fields.closedValveFlag[heat.element] = heat.closedValve;
+  if (owns(std::abs(run.mesh.node1[heat.element]))) run.fields.closedValveFlag[heat.element] = heat.closedValve;
   for (int i = 0; i < heat.cornerCount; ++i) {
     const CornerHeat& c = heat.corner[static_cast<size_t>(i)];
     if (owns(c.node)) vAddCornerHeat(run, c);

@@ -58,6 +58,7 @@ void vElementBlocks(const FillRun& run, const std::vector<int>& listed, Compute 
   constexpr int kNodeRun = 64;  // nodes per run: whole cache lines of the node tables per thread
   const int total = static_cast<int>(listed.size());
   if (total == 0) return;
+  const MeshModel& m = run.mesh;
   const int block = std::max(kMinBlock, (total + kBlocks - 1) / kBlocks);
   std::vector<Item> items(static_cast<size_t>(std::min(total, block)));
   const int threads = iParallelThreads(run, std::min(total, block));
@@ -66,6 +67,10 @@ void vElementBlocks(const FillRun& run, const std::vector<int>& listed, Compute 
     const int count = omp_get_num_threads();
     const int me = omp_get_thread_num();
     auto owns = [&](int k) { return (k / kNodeRun) % count == me; };
+    auto touches = [&](int e) {
+      const int k = std::abs(e);
+      return owns(std::abs(m.node1[k])) || owns(std::abs(m.node2[k])) || (m.node3[k] != 0 && owns(std::abs(m.node3[k])));
+    };
     for (int first = 0; first < total; first += block) {
       const int size = std::min(block, total - first);
 #pragma omp for schedule(dynamic, 32)
@@ -73,7 +78,11 @@ void vElementBlocks(const FillRun& run, const std::vector<int>& listed, Compute 
         const int e = listed[static_cast<size_t>(first + l)];
         if (e > 0) compute(e, items[static_cast<size_t>(l)]);
       }
-      for (int l = 0; l < size; ++l) add(listed[static_cast<size_t>(first + l)], items[static_cast<size_t>(l)], owns);
+      for (int l = 0; l < size; ++l) {
+        const int e = listed[static_cast<size_t>(first + l)];
+        // Only the items of elements on this thread's nodes are read.
+        if (touches(e)) add(e, items[static_cast<size_t>(l)], owns);
+      }
       // The next block's items overwrite these.
 #pragma omp barrier
     }
