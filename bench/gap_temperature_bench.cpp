@@ -4,9 +4,11 @@
 // Cross-WLF melt with a two-domain Tait PVT. The fill state is prescribed: the plate filled
 // up to half its length from inlets along its x = 0 edge, the front beyond, under flow-rate
 // control at a mean speed of 20 cm/s; the pressure solution runs on 8 threads, the
-// temperature solution on the main thread. One line per size and layer count: triangles,
-// layers, seconds per temperature step, nanoseconds per corner layer, seconds per pressure
-// step and its iterations. The sizes can be given as arguments (cells per side).
+// temperature solution on each of the given thread counts. One line per size, layer count
+// and thread count: triangles, layers, threads, seconds per temperature step, nanoseconds
+// per corner layer, seconds per pressure step and its iterations. The sizes can be given as
+// arguments (cells per side), the thread counts as threads=1,8.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,13 +120,26 @@ void vPlate(FillRun& run, int cells, int layers) {
 
 }  // namespace
 
-// Arguments: the plate sizes in cells per side (224 and 708 when none is given).
+// Arguments: the plate sizes in cells per side (224 and 708 when none is given) and
+// threads=a,b,... (1 and 8 when not given).
 int main(int argc, char** argv) {
-  std::vector<int> sizes;
-  for (int a = 1; a < argc; ++a) sizes.push_back(std::atoi(argv[a]));
+  std::vector<int> sizes, threads;
+  for (int a = 1; a < argc; ++a) {
+    const std::string arg = argv[a];
+    if (arg.rfind("threads=", 0) == 0) {
+      for (size_t at = 8; at < arg.size();) {
+        const size_t comma = std::min(arg.find(',', at), arg.size());
+        threads.push_back(std::atoi(arg.substr(at, comma - at).c_str()));
+        at = comma + 1;
+      }
+    } else {
+      sizes.push_back(std::atoi(arg.c_str()));
+    }
+  }
   if (sizes.empty()) sizes = {224, 708};
-  std::printf("%10s %7s %12s %12s %12s %6s\n", "triangles", "layers", "T s/step", "T ns/point", "p s/step",
-              "iters");
+  if (threads.empty()) threads = {1, 8};
+  std::printf("%10s %7s %7s %12s %12s %12s %6s\n", "triangles", "layers", "threads", "T s/step", "T ns/point",
+              "p s/step", "iters");
   for (int cells : sizes) {
     // 6: the example job's shell build; 16: the largest count of the surface build.
     for (int layers : {6, 16}) {
@@ -134,17 +149,20 @@ int main(int argc, char** argv) {
       vSolvePressureStep(run);
       const double pressureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
       vSolveGapTemperature(run);  // first touch of the tables
-      const int steps = cells < 500 ? 5 : 2;
-      const auto start = std::chrono::steady_clock::now();
-      for (int s = 0; s < steps; ++s) vSolveGapTemperature(run);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / steps;
       long points = 0;
       const MeshModel& m = run.mesh;
       const auto& state = run.fields.nodeState;
       for (int e = 1; e <= m.elementCount; ++e) points += state[m.node1[e]] > 1 || state[m.node2[e]] > 1 || state[m.node3[e]] > 1;
       points *= 3L * layers;
-      std::printf("%10d %7d %12.3f %12.1f %12.3f %6d\n", run.mesh.elementCount, layers, seconds, 1e9 * seconds / points,
-                  pressureSeconds, run.state.iterationNumber);
+      const int steps = cells < 500 ? 5 : 2;
+      for (int t : threads) {
+        run.settings.threadCount = t;
+        const auto start = std::chrono::steady_clock::now();
+        for (int s = 0; s < steps; ++s) vSolveGapTemperature(run);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / steps;
+        std::printf("%10d %7d %7d %12.3f %12.1f %12.3f %6d\n", run.mesh.elementCount, layers, t, seconds,
+                    1e9 * seconds / points, pressureSeconds, run.state.iterationNumber);
+      }
       std::fclose(run.settings.console);
     }
   }

@@ -513,18 +513,15 @@ void vStartNodeInflow(NodeInflow& inflow, int nodeCount, int layers) {
   inflow.upwindRate.assign(rows * static_cast<size_t>(layers + 1), 0.0);
 }
 
-void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element) {
+void vAddInflowCorner(NodeInflow& inflow, const InflowCorner& d) {
   const size_t row = static_cast<size_t>(inflow.layers + 1);
-  for (int i = 0; i < element.count; ++i) {
-    const InflowCorner& d = element.corner[static_cast<size_t>(i)];
-    const size_t k = static_cast<size_t>(d.node);
-    inflow.volume[k] += d.weight;
-    if (!(d.flux > 0.0)) continue;
-    for (int j = 1; j <= inflow.layers; ++j) {
-      const double layerFlux = d.flux * d.share[j];
-      inflow.rate[k * row + static_cast<size_t>(j)] += layerFlux;
-      inflow.upwindRate[k * row + static_cast<size_t>(j)] += layerFlux * d.upwindTemperature[j];
-    }
+  const size_t k = static_cast<size_t>(d.node);
+  inflow.volume[k] += d.weight;
+  if (!(d.flux > 0.0)) return;
+  for (int j = 1; j <= inflow.layers; ++j) {
+    const double layerFlux = d.flux * d.share[j];
+    inflow.rate[k * row + static_cast<size_t>(j)] += layerFlux;
+    inflow.upwindRate[k * row + static_cast<size_t>(j)] += layerFlux * d.upwindTemperature[j];
   }
 }
 
@@ -609,23 +606,19 @@ void vRunnerHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, Ele
   }
 }
 
-void vAddElementHeat(FillRun& run, const ElementHeat& heat) {
+void vAddCornerHeat(FillRun& run, const CornerHeat& c) {
   SolutionFields& f = run.fields;
   const int n = run.compute.layerCount;
-  f.closedValveFlag[heat.element] = heat.closedValve;
-  for (int i = 0; i < heat.cornerCount; ++i) {
-    const CornerHeat& c = heat.corner[i];
-    const int k = c.node;
-    const double w = c.weight;
-    f.activeVolume[k] += w;
-    for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], w * c.solution[j]);
-    vAddInDouble(f.shearStress[k], w * c.largestShearStress);
-    vAddInDouble(f.shearRate[k], w * c.largestShearRate);
-    vAddInDouble(f.frozenFraction[k], w * c.frozenShare);
-    vAddInDouble(f.centralTemperature[k], w * c.solution[1]);
-    vAddInDouble(f.bulkTemperature[k], w * c.bulkTemperature);
-    vAddInDouble(f.averageSpeed[k], w * c.averageSpeed);
-    vAddInDouble(f.averageTemperature[k], w * c.averageTemperature);
-    vAddInDouble(f.averageDensity[k], w * c.averageDensity);
-  }
+  const int k = c.node;
+  const double w = c.weight;
+  f.activeVolume[k] += w;
+  for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], w * c.solution[j]);
+  vAddInDouble(f.shearStress[k], w * c.largestShearStress);
+  vAddInDouble(f.shearRate[k], w * c.largestShearRate);
+  vAddInDouble(f.frozenFraction[k], w * c.frozenShare);
+  vAddInDouble(f.centralTemperature[k], w * c.solution[1]);
+  vAddInDouble(f.bulkTemperature[k], w * c.bulkTemperature);
+  vAddInDouble(f.averageSpeed[k], w * c.averageSpeed);
+  vAddInDouble(f.averageTemperature[k], w * c.averageTemperature);
+  vAddInDouble(f.averageDensity[k], w * c.averageDensity);
 }

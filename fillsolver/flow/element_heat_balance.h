@@ -21,6 +21,7 @@
 // element's result into the node accumulators of SolutionFields (volume-weighted).
 // Units: cm, g, s, K, dyn/cm², erg.
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "run/fill_run.h"
@@ -101,7 +102,9 @@ struct NodeInflow {
 void vElementInflow(const FillRun& run, int e, ElementInflow& out);
 void vStartNodeInflow(NodeInflow& inflow, int nodeCount, int layers);
 // Adds in the order called: in element order the sums are the same for every thread count.
-void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element);
+// owns(node) picks the corners added (the nodes of one thread when several add at once).
+template <class Owns>
+void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element, Owns owns);
 void vFinishNodeInflow(NodeInflow& inflow, double timeStep);
 
 // The corner columns of triangle e and of two-node runner element e, with the convection of
@@ -113,8 +116,31 @@ void vRunnerHeatBalance(const FillRun& run, const NodeInflow& inflow, int e, Ele
 inline void vAddInDouble(float& sum, double value) { sum = static_cast<float>(sum + value); }
 
 // Adds an element's corners to layerTemperature, activeVolume and the gapwise node results
-// (each value times the corner weight) and stores its closedValveFlag.
-void vAddElementHeat(FillRun& run, const ElementHeat& heat);
+// (each value times the corner weight) and stores its closedValveFlag; with owns(node) only
+// the corners of the nodes it picks, the flag by the owner of the element's first node.
+template <class Owns>
+void vAddElementHeat(FillRun& run, const ElementHeat& heat, Owns owns);
+
+// One corner's share of the above.
+void vAddInflowCorner(NodeInflow& inflow, const InflowCorner& d);
+void vAddCornerHeat(FillRun& run, const CornerHeat& c);
+
+template <class Owns>
+void vAddElementInflow(NodeInflow& inflow, const ElementInflow& element, Owns owns) {
+  for (int i = 0; i < element.count; ++i) {
+    const InflowCorner& d = element.corner[static_cast<size_t>(i)];
+    if (owns(d.node)) vAddInflowCorner(inflow, d);
+  }
+}
+
+template <class Owns>
+void vAddElementHeat(FillRun& run, const ElementHeat& heat, Owns owns) {
+  if (owns(std::abs(run.mesh.node1[heat.element]))) run.fields.closedValveFlag[heat.element] = heat.closedValve;
+  for (int i = 0; i < heat.cornerCount; ++i) {
+    const CornerHeat& c = heat.corner[static_cast<size_t>(i)];
+    if (owns(c.node)) vAddCornerHeat(run, c);
+  }
+}
 
 // closedValveFlag of element e at the step's fill percentage: from its first and then its
 // second node, a valve gate (|gateNodeCode| above 5) closes the element unless the fill

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <omp.h>
+
 #include "flow/element_fluidity.h"
 #include "flow/element_heat_balance.h"
 #include "flow/pressure_solution.h"
@@ -41,23 +43,49 @@ void vPrepareTables(FillRun& run, bool thermoplastic) {
 }
 
 // Runs compute(e, item) for the listed elements (a link listed negative is skipped) in blocks,
-// in parallel within a block, then add(e, item) for each element of the block in list order,
-// so that every sum is the same for any thread count. Blocks hold listed elements only, so a
-// small filled region in a large mesh costs a few parallel passes, not one per stretch of
-// the mesh.
+// in parallel within a block, then add(e, item, owns) for each element of the block in list
+// order on every thread, where owns(k) says whether the thread adds into node k: the nodes
+// are dealt out to the threads in runs of kNodeRun, so each node's sum is built by one
+// thread in list order and is the same for any thread count. All blocks run inside one
+// parallel region and every thread adds its share while the others add theirs: each block
+// costs two waits for the slowest thread, and on a loaded machine those waits, not the
+// work, set the time of the pass, so a large list is cut into at most kBlocks blocks
+// (a scratch of an eighth of the list) rather than into blocks of a fixed size.
 template <class Item, class Compute, class Add>
 void vElementBlocks(const FillRun& run, const std::vector<int>& listed, Compute compute, Add add) {
-  constexpr int kBlock = 2048;
+  constexpr int kMinBlock = 2048;
+  constexpr int kBlocks = 8;
+  constexpr int kNodeRun = 64;  // nodes per run: whole cache lines of the node tables per thread
   const int total = static_cast<int>(listed.size());
-  std::vector<Item> items(static_cast<size_t>(std::min(total, kBlock)));
-  for (int first = 0; first < total; first += kBlock) {
-    const int size = std::min(kBlock, total - first);
-#pragma omp parallel for schedule(dynamic, 32) num_threads(iParallelThreads(run, size))
-    for (int l = 0; l < size; ++l) {
-      const int e = listed[static_cast<size_t>(first + l)];
-      if (e > 0) compute(e, items[static_cast<size_t>(l)]);
+  if (total == 0) return;
+  const MeshModel& m = run.mesh;
+  const int block = std::max(kMinBlock, (total + kBlocks - 1) / kBlocks);
+  std::vector<Item> items(static_cast<size_t>(std::min(total, block)));
+  const int threads = iParallelThreads(run, std::min(total, block));
+#pragma omp parallel num_threads(threads)
+  {
+    const int count = omp_get_num_threads();
+    const int me = omp_get_thread_num();
+    auto owns = [&](int k) { return (k / kNodeRun) % count == me; };
+    auto touches = [&](int e) {
+      const int k = std::abs(e);
+      return owns(std::abs(m.node1[k])) || owns(std::abs(m.node2[k])) || (m.node3[k] != 0 && owns(std::abs(m.node3[k])));
+    };
+    for (int first = 0; first < total; first += block) {
+      const int size = std::min(block, total - first);
+#pragma omp for schedule(dynamic, 32)
+      for (int l = 0; l < size; ++l) {
+        const int e = listed[static_cast<size_t>(first + l)];
+        if (e > 0) compute(e, items[static_cast<size_t>(l)]);
+      }
+      for (int l = 0; l < size; ++l) {
+        const int e = listed[static_cast<size_t>(first + l)];
+        // Only the items of elements on this thread's nodes are read.
+        if (touches(e)) add(e, items[static_cast<size_t>(l)], owns);
+      }
+      // The next block's items overwrite these.
+#pragma omp barrier
     }
-    for (int l = 0; l < size; ++l) add(listed[static_cast<size_t>(first + l)], items[static_cast<size_t>(l)]);
   }
 }
 
@@ -88,8 +116,8 @@ void vElementColumns(FillRun& run) {
   if (bMeltFlowsThisStep(run)) {
     vElementBlocks<ElementInflow>(
         view, listed, [&](int e, ElementInflow& item) { vElementInflow(view, e, item); },
-        [&](int e, const ElementInflow& item) {
-          if (e > 0) vAddElementInflow(inflow, item);
+        [&](int e, const ElementInflow& item, auto owns) {
+          if (e > 0) vAddElementInflow(inflow, item, owns);
         });
     vFinishNodeInflow(inflow, run.state.timeStep);
   }
@@ -102,12 +130,13 @@ void vElementColumns(FillRun& run) {
           vRunnerHeatBalance(view, inflow, e, item);
         }
       },
-      [&](int e, const ElementHeat& item) {
+      [&](int e, const ElementHeat& item, auto owns) {
         if (e > 0) {
-          vAddElementHeat(run, item);
+          vAddElementHeat(run, item, owns);
           return;
         }
         for (int k : {std::abs(m.node1[-e]), std::abs(m.node2[-e])}) {
+          if (!owns(k)) continue;
           f.activeVolume[k] += kLinkWeight;
           for (int j = 1; j <= n; ++j) vAddInDouble(f.layerTemperature[j][k], kLinkWeight * melt);
           for (auto* r : {&f.bulkTemperature, &f.centralTemperature, &f.averageTemperature})
