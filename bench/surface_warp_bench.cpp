@@ -11,7 +11,6 @@
 //
 // Argument, optional: how many sizes to run (1 to 3; default 3).
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,24 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "bench_figures.h"
 #include "cooling_part_temperature_file.h"
 #include "example_job.h"
-#include "input/warp_geometry.h"
-#include "input/warp_input.h"
-#include "process/process_results.h"
-#include "run/warp_run_control.h"
-#include "run/warp_stages.h"
 #include "shell_shapes.h"
+#include "warp_stage_figures.h"
 
 namespace {
 
-struct Figures {
-  double settings = 0.0, geometry = 0.0, processResults = 0.0, preparation = 0.0, solve = 0.0, results = 0.0;
-  double peakBytes = 0.0;
-  int iterations = 0;
-  int status = -1;
-};
+using Figures = WarpStageFigures;
 
 // Writes the job of one plate; returns its triangle count, -1 on failure.
 int writeJobFiles(const std::string& base, double size, int cells) {
@@ -62,41 +51,7 @@ Figures runStages(const std::string& base, const std::string& install, int trian
   Figures failed;
   long peakKiB = 0;
   Figures f = runInChild(
-      [&] {
-        WarpModel run;
-        run.variant = kSurfaceWarpVariant;
-        run.modelStyle = kSurfaceWarpVariant.modelStyle;
-        run.basePath = base;
-        run.installDirectory = install;
-        run.messages.titleTexts = kWarpageTitleTexts;
-        Figures sent;
-        try {
-          vBuildWarpFileNames(run);
-          auto start = std::chrono::steady_clock::now();
-          vReadWarpSettings(run);
-          sent.settings = dSeconds(start);
-          start = std::chrono::steady_clock::now();
-          vReadWarpGeometry(run);
-          sent.geometry = dSeconds(start);
-          start = std::chrono::steady_clock::now();
-          vReadWarpProcessResults(run);
-          sent.processResults = dSeconds(start);
-          start = std::chrono::steady_clock::now();
-          vPrepareWarpSolve(run);
-          sent.preparation = dSeconds(start);
-          start = std::chrono::steady_clock::now();
-          vSolveWarpage(run);
-          sent.solve = dSeconds(start);
-          for (const auto& pass : run.solution.passes) sent.iterations += pass.iterations;
-          start = std::chrono::steady_clock::now();
-          vWriteWarpResults(run);
-          sent.results = dSeconds(start);
-          sent.status = 0;
-        } catch (const RunStop& stop) {
-          sent.status = stop.status;
-        }
-        return sent;
-      },
+      [&] { return warpStageFigures(base, install, kSurfaceWarpVariant, true); },
       failed, peakKiB);
   f.peakBytes = peakKiB * 1024.0 / std::max(triangles, 1);
   return f;
@@ -134,7 +89,7 @@ int main(int argc, char** argv) {
                               ? std::log(outside / lastOutside) / std::log(triangles / lastTriangles)
                               : 0.0;
     std::printf("%9d | %8.3f %8.3f %8.3f %8.3f %8.3f %6d %8.3f | %8.0f | %6.2f\n", triangles, f.settings, f.geometry,
-                f.processResults, f.preparation, f.solve, f.iterations, f.results, f.peakBytes, growth);
+                f.processResults, f.preparation, f.solve, f.iterations[0] + f.iterations[1], f.results, f.peakBytes, growth);
     std::fflush(stdout);
     lastOutside = outside;
     lastTriangles = triangles;

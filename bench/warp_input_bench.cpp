@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,16 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "bench_figures.h"
 #include "example_job.h"
-#include "input/warp_geometry.h"
-#include "input/warp_input.h"
 #include "part_temperature_file.h"
-#include "process/process_results.h"
 #include "residual_stress_profile.h"
-#include "run/warp_run_control.h"
-#include "run/warp_stages.h"
 #include "shell_shapes.h"
+#include "warp_stage_figures.h"
 
 namespace {
 
@@ -49,13 +43,7 @@ struct Size {
   int nx, ny;
 };
 
-struct Figures {
-  double settings = 0.0, geometry = 0.0, processResults = 0.0, shellProcessing = 0.0;
-  double peakBytes = 0.0;
-  double preparation = 0.0, solve = 0.0, results = 0.0;  // the whole run only
-  int iterations[2] = {0, 0};
-  int status = -1;
-};
+using Figures = WarpStageFigures;
 
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -65,40 +53,30 @@ void writeText(const std::string& path, const std::string& text) {
 // Writes the job of one size in a child process, so that the shape and its files never enlarge
 // this process. Returns the triangle count, -1 on failure.
 int writeJobFiles(const std::string& base, const Size& z) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeEnds[0]);
-    examplejob::writeJob(base);
-    const examplejob::ShellShape box = examplejob::thinBox(z.lx, z.ly, 0.2, z.nx, z.ny, 1);
-    writeText(base + ".PG2", examplejob::geometryFileText(box));
-    const size_t elements = box.elements.size();
-    std::vector<InMoldStressRecord> stresses(elements);
-    for (size_t e = 0; e < elements; ++e) {
-      InMoldStressRecord& r = stresses[e];
-      r.element = static_cast<long>(e + 1);
-      r.resultant1 = 1e7;
-      r.resultant2 = 5e6;
-      r.flow = {1, 0, 0};
-      r.cross = {0, 1, 0};
-      r.normal = {0, 0, 1};
-    }
-    const bool written = bWriteResidualStressProfile(base + ".RS2", stresses) &&
-                         bWritePartTemperature(base + ".PT2", std::vector<double>(elements, 363.15));
-    int triangles = 0;
-    for (const auto& e : box.elements) triangles += e.node3 != 0;
-    if (!written) triangles = -1;
-    const ssize_t sent = write(pipeEnds[1], &triangles, sizeof triangles);
-    _exit(sent == sizeof triangles ? 0 : 1);
-  }
-  close(pipeEnds[1]);
-  int triangles = -1;
-  if (pid < 0 || read(pipeEnds[0], &triangles, sizeof triangles) != sizeof triangles) triangles = -1;
-  close(pipeEnds[0]);
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  return triangles;
+  long peakKiB = 0;
+  return runInChild(
+      [&] {
+        examplejob::writeJob(base);
+        const examplejob::ShellShape box = examplejob::thinBox(z.lx, z.ly, 0.2, z.nx, z.ny, 1);
+        writeText(base + ".PG2", examplejob::geometryFileText(box));
+        const size_t elements = box.elements.size();
+        std::vector<InMoldStressRecord> stresses(elements);
+        for (size_t e = 0; e < elements; ++e) {
+          InMoldStressRecord& r = stresses[e];
+          r.element = static_cast<long>(e + 1);
+          r.resultant1 = 1e7;
+          r.resultant2 = 5e6;
+          r.flow = {1, 0, 0};
+          r.cross = {0, 1, 0};
+          r.normal = {0, 0, 1};
+        }
+        const bool written = bWriteResidualStressProfile(base + ".RS2", stresses) &&
+                             bWritePartTemperature(base + ".PT2", std::vector<double>(elements, 363.15));
+        int triangles = 0;
+        for (const auto& e : box.elements) triangles += e.node3 != 0;
+        return written ? triangles : -1;
+      },
+      -1, peakKiB);
 }
 
 // The stages of one run in a child process; its peak memory is the child's.
@@ -107,43 +85,7 @@ Figures runStages(const std::string& base, const std::string& install, int trian
   failed.status = -1;
   long peakKiB = 0;
   Figures f = runInChild(
-      [&] {
-        WarpModel run;
-        run.basePath = base;
-        run.installDirectory = install;
-        run.messages.titleTexts = kWarpageTitleTexts;
-        Figures sent;
-        try {
-          vBuildWarpFileNames(run);
-          auto start = std::chrono::steady_clock::now();
-          vReadWarpSettings(run);
-          sent.settings = dSeconds(start);
-          start = std::chrono::steady_clock::now();
-          vReadWarpGeometry(run);
-          sent.geometry = dSeconds(start);
-          start = std::chrono::steady_clock::now();
-          vReadWarpProcessResults(run);
-          sent.processResults = dSeconds(start);
-          sent.shellProcessing = run.shellProcessingSeconds;
-          if (whole) {
-            start = std::chrono::steady_clock::now();
-            vPrepareWarpSolve(run);
-            sent.preparation = dSeconds(start);
-            start = std::chrono::steady_clock::now();
-            vSolveWarpage(run);
-            sent.solve = dSeconds(start);
-            for (size_t p = 0; p < run.solution.passes.size() && p < 2; ++p)
-              sent.iterations[p] = run.solution.passes[p].iterations;
-            start = std::chrono::steady_clock::now();
-            vWriteWarpResults(run);
-            sent.results = dSeconds(start);
-          }
-          sent.status = 0;
-        } catch (const RunStop& stop) {
-          sent.status = stop.status;
-        }
-        return sent;
-      },
+      [&] { return warpStageFigures(base, install, kShellWarpVariant, whole); },
       failed, peakKiB);
   f.peakBytes = peakKiB * 1024.0 / std::max(triangles, 1);
   return f;
