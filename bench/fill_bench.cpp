@@ -69,9 +69,9 @@ struct Candidate {
 // candidate and round (rounds interleaved, each solve on fresh copies), median set-up + solve.
 void vSettingsTable(FillRun& run, const char* what) {
   static const Candidate candidates[] = {
-      {"HMIS ext+i(4) sym-GS 6/6", {10, 6, 6, 6, 4}},  // the layer's default
+      {"HMIS ext+i(4) sym-GS 6/6", {10, 6, 6, 6, 4}},
       {"HMIS classical hyb-GS 3/4", {10, 0, 3, 4, 4}},
-      {"HMIS ext+i(4) hyb-GS 3/4", {10, 6, 3, 4, 4}},
+      {"HMIS ext+i(4) hyb-GS 3/4", {10, 6, 3, 4, 4}},  // the layer's default
       {"HMIS classical l1-GS 13/14", {10, 0, 13, 14, 4}},
       {"HMIS ext+i(4) l1-sym-GS 8/8", {10, 6, 8, 8, 4}},
   };

@@ -11,7 +11,7 @@
 // "limit=<s>" (cuts a run short after s seconds of wall time, status -9: its figures are those
 // of the steps done, from the phase figures the run writes after every step), "amg=<names>"
 // (runs each case once per multigrid setting of the pressure solver, e.g.
-// "amg=default,classical-l1,exti-hybrid": the run is then the program's own entry called in a
+// "amg=default,exti-symmetric,classical-hybrid": the run is then the program's own entry called in a
 // forked child of this benchmark, with the setting made first; the figures are taken alike).
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -78,6 +78,7 @@ constexpr AmgSetting kAmgSettings[] = {
     {"default", SamgScalarOptions{}},
     {"classical-hybrid", {10, 0, 3, 4, 4}},
     {"exti-hybrid", {10, 6, 3, 4, 4}},
+    {"exti-symmetric", {10, 6, 6, 6, 4}},
     {"classical-l1", {10, 0, 13, 14, 4}},
     {"exti-l1", {10, 6, 8, 8, 4}},
 };

@@ -139,7 +139,9 @@ struct LibraryMatrix {
 // BoomerAMG with the coarsening, interpolation and smoothers of the settings (for elasticity
 // HMIS, extended+i interpolation truncated to 4 entries per row and symmetric hybrid
 // Gauss-Seidel; scalar systems take the layer's scalar options). The smoothers down and up
-// form a symmetric cycle, so that it is a valid preconditioner of conjugate gradients.
+// form a symmetric cycle, so that it is a valid preconditioner of conjugate gradients: a
+// forward sweep down needs the backward sweep up, and then an exact solve on the coarsest
+// level (a one-sided sweep there would break the symmetry).
 HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settings,
                              bool asPreconditioner, std::vector<HYPRE_ParVector>& rotations) {
   HYPRE_Solver amg = nullptr;
@@ -151,6 +153,7 @@ HYPRE_Solver createMultigrid(const LibrarySystem& s, const SolveSettings& settin
   HYPRE_BoomerAMGSetRelaxType(amg, settings.relaxDown);
   HYPRE_BoomerAMGSetCycleRelaxType(amg, settings.relaxDown, 1);
   HYPRE_BoomerAMGSetCycleRelaxType(amg, settings.relaxUp, 2);
+  if (settings.relaxDown != settings.relaxUp) HYPRE_BoomerAMGSetCycleRelaxType(amg, 9, 3);  // Gaussian elimination
   HYPRE_BoomerAMGSetNumSweeps(amg, 1);
   HYPRE_BoomerAMGSetStrongThreshold(amg, settings.strongThreshold);
   HYPRE_BoomerAMGSetAggNumLevels(amg, settings.aggressiveLevels);

@@ -126,16 +126,16 @@ void vSetSamgSystemsOptions(const SamgSystemsOptions& options);
 
 // Multigrid options of this layer for scalar systems (nsys = 1), such as the pressure
 // equation of the filling programs; numbers in the multigrid library's codes. They hold until
-// set again. The defaults, HMIS coarsening, extended+i interpolation truncated to 4 entries
-// and symmetric hybrid Gauss-Seidel, converge on every pressure matrix of the filling
-// programs met so far; classical interpolation with hybrid Gauss-Seidel forward down and
-// backward up (3/4) is faster on plates but reached the cycle limit on a shell model with
-// connectors and a runner.
+// set again. The defaults: HMIS coarsening, extended+i interpolation truncated to 4 entries,
+// hybrid Gauss-Seidel forward on the way down and backward on the way up (3/4). On whole
+// filling runs, where a step's solves share one hierarchy, they take about 0.7 of the solver
+// time of symmetric hybrid Gauss-Seidel on both legs (6/6) on a 1e5-triangle plate and 0.8
+// on 1e4; classical interpolation is faster on fresh set-ups but loses it on a kept hierarchy.
 struct SamgScalarOptions {
   int coarsening = 10;     // HMIS
   int interpolation = 6;   // extended+i (0 classical)
-  int relaxDown = 6;       // symmetric hybrid Gauss-Seidel (3 forward, 4 backward hybrid)
-  int relaxUp = 6;
+  int relaxDown = 3;       // hybrid Gauss-Seidel forward (6: symmetric)
+  int relaxUp = 4;         // hybrid Gauss-Seidel backward
   int interpolationMaxElements = 4;  // entries per interpolation row (0: no truncation)
 };
 void vSetSamgScalarOptions(const SamgScalarOptions& options);

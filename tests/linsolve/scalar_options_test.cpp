@@ -11,7 +11,7 @@ namespace {
 double linearField(double x, double y) { return 1.0 + 2.0 * x + 3.0 * y; }
 
 TEST(SamgScalarOptions, EverySettingSolvesThePlate) {
-  const SamgScalarOptions settings[] = {{}, {10, 0, 3, 4, 4}, {10, 6, 3, 4, 4}, {10, 0, 6, 6, 0}};
+  const SamgScalarOptions settings[] = {{}, {10, 0, 3, 4, 4}, {10, 6, 6, 6, 4}, {10, 0, 6, 6, 0}, {10, 0, 13, 14, 4}};
   for (const SamgScalarOptions& o : settings) {
     vSetSamgScalarOptions(o);
     fixture::RowSystem s = fixture::plateLaplacian(24, 17, 0.05, linearField, 0.0);
