@@ -16,6 +16,7 @@
 #include "cooling_part_temperature_file.h"
 #include "fill_setup.h"
 #include "job_fixture.h"
+#include "message_capture.h"
 #include "results_grammar.h"
 #include "shell_shapes.h"
 
@@ -178,13 +179,11 @@ TEST(CoolChain, PartFileWithAConnector) {
   const auto rows = wallRows(job.read(".WL2"));
   ASSERT_EQ(rows.size(), shape.elements.size());
   // The warpage solvers' reader of ".CT2" counts a record for every part-file element.
-  MessageFiles files;
-  files.console = std::tmpfile();
+  MessageCapture capture;
   CoolingPartTemperatures part;
-  EXPECT_EQ(eReadCoolingPartTemperature(files, job.path(".CT2"), CoolingTemperatureRow::OneValue,
+  EXPECT_EQ(eReadCoolingPartTemperature(capture.files, job.path(".CT2"), CoolingTemperatureRow::OneValue,
                                         shape.elements.size(), part),
             TransferFileRead::Read);
-  std::fclose(files.console);
   ASSERT_EQ(part.recordCount, shape.elements.size());
   // The connector (line 10) lies between the skins: its part temperature is a finite mean.
   EXPECT_EQ(part.records[9].element, 10);

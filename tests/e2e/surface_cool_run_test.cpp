@@ -14,6 +14,7 @@
 #include "cooling_part_temperature_file.h"
 #include "fill_setup.h"
 #include "job_fixture.h"
+#include "message_capture.h"
 #include "pipe_results.h"
 #include "results_grammar.h"
 #include "shell_shapes.h"
@@ -381,13 +382,11 @@ TEST(SurfaceCoolRun, PartFileWithAConnector) {
   const std::vector<WallTemperatureRecord> rows = wallRecords(job);
   ASSERT_EQ(rows.size(), shape.elements.size());
   EXPECT_EQ(rows[9].element, 10);
-  MessageFiles files;
-  files.console = std::tmpfile();
+  MessageCapture capture;
   CoolingPartTemperatures part;
-  EXPECT_EQ(eReadCoolingPartTemperature(files, job.path(".CT1"), CoolingTemperatureRow::TopAndBottom,
+  EXPECT_EQ(eReadCoolingPartTemperature(capture.files, job.path(".CT1"), CoolingTemperatureRow::TopAndBottom,
                                         shape.elements.size(), part),
             TransferFileRead::Read);
-  std::fclose(files.console);
   ASSERT_EQ(part.recordCount, shape.elements.size());
   EXPECT_EQ(part.records[9].element, 10);
   const auto fill = job.run();
