@@ -94,12 +94,7 @@ TEST(CoolRun, AfterFillingAndPipeTakesTheirFilesAndTheFillingRunTakesItsWalls) {
   EXPECT_EQ(occurrences(r.out, "Mold/Melt Iteration Convergence Factor"), iterations);
   EXPECT_EQ(occurrences(r.out, " Cooling stage results summary : \n"), 1u);
   EXPECT_EQ(r.out.find("did not converge"), std::string::npos);
-  for (const std::string& fault : checkResultsGrammar(job.read(".CR2")).faults) ADD_FAILURE() << ".CR2 " << fault;
-  GrammarCheckOptions history;
-  history.head = HeadForm::History;
-  history.consecutiveKeys = false;
-  for (const std::string& fault : checkResultsGrammar(job.read(".CX2"), history).faults)
-    ADD_FAILURE() << ".CX2 " << fault;
+  vExpectCoolingFilesFollowTheGrammar(".CR2", job.read(".CR2"), ".CX2", job.read(".CX2"));
   // ".CT2" carries a row per part-file element as ".WL2" does.
   EXPECT_EQ(wallRows(job.read(".CT2")).size(), static_cast<size_t>(examplejob::geometryElementCount()));
 

@@ -1,6 +1,9 @@
 #pragma once
-// The filling solver's input and set-up on a job, in the test process, and the rows of the
-// one-value element files the cooling solver writes (".WL2", ".CT2").
+// The filling solver's input and set-up on a job, in the test process, the rows of the
+// one-value element files the cooling solver writes (".WL2", ".CT2"), and the grammar check of
+// its results and history files.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "message.h"
+#include "results_grammar.h"
 #include "run/fill_run.h"
 #include "run/run_control.h"
 
@@ -21,6 +25,19 @@ inline std::vector<std::pair<int, double>> wallRows(const std::string& text) {
   double celsius = 0;
   while (in >> element >> celsius) rows.push_back({element, celsius});
   return rows;
+}
+
+// Every fault of the results grammar in a cooling run's results file (".CR1", ".CR2") and its
+// iteration history (".CX1", ".CX2": a history head, keys that need not follow one another) is
+// a test failure, named by the file's extension.
+inline void vExpectCoolingFilesFollowTheGrammar(const std::string& resultsName, const std::string& resultsText,
+                                                const std::string& historyName, const std::string& historyText) {
+  for (const std::string& fault : checkResultsGrammar(resultsText).faults) ADD_FAILURE() << resultsName << " " << fault;
+  GrammarCheckOptions history;
+  history.head = HeadForm::History;
+  history.consecutiveKeys = false;
+  for (const std::string& fault : checkResultsGrammar(historyText, history).faults)
+    ADD_FAILURE() << historyName << " " << fault;
 }
 
 // The mould-wall temperatures the filling run takes for each part element are in

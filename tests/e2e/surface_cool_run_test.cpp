@@ -269,12 +269,7 @@ TEST(SurfaceCoolRun, FillingThenCoolThenFillingOnTheMeanOfBothFaces) {
   EXPECT_NE(r.out.find(kSurfaceCompletion), std::string::npos);
   EXPECT_EQ(occurrences(r.out, " Cooling stage results summary : \n"), 1u) << r.out;
   EXPECT_EQ(r.out.find("did not converge"), std::string::npos);
-  for (const std::string& fault : checkResultsGrammar(job.read(".CR1")).faults) ADD_FAILURE() << ".CR1 " << fault;
-  GrammarCheckOptions history;
-  history.head = HeadForm::History;
-  history.consecutiveKeys = false;
-  for (const std::string& fault : checkResultsGrammar(job.read(".CX1"), history).faults)
-    ADD_FAILURE() << ".CX1 " << fault;
+  vExpectCoolingFilesFollowTheGrammar(".CR1", job.read(".CR1"), ".CX1", job.read(".CX1"));
 
   const auto fill = job.run();
   EXPECT_EQ(fill.exitStatus, 0) << fill.out;
